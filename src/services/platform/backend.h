@@ -1,0 +1,32 @@
+// What the platform needs from a backend. Two backends exist, chosen at link time:
+// backend_sdl.cpp (the window) and backend_headless.cpp (scripts, tests).
+#pragma once
+
+#include <cstdint>
+
+namespace platform::backend {
+
+// DetectGraph: is there a display to draw on?
+bool VideoPresent();
+// InitGraph: 0 when the display is open, or a negative graphics error code.
+int16_t OpenGraphics();
+// CloseGraph: the last frame has been drawn.
+void CloseGraphics();
+// Whether a mouse driver is installed.
+bool MousePresent();
+
+// Every input query (a mouse driver call, KeyWaiting, ReadKeyCode) comes here first, so the
+// backend can deliver its input events and present the screen.
+void InputQuery();
+// A blocking key read found the queue empty: deliver input until a key is waiting.
+void WaitForKey();
+
+// The speaker and the clock.
+void ToneOn(uint16_t Hz);
+void ToneOff();
+void Sleep(uint16_t Ms);
+
+// The mouse driver moved the cursor (function 4): move the real pointer too.
+void WarpPointer(int x, int y);
+
+}  // namespace platform::backend

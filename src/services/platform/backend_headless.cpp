@@ -1,0 +1,133 @@
+#include "backend_headless.h"
+
+#include <utility>
+
+#include "backend.h"
+#include "console.h"
+#include "graph.h"
+#include "mousedriver.h"
+
+namespace platform::headless {
+namespace {
+
+Options options;
+std::vector<Step> steps;
+size_t nextStep = 0;
+bool lastWasEnd = false;
+long queries = 0;
+long sinceEvent = 0;
+long idleQueries = 0;
+std::function<void(const std::string&)> screenshotHandler;
+
+std::vector<Tone> tones;
+bool toneOn = false;
+uint16_t toneHz = 0;
+uint64_t toneStart = 0;
+uint64_t nowMs = 0;
+
+[[noreturn]] void EndOfScript() { Halt(lastWasEnd ? 124 : 0); }
+
+void Apply(const Step& s) {
+  switch (s.What) {
+    case Step::Kind::Move:
+      mousedriver::OnMove(s.X, s.Y);
+      break;
+    case Step::Kind::Button:
+      mousedriver::OnButton(s.Button, s.Down);
+      break;
+    case Step::Kind::Key:
+      PushKey(s.Code);
+      break;
+    case Step::Kind::ExtendedKey:
+      PushExtendedKey(s.Code);
+      break;
+    case Step::Kind::Close:
+      RequestClose();
+      break;
+    case Step::Kind::Screenshot:
+    case Step::Kind::End:
+      break;
+  }
+}
+
+// Runs the screenshot and end markers up to the next input event and delivers it.
+// False when no input event is left.
+bool DeliverNext() {
+  while (nextStep < steps.size()) {
+    const Step& s = steps[nextStep++];
+    lastWasEnd = s.What == Step::Kind::End;
+    if (s.What == Step::Kind::Screenshot) {
+      if (screenshotHandler) screenshotHandler(s.File);
+      continue;
+    }
+    if (s.What == Step::Kind::End) continue;
+    Apply(s);
+    sinceEvent = 0;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void Start(const Options& Opts, std::vector<Step> Steps) {
+  options = Opts;
+  steps = std::move(Steps);
+  nextStep = 0;
+  lastWasEnd = false;
+  queries = sinceEvent = idleQueries = 0;
+  tones.clear();
+  toneOn = false;
+  nowMs = 0;
+  mousedriver::SetInstalled(!options.NoMouse);
+}
+
+void SetScreenshotHandler(std::function<void(const std::string&)> Handler) { screenshotHandler = std::move(Handler); }
+
+const std::vector<Tone>& Tones() { return tones; }
+long QueryCount() { return queries; }
+uint64_t ElapsedMs() { return nowMs; }
+bool StepsLeft() { return nextStep < steps.size(); }
+
+}  // namespace platform::headless
+
+namespace platform::backend {
+
+using namespace platform::headless;
+
+bool VideoPresent() { return !options.NoVga; }
+int16_t OpenGraphics() { return options.GraphError; }
+void CloseGraphics() {}
+bool MousePresent() { return !options.NoMouse; }
+
+void InputQuery() {
+  ++queries;
+  if (nextStep >= steps.size()) {
+    if (++idleQueries >= IdleQueriesToEnd) EndOfScript();
+    return;
+  }
+  if (++sinceEvent >= QueriesPerEvent && !DeliverNext()) idleQueries = 0;
+}
+
+void WaitForKey() {
+  if (!DeliverNext()) EndOfScript();
+}
+
+void ToneOn(uint16_t Hz) {
+  ToneOff();
+  toneOn = true;
+  toneHz = Hz;
+  toneStart = nowMs;
+}
+
+void ToneOff() {
+  if (!toneOn) return;
+  toneOn = false;
+  tones.push_back({toneHz, static_cast<uint32_t>(nowMs - toneStart)});
+}
+
+void Sleep(uint16_t Ms) { nowMs += Ms; }
+
+void WarpPointer(int, int) {}
+
+}  // namespace platform::backend

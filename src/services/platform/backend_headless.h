@@ -1,0 +1,52 @@
+// The headless backend: input comes from a list of steps, the screen stays in memory.
+//
+// Timing: each input event is delivered once the program has made 1000 input queries since
+// the previous one (or since the start); a blocking key read takes the next event at once.
+// A screenshot step is taken when the next event would be delivered. When no step is left
+// and the program has made 100000 more queries, the run ends: status 0, or 124 when the last
+// step was `end` (the program was expected to have ended).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform::headless {
+
+constexpr long QueriesPerEvent = 1000;
+constexpr long IdleQueriesToEnd = 100000;
+
+struct Step {
+  enum class Kind { Move, Button, Key, ExtendedKey, Close, Screenshot, End };
+  Kind What = Kind::Move;
+  int X = 0, Y = 0;     // Move
+  int Button = 0;       // Button: 0 left, 1 right
+  bool Down = false;    // Button
+  uint8_t Code = 0;     // Key: the character code; ExtendedKey: the scan code
+  std::string File;     // Screenshot
+  int Line = 0;         // where the step came from, for messages
+};
+
+struct Options {
+  bool NoVga = false;
+  int16_t GraphError = 0;  // non-zero: InitGraph reports this code
+  bool NoMouse = false;
+};
+
+struct Tone {
+  uint16_t Hz;
+  uint32_t Ms;
+};
+
+// Starts a fresh run: options, steps, no tones, counters at zero.
+void Start(const Options& Opts, std::vector<Step> Steps);
+void SetScreenshotHandler(std::function<void(const std::string& File)> Handler);
+
+const std::vector<Tone>& Tones();
+// Input queries made so far, and the virtual time the program's delays add up to.
+long QueryCount();
+uint64_t ElapsedMs();
+bool StepsLeft();
+
+}  // namespace platform::headless

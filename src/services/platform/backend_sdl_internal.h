@@ -1,0 +1,49 @@
+// How the pieces of the window backend talk to each other. Only backend_sdl*.cpp include this
+// (and with it SDL); the rest of the program sees the window through backend.h alone.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+
+namespace platform::sdl {
+
+// ---- the screen (backend_sdl.cpp)
+
+// Whether the window is open.
+bool WindowOpen();
+// Shows the frame and the cursor now if either changed since the last present.
+void Present();
+// The same, but at most once per display refresh: the program polls far faster than that.
+void PresentIfDue();
+// The window lost its pixels (exposed, resized): the next present must draw even if nothing changed.
+void Invalidate();
+
+// ---- the keyboard (backend_sdl_keys.cpp)
+
+// A key went down: queues the keys that produce no text (Enter, Esc, arrows, F-keys, Ctrl+letter).
+// True when a key was queued.
+bool DeliverKeyDown(const SDL_KeyboardEvent& Key);
+// Typed text (UTF-8): queues each character that code page 437 has. True when a key was queued.
+bool DeliverText(const char* Utf8);
+
+// ---- the trace for the benchmarks (backend_sdl_trace.cpp)
+
+// Open only when TESSERA_TRACE names a file; every trace call is one test of this when it is not.
+extern std::FILE* TraceFile;
+void OpenTrace();
+void WriteTrace(const char* What, const char* Detail);
+void WriteTrace(const char* What, uint64_t Detail);
+
+inline void TraceInput(const char* Kind) {
+  if (TraceFile) WriteTrace("in", Kind);
+}
+inline void TracePresent(uint64_t FrameVersion) {
+  if (TraceFile) WriteTrace("present", FrameVersion);
+}
+inline void TraceSleep(uint16_t Ms) {
+  if (TraceFile) WriteTrace("sleep", Ms);
+}
+
+}  // namespace platform::sdl

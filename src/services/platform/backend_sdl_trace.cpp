@@ -1,0 +1,39 @@
+// The input and present trace the window benchmarks read: one line per input event received
+// ("in <us> <kind>"), per frame shown ("present <us> <frame version>") and per pause
+// ("sleep <us> <ms>"), stamped with the monotonic clock in microseconds.
+#include <chrono>
+#include <cinttypes>
+#include <cstdlib>
+
+#include "backend_sdl_internal.h"
+
+namespace platform::sdl {
+
+std::FILE* TraceFile = nullptr;
+
+namespace {
+
+uint64_t NowMicros() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+void OpenTrace() {
+  const char* Name = std::getenv("TESSERA_TRACE");
+  if (!Name || !*Name || TraceFile) return;
+  TraceFile = std::fopen(Name, "a");
+  // Line-buffered, so a run that is killed still leaves every line it traced.
+  if (TraceFile) std::setvbuf(TraceFile, nullptr, _IOLBF, 0);
+}
+
+void WriteTrace(const char* What, const char* Detail) {
+  std::fprintf(TraceFile, "%s %" PRIu64 " %s\n", What, NowMicros(), Detail);
+}
+
+void WriteTrace(const char* What, uint64_t Detail) {
+  std::fprintf(TraceFile, "%s %" PRIu64 " %" PRIu64 "\n", What, NowMicros(), Detail);
+}
+
+}  // namespace platform::sdl

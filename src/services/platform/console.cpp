@@ -1,0 +1,82 @@
+#include "console.h"
+
+#include <cstdio>
+#include <deque>
+#include <string>
+
+#include "backend.h"
+
+namespace platform {
+namespace {
+
+int16_t textMode = CO80;
+uint8_t textColor = 7;
+uint8_t textBackground = 0;
+bool checkBreak = true;
+bool closeRequested = false;
+std::deque<uint8_t> keys;
+
+}  // namespace
+
+void TextMode(int16_t Mode) {
+  textMode = Mode;
+  textColor = 7;
+  textBackground = 0;
+}
+
+void TextColor(uint8_t Color) { textColor = Color; }
+void TextBackground(uint8_t Color) { textBackground = Color; }
+
+// The text screen is standard output; clearing it leaves what was written before alone.
+void ClrScr() {}
+
+void WriteLine(std::string_view Text) {
+  std::fwrite(Text.data(), 1, Text.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void Sound(uint16_t Hz) { backend::ToneOn(Hz); }
+void NoSound() { backend::ToneOff(); }
+void Delay(uint16_t Ms) { backend::Sleep(Ms); }
+
+bool KeyWaiting() {
+  backend::InputQuery();
+  return !keys.empty();
+}
+
+uint8_t ReadKeyCode() {
+  backend::InputQuery();
+  while (keys.empty()) backend::WaitForKey();
+  const uint8_t code = keys.front();
+  keys.pop_front();
+  return code;
+}
+
+void SetCBreak(bool On) { checkBreak = On; }
+bool GetCBreak() { return checkBreak; }
+
+void Halt(int ExitCode) { throw ProgramHalt{ExitCode}; }
+
+int16_t CurrentTextMode() { return textMode; }
+uint8_t CurrentTextColor() { return textColor; }
+uint8_t CurrentTextBackground() { return textBackground; }
+
+void PushKey(uint8_t Code) { keys.push_back(Code); }
+
+void PushExtendedKey(uint8_t ScanCode) {
+  keys.push_back(0);
+  keys.push_back(ScanCode);
+}
+
+void ClearKeyboard() { keys.clear(); }
+
+void RequestClose() { closeRequested = true; }
+
+bool TakeCloseRequest() {
+  const bool was = closeRequested;
+  closeRequested = false;
+  return was;
+}
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+// The text screen, the PC speaker, the keyboard queue and the end of the program.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+constexpr int16_t CO80 = 3;
+
+void TextMode(int16_t Mode);
+void TextColor(uint8_t Color);
+void TextBackground(uint8_t Color);
+void ClrScr();
+// A line on the text screen; the text screen is the process's standard output.
+void WriteLine(std::string_view Text);
+
+void Sound(uint16_t Hz);
+void NoSound();
+void Delay(uint16_t Ms);
+
+// Whether a key is waiting, without waiting. An input query.
+bool KeyWaiting();
+// The next key's character code, waiting if needed; an extended key gives 0, then its scan code.
+uint8_t ReadKeyCode();
+
+// Ctrl+Break check (on by default): off means the break key never ends the program.
+void SetCBreak(bool On);
+bool GetCBreak();
+
+// Ends the program with an exit code (unwinds to the program's entry point).
+[[noreturn]] void Halt(int ExitCode);
+
+// What Halt throws; only the programs' entry points catch it.
+struct ProgramHalt {
+  int ExitCode;
+};
+
+// Text-mode state, for tests.
+int16_t CurrentTextMode();
+uint8_t CurrentTextColor();
+uint8_t CurrentTextBackground();
+
+// Fed by the backends.
+void PushKey(uint8_t Code);
+void PushExtendedKey(uint8_t ScanCode);
+void ClearKeyboard();
+// A request to close the window; the main loop takes it as a click on the quit button.
+void RequestClose();
+// True once for each request.
+bool TakeCloseRequest();
+
+}  // namespace platform

@@ -1,0 +1,221 @@
+// DOS file access over the host: opening, creating, block transfers, and whole-file
+// replacement. Names are resolved through the DOS view (doshost), never passed through.
+#include "services/platform/dos.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+#include "services/platform/doshost.h"
+#include "services/platform/dosnames.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int16_t doserrTooManyOpenFiles = 4;
+constexpr int16_t doserrDiskRead = 100;
+constexpr int16_t doserrDiskWrite = 101;
+
+int16_t PendingError = 0;
+
+void Fail(int16_t Code) { PendingError = Code; }
+
+int16_t ErrorFromErrno(int Error) {
+  switch (Error) {
+    case ENOENT: return doserrFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG: return doserrPathNotFound;
+    case EMFILE:
+    case ENFILE: return doserrTooManyOpenFiles;
+    default: return doserrAccessDenied;
+  }
+}
+
+// Forgets whatever F held before it is opened again; an unfinished replacement is dropped.
+void Release(DosFile& F) {
+  if (F.Handle >= 0) close(F.Handle);
+  if (!F.Replacing.empty()) unlink(F.HostPath.c_str());
+  F = DosFile{};
+}
+
+// Opens a host file that must be a regular file. O_NONBLOCK keeps a pipe slipped in under
+// the name from hanging us; it is switched off again once we know it is a plain file.
+int OpenRegular(const std::string& HostPath, int Flags, mode_t Mode, int16_t& Error) {
+  int Fd = open(HostPath.c_str(), Flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, Mode);
+  if (Fd < 0) {
+    Error = errno == ELOOP ? doserrAccessDenied : ErrorFromErrno(errno);
+    return -1;
+  }
+  struct stat Info;
+  if (fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode)) {
+    close(Fd);
+    Error = doserrAccessDenied;
+    return -1;
+  }
+  fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
+  return Fd;
+}
+
+// Where a name to be opened or created lives on the host.
+struct Target {
+  std::string HostDir;
+  std::string HostPath;  // the existing file, or the new one in capitals
+  bool Exists = false;
+  mode_t Mode = 0;       // permission bits of the existing file
+};
+
+// Finds the file Path names. A missing file is no error here: the caller decides.
+int16_t FindTarget(std::string_view Path, Target& T) {
+  ResolvedPath Where;
+  if (int16_t Error = ResolveDosPath(Path, Where)) return Error;
+  std::string Name = NormaliseTypedName(Where.LastName);
+  // Wildcards, bad characters and empty names are no file names; DOS calls that a bad path.
+  if (!IsShortName(Name)) return doserrPathNotFound;
+  std::vector<NamedEntry> Entries;
+  if (!ListHostDirectory(Where.HostDir, Entries)) return doserrPathNotFound;
+  T.HostDir = Where.HostDir;
+  const NamedEntry* Entry = FindDosName(Entries, Name);
+  T.HostPath = JoinHost(Where.HostDir, Entry ? Entry->Host : Name);
+  if (!Entry) return 0;
+  struct stat Info;
+  if (lstat(T.HostPath.c_str(), &Info) != 0) return 0;  // gone since the listing: a new file
+  if (!S_ISREG(Info.st_mode)) return doserrAccessDenied;
+  T.Exists = true;
+  T.Mode = Info.st_mode & 07777;
+  return 0;
+}
+
+// The file Path names, to be written: it must be new or writable.
+int16_t FindWritableTarget(std::string_view Path, Target& T) {
+  if (int16_t Error = FindTarget(Path, T)) return Error;
+  if (T.Exists && IsReadOnlyFile(T.HostPath, T.Mode)) return doserrAccessDenied;
+  return 0;
+}
+
+// A fresh name for a replacement; the leading dot keeps it out of DOS listings meanwhile.
+std::string TemporaryName(const std::string& HostDir) {
+  static std::atomic<unsigned> Counter{0};
+  return JoinHost(HostDir, ".~tessera-" + std::to_string(getpid()) + "-" + std::to_string(Counter++) + ".tmp");
+}
+
+void SyncDirectory(const std::string& HostDir) {
+  int Fd = open(HostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Fd < 0) return;
+  fsync(Fd);  // some file systems cannot; the rename has happened either way
+  close(Fd);
+}
+
+}  // namespace
+
+void OpenFile(DosFile& F, std::string_view Path, FileAccess Access) {
+  Release(F);
+  Target T;
+  int16_t Error = FindTarget(Path, T);
+  if (!Error && !T.Exists) Error = doserrFileNotFound;
+  bool Writing = Access == FileAccess::ReadWrite;
+  if (!Error && Writing && IsReadOnlyFile(T.HostPath, T.Mode)) Error = doserrAccessDenied;
+  int Fd = Error ? -1 : OpenRegular(T.HostPath, Writing ? O_RDWR : O_RDONLY, 0, Error);
+  if (Fd < 0) return Fail(Error);
+  F.Handle = Fd;
+  F.HostPath = T.HostPath;
+}
+
+void CreateFile(DosFile& F, std::string_view Path) {
+  Release(F);
+  Target T;
+  int16_t Error = FindWritableTarget(Path, T);
+  int Flags = O_RDWR | (T.Exists ? O_TRUNC : O_CREAT | O_EXCL);
+  int Fd = Error ? -1 : OpenRegular(T.HostPath, Flags, 0666, Error);
+  if (Fd < 0) return Fail(Error);
+  F.Handle = Fd;
+  F.HostPath = T.HostPath;
+}
+
+void ReadBlock(DosFile& F, void* Buf, uint16_t Count, uint16_t& Moved) {
+  Moved = 0;
+  if (F.Handle < 0) return Fail(doserrFileNotOpen);
+  auto* Bytes = static_cast<char*>(Buf);
+  while (Moved < Count) {
+    ssize_t Got = read(F.Handle, Bytes + Moved, Count - Moved);
+    if (Got < 0 && errno == EINTR) continue;
+    if (Got < 0) return Fail(doserrDiskRead);
+    if (Got == 0) return;
+    Moved = static_cast<uint16_t>(Moved + Got);
+  }
+}
+
+void WriteBlock(DosFile& F, const void* Buf, uint16_t Count, uint16_t& Moved) {
+  Moved = 0;
+  if (F.Handle < 0) return Fail(doserrFileNotOpen);
+  const auto* Bytes = static_cast<const char*>(Buf);
+  while (Moved < Count) {
+    ssize_t Put = write(F.Handle, Bytes + Moved, Count - Moved);
+    if (Put < 0 && errno == EINTR) continue;
+    if (Put <= 0) return Fail(doserrDiskWrite);
+    Moved = static_cast<uint16_t>(Moved + Put);
+  }
+}
+
+void CloseFile(DosFile& F) {
+  if (F.Handle < 0) return Fail(doserrFileNotOpen);
+  // A replacement that is merely closed was never finished: the old file stays.
+  if (!F.Replacing.empty()) return AbandonReplacement(F);
+  if (close(F.Handle) != 0 && errno != EINTR) Fail(doserrDiskWrite);
+  F = DosFile{};
+}
+
+void CreateReplacement(DosFile& F, std::string_view Path) {
+  Release(F);
+  Target T;
+  if (int16_t Error = FindWritableTarget(Path, T)) return Fail(Error);
+  // The new file gets the old one's permissions; a new name gets what a new file would get.
+  mode_t Mode = T.Exists ? T.Mode : 0666;
+  int Fd = -1;
+  std::string Temporary;
+  for (int Try = 0; Fd < 0 && Try < 100; ++Try) {
+    Temporary = TemporaryName(T.HostDir);
+    Fd = open(Temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, Mode);
+    if (Fd < 0 && errno != EEXIST) break;
+  }
+  if (Fd < 0) return Fail(ErrorFromErrno(errno));
+  if (T.Exists) fchmod(Fd, Mode);  // the umask must not narrow what the old file allowed
+  F.Handle = Fd;
+  F.HostPath = Temporary;
+  F.Replacing = T.HostPath;
+}
+
+bool CommitReplacement(DosFile& F) {
+  if (F.Handle < 0 || F.Replacing.empty()) {
+    Fail(doserrFileNotOpen);
+    return false;
+  }
+  int16_t Error = 0;
+  if (fsync(F.Handle) != 0) Error = doserrDiskWrite;
+  if (close(F.Handle) != 0 && !Error && errno != EINTR) Error = doserrDiskWrite;
+  F.Handle = -1;
+  if (!Error && rename(F.HostPath.c_str(), F.Replacing.c_str()) != 0) Error = ErrorFromErrno(errno);
+  if (Error) {
+    unlink(F.HostPath.c_str());
+    F = DosFile{};
+    Fail(Error);
+    return false;
+  }
+  std::string Dir = F.Replacing.substr(0, F.Replacing.rfind('/') + 1);
+  SyncDirectory(Dir);
+  F = DosFile{};
+  return true;
+}
+
+void AbandonReplacement(DosFile& F) { Release(F); }
+
+int16_t PendingIoError() {
+  int16_t Code = PendingError;
+  PendingError = 0;
+  return Code;
+}
+
+}  // namespace platform

@@ -1,0 +1,95 @@
+// DOS file, directory and heap services over the host file system, seen the way DOS sees it:
+// drive C: is the host root, A: and B: are floppy drives without a disk, names are 8.3 in
+// capitals (host names that are not get a stable alias such as LONGNA~1.IDF), `\` and `/`
+// both separate components. Paths are texts of at most 255 characters.
+//
+// This is the only code of the program that touches host files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// DOS error codes.
+constexpr int16_t doserrFileNotFound = 2;
+constexpr int16_t doserrPathNotFound = 3;
+constexpr int16_t doserrAccessDenied = 5;
+constexpr int16_t doserrNoMoreFiles = 18;
+constexpr int16_t doserrFileNotOpen = 103;
+constexpr int16_t doserrDriveNotReady = 152;
+
+// File attributes.
+constexpr uint8_t ReadOnly = 0x01;
+constexpr uint8_t Hidden = 0x02;
+constexpr uint8_t SysFile = 0x04;
+constexpr uint8_t VolumeID = 0x08;
+constexpr uint8_t Directory = 0x10;
+constexpr uint8_t Archive = 0x20;
+constexpr uint8_t AnyFile = 0x3F;
+
+enum class FileAccess { ReadWrite, ReadOnly };
+
+// An untyped file with record size 1. Closed until opened or created.
+struct DosFile {
+  int Handle = -1;
+  std::string HostPath;     // what the handle refers to
+  std::string Replacing;    // for a replacement: the host file it will take the place of
+};
+
+// Opens an existing file. The default access is read and write, so a read-only file fails (5).
+// Failure leaves an error code pending.
+void OpenFile(DosFile& F, std::string_view Path, FileAccess Access = FileAccess::ReadWrite);
+// Creates the file, or empties an existing one (matched by name without regard to case or by alias).
+void CreateFile(DosFile& F, std::string_view Path);
+// A short transfer is not an error; Moved tells it.
+void ReadBlock(DosFile& F, void* Buf, uint16_t Count, uint16_t& Moved);
+void WriteBlock(DosFile& F, const void* Buf, uint16_t Count, uint16_t& Moved);
+void CloseFile(DosFile& F);
+
+// Writing a whole file without risking the old one: the data goes to a new file in the same
+// directory, which takes the place of Path only when CommitReplacement has flushed it all.
+// A failed or abandoned replacement leaves the old file (if any) exactly as it was.
+void CreateReplacement(DosFile& F, std::string_view Path);
+// Flushes, closes and renames into place. False (with an error pending) when any step failed.
+bool CommitReplacement(DosFile& F);
+void AbandonReplacement(DosFile& F);
+
+// The pending error code of the last failing file operation (0 when none), cleared by the call.
+int16_t PendingIoError();
+
+struct SearchRecord {
+  uint8_t Attr = 0;
+  uint32_t Time = 0;
+  uint32_t Size = 0;
+  std::string Name;  // the 8.3 name (or alias) found, in capitals
+  // The search's own state.
+  std::vector<std::string> Pending;
+  std::string HostDir;
+  size_t Next = 0;
+};
+
+// Pattern: an optional path, then a name that may hold * and ?. Attr adds hidden (2),
+// system (4) and directory (16) entries to the normal files; host hidden files are names
+// beginning with a dot, and anything that is not a regular file counts as a directory.
+void FindFirst(std::string_view Pattern, uint8_t Attr, SearchRecord& S);
+void FindNext(SearchRecord& S);
+// 0 after a successful FindFirst or FindNext, otherwise a DOS error code (2, 3, 18, 152).
+int16_t FindStatus();
+
+// The name made absolute (drive and current directory added, . and .. resolved) in capitals.
+std::string ExpandPath(std::string_view Path);
+// Directory (up to the last `\` or `:`), name (up to the first dot after it, at most 8)
+// and extension (the rest with its dot, at most 4). The directory part is kept whole.
+void SplitPath(std::string_view Path, std::string& Dir, std::string& Name, std::string& Ext);
+
+// Heap blocks; a request that cannot be met ends the program with exit code 203.
+void* GetMem(size_t Size);
+void FreeMem(void* P, size_t Size);
+// Bytes taken and not yet given back (for tests).
+size_t HeapInUse();
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+// Where DOS paths lead on the host. Drive C: is the host root; every name on the way is found
+// by listing the host directory and matching DOS names, so no text the user typed ever reaches
+// the host as a path, and no path can climb above the root.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "services/platform/dosnames.h"
+
+namespace platform {
+
+std::string JoinHost(std::string_view Dir, std::string_view Name);
+
+// The entries of a host directory (without . and ..) with their DOS names, sorted by host name.
+// False when the directory cannot be read.
+bool ListHostDirectory(const std::string& HostDir, std::vector<NamedEntry>& Out);
+
+struct ResolvedPath {
+  std::string HostDir;   // the host directory that holds the last part
+  std::string LastName;  // the last part as typed; empty when the path ends in a directory ("C:\", "SUB\")
+};
+
+// 0, or the DOS error: 152 for the floppy drives A: and B:; 3 for any other failure on the way
+// (a path over 255 characters, an unknown drive, a missing or badly named directory, a file
+// where a directory should be, .. above the root).
+int16_t ResolveDosPath(std::string_view Path, ResolvedPath& Out);
+
+// The host's current directory as DOS shows it, with its closing backslash ("C:\HOME\ANN\").
+// Components that are no 8.3 names appear as their aliases.
+std::string CurrentDosDirectory();
+
+// Whether DOS must treat a host file as read-only: the user cannot write it, or it has no write
+// permission bit at all (which also catches files that only root could still write).
+bool IsReadOnlyFile(const std::string& HostPath, unsigned Mode);
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+// 8.3 names: which names DOS accepts, the short aliases we give host names DOS could not
+// show, and DOS's wildcard matching. Pure text work; nothing here touches the host.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// ASCII letters in capitals; every other byte unchanged. We never show non-ASCII names, so
+// there is no code page to care about.
+std::string UpperAscii(std::string_view Text);
+
+// A character DOS allows in a file name (besides letters and digits: ! # $ % & ' ( ) - @ ^ _ ` { } ~).
+bool IsNameChar(char C);
+
+// Whether Name, in any case, is a valid 8.3 name: 1 to 8 name characters, optionally a dot and
+// 1 to 3 more. "." and ".." are directory entries, not names.
+bool IsShortName(std::string_view Name);
+
+// A name typed by the user, read as DOS reads it: capitals, trailing spaces dropped, and
+// "NAME." is "NAME". Anything else (wildcards, bad characters) is left for the caller to refuse.
+std::string NormaliseTypedName(std::string_view Name);
+
+// The alias a long-name file system would give Host as its Number-th candidate: the first valid
+// characters of the name (dots and spaces dropped, others outside DOS's set become _), ~Number,
+// and the first three valid characters of the last extension. Always a valid 8.3 name for 1..999999.
+std::string MakeAlias(std::string_view Host, unsigned Number);
+
+struct NamedEntry {
+  std::string Host;  // the name on the host
+  std::string Dos;   // what DOS shows: the name in capitals, or its alias
+};
+
+// Gives every host name of one directory its DOS name. The result is sorted by host name. Names
+// that are valid 8.3 names keep them (in capitals); of twins that differ only by case, the first
+// in byte order keeps the name — that is the all-capitals one when there is one — and the others
+// get aliases. Aliases take the lowest free number, in host-name order, so one listing always
+// gives the same names. A name that finds no free alias (a million clashes) is left out.
+std::vector<NamedEntry> AssignDosNames(std::vector<std::string> HostNames);
+
+// The entry with that DOS name (in capitals), or null.
+const NamedEntry* FindDosName(const std::vector<NamedEntry>& Entries, std::string_view Dos);
+// The entry with that host name, or null.
+const NamedEntry* FindHostName(const std::vector<NamedEntry>& Entries, std::string_view Host);
+
+// A search pattern in DOS's own form: 8 name and 3 extension characters, blank-padded, where ?
+// stands for any character or the blank, and * fills the rest of its part with ?.
+struct SearchPattern {
+  std::array<char, 11> Fcb{};
+};
+
+bool HasWildcards(std::string_view Text);
+// False when Text is no pattern DOS would take (empty, several dots, a part too long, a
+// character outside DOS's set). "." and ".." are patterns that find those directory entries.
+bool ParsePattern(std::string_view Text, SearchPattern& Out);
+// Whether a DOS name (or "." or "..") matches. Name and extension are matched separately, so
+// "*.*" matches every name and "*.IDF" matches X.IDF but neither X nor X.IDFX.
+bool MatchesPattern(const SearchPattern& Pattern, std::string_view DosName);
+// Matching a directory entry. An alias keeps only three characters of a longer extension, and
+// "*.IDF" must not find "x.idfx" through its alias X~1.IDF: such an entry needs a pattern
+// whose extension ends in a wildcard.
+bool MatchesEntry(const SearchPattern& Pattern, const NamedEntry& Entry);
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#include "interrupts.h"
+
+#include <array>
+
+#include "mousedriver.h"
+
+namespace platform {
+namespace {
+
+std::array<uint8_t, 256> biosData{};
+
+std::array<InterruptHandler, 256> MakeVectors() {
+  std::array<InterruptHandler, 256> v{};
+  v[0x33] = &mousedriver::Int33;
+  return v;
+}
+
+std::array<InterruptHandler, 256> vectors = MakeVectors();
+
+}  // namespace
+
+void CallInterrupt(uint8_t IntNo, Registers& Regs) {
+  if (vectors[IntNo]) vectors[IntNo](Regs);
+}
+
+InterruptHandler GetIntVec(uint8_t IntNo) { return vectors[IntNo]; }
+void SetIntVec(uint8_t IntNo, InterruptHandler Handler) { vectors[IntNo] = Handler; }
+
+uint8_t PeekBiosData(uint16_t Offset) { return Offset < biosData.size() ? biosData[Offset] : 0; }
+
+void PokeBiosData(uint16_t Offset, uint8_t Value) {
+  if (Offset < biosData.size()) biosData[Offset] = Value;
+}
+
+}  // namespace platform

@@ -1,0 +1,129 @@
+#include "mousedriver.h"
+
+#include <algorithm>
+#include <array>
+
+#include "backend.h"
+#include "graph.h"
+
+namespace platform::mousedriver {
+namespace {
+
+struct ButtonCounts {
+  uint16_t Presses = 0;
+  uint16_t Releases = 0;
+  int16_t PressX = 0, PressY = 0;
+  int16_t ReleaseX = 0, ReleaseY = 0;
+};
+
+bool installed = true;
+int x = 0, y = 0;
+uint16_t buttons = 0;
+// The driver's own show/hide counter: the cursor shows while it is 0.
+int showCounter = -1;
+std::array<ButtonCounts, 3> counts{};
+
+void Reset(Registers& r) {
+  showCounter = -1;
+  counts = {};
+  x = ScreenWidth / 2;
+  y = ScreenHeight / 2;
+  r.AX = 0xFFFF;
+  r.BX = 2;
+}
+
+// Functions 5 and 6: the count since the last such query for that button, then reset it.
+void ReportCount(Registers& r, bool presses) {
+  r.AX = buttons;
+  if (r.BX >= counts.size()) {
+    r.BX = 0;
+    r.CX = r.DX = 0;
+    return;
+  }
+  ButtonCounts& c = counts[r.BX];
+  if (presses) {
+    r.BX = c.Presses;
+    r.CX = static_cast<uint16_t>(c.PressX);
+    r.DX = static_cast<uint16_t>(c.PressY);
+    c.Presses = 0;
+  } else {
+    r.BX = c.Releases;
+    r.CX = static_cast<uint16_t>(c.ReleaseX);
+    r.DX = static_cast<uint16_t>(c.ReleaseY);
+    c.Releases = 0;
+  }
+}
+
+int ClampX(int v) { return std::clamp(v, 0, ScreenWidth - 1); }
+int ClampY(int v) { return std::clamp(v, 0, ScreenHeight - 1); }
+
+}  // namespace
+
+void Int33(Registers& r) {
+  // Every driver call is an input query: the backend gets to deliver its events first.
+  backend::InputQuery();
+  if (!installed) return;  // no handler: the registers come back as they went in
+  switch (r.AX) {
+    case 0:
+      Reset(r);
+      break;
+    case 1:
+      if (showCounter < 0) ++showCounter;
+      break;
+    case 2:
+      --showCounter;
+      break;
+    case 3:
+      r.BX = buttons;
+      r.CX = static_cast<uint16_t>(x);
+      r.DX = static_cast<uint16_t>(y);
+      break;
+    case 4:
+      x = ClampX(static_cast<int16_t>(r.CX));
+      y = ClampY(static_cast<int16_t>(r.DX));
+      backend::WarpPointer(x, y);
+      break;
+    case 5:
+      ReportCount(r, true);
+      break;
+    case 6:
+      ReportCount(r, false);
+      break;
+    default:
+      break;
+  }
+}
+
+void SetInstalled(bool Installed) { installed = Installed; }
+bool Installed() { return installed; }
+
+void OnMove(int NewX, int NewY) {
+  x = ClampX(NewX);
+  y = ClampY(NewY);
+}
+
+void OnButton(int Button, bool Down) {
+  if (Button < 0 || Button >= static_cast<int>(counts.size())) return;
+  const uint16_t bit = static_cast<uint16_t>(1u << Button);
+  const bool wasDown = (buttons & bit) != 0;
+  if (wasDown == Down) return;
+  ButtonCounts& c = counts[Button];
+  if (Down) {
+    buttons |= bit;
+    if (c.Presses < 0xFFFF) ++c.Presses;
+    c.PressX = static_cast<int16_t>(x);
+    c.PressY = static_cast<int16_t>(y);
+  } else {
+    buttons &= static_cast<uint16_t>(~bit);
+    if (c.Releases < 0xFFFF) ++c.Releases;
+    c.ReleaseX = static_cast<int16_t>(x);
+    c.ReleaseY = static_cast<int16_t>(y);
+  }
+}
+
+bool CursorShown() { return installed && showCounter == 0; }
+int CursorX() { return x; }
+int CursorY() { return y; }
+uint16_t ButtonMask() { return buttons; }
+
+}  // namespace platform::mousedriver

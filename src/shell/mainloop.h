@@ -1,0 +1,12 @@
+// The main loop: wait for a left click and offer it to the screen regions in order.
+#pragma once
+
+#include <cstdint>
+
+// 1 at the start of every pass; a region is offered the click only while it is 1.
+extern int16_t ClickState;
+// Set by the quit box; read only by the main loop's end test.
+extern bool QuitRequested;
+
+// Returns when a release is reported with QuitRequested set.
+void MainLoop();

@@ -1,0 +1,104 @@
+#include "startup.h"
+
+#include <cstdio>
+#include <string>
+
+#include "editor/palette.h"
+#include "services/mouse.h"
+#include "services/platform/console.h"
+#include "services/platform/graph.h"
+#include "shell/mainloop.h"
+#include "shell/mainscreen.h"
+#include "slots/slotpanel.h"
+#include "store/iconstore.h"
+
+using namespace platform;
+
+namespace {
+
+[[noreturn]] void AdapterExit() {
+  WriteLine("A VGA graphics card is needed to run this program");
+  WriteLine("");
+  Halt(1);
+}
+
+[[noreturn]] void GraphicsErrorExit(int16_t Code) {
+  char field[16];
+  std::snprintf(field, sizeof field, "%2d", Code);
+  WriteLine(std::string("Error occured initalising graphics mode (") + field + ")");
+  WriteLine(GraphErrorMsg(Code));
+  Halt(1);
+}
+
+void BackToTextScreen() {
+  TextMode(CO80);
+  TextColor(7);
+  TextBackground(0);
+  ClrScr();
+}
+
+[[noreturn]] void MissingIconFileExit() {
+  SetFillStyle(SolidFill, 0);
+  Bar(0, 0, GetMaxX(), GetMaxY());
+  CloseGraph();
+  FreeSlots();
+  BackToTextScreen();
+  WriteLine("The Icon File TESSERA.IDF, was not found in the current directory.");
+  WriteLine("");
+  Halt(0);
+}
+
+void LoadInterfaceIcons() {
+  MouseHide();
+  AllocateSlots();
+  LoadIconFile("TESSERA.IDF");
+  if (LoadStatus != 0) MissingIconFileExit();
+}
+
+[[noreturn]] void Shutdown() {
+  MouseHide();
+  FreeSlots();
+  SetFillStyle(SolidFill, 0);
+  Bar(0, 0, GetMaxX(), GetMaxY());
+  CloseGraph();
+  BackToTextScreen();
+  Halt(0);
+}
+
+}  // namespace
+
+void StartGraphics() {
+  TextMode(CO80);
+  if (RegisterBGIfont(SansSerifFontProc) < 0) AdapterExit();
+  if (RegisterBGIfont(SmallFontProc) < 0) AdapterExit();
+  int16_t driver = Detect, mode = 0;
+  DetectGraph(driver, mode);
+  if (driver != VGA) AdapterExit();
+  if (RegisterBGIdriver(VgaDriverProc) < 0) AdapterExit();
+  driver = VGA;
+  mode = VGAHi;
+  InitGraph(driver, mode, "");
+  const int16_t result = GraphResult();
+  if (result != grOk) GraphicsErrorExit(result);
+}
+
+void SetInitialState() {
+  SetCBreak(false);
+  ClickState = 1;
+  SelectFirstSlot();
+  // The preview shows the blank picture now: it becomes every slot, and the set starts empty.
+  for (int16_t slot = 1; slot <= MaxSlots; ++slot) AppendSlot(slot, 366, 362);
+  SetSlotCount(0);
+  QuitRequested = false;
+  SetCurrentColour(0);
+}
+
+void TesseraMain() {
+  StartGraphics();
+  MouseInit();
+  LoadInterfaceIcons();
+  DrawMainScreen();
+  SetInitialState();
+  MainLoop();
+  Shutdown();
+}

@@ -1,0 +1,10 @@
+// The program's entry point: start-up, the main loop and the shutdown.
+#pragma once
+
+// Never returns: the program ends through platform::Halt with its exit code.
+[[noreturn]] void TesseraMain();
+
+// Text mode, the built-in fonts and driver, the adapter check and the graphics mode.
+void StartGraphics();
+// The editing state after the main screen is drawn; shows the cursor.
+void SetInitialState();

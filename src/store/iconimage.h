@@ -1,0 +1,45 @@
+// The icon image block: one 32 x 32 picture in the 16 colours, laid out exactly as the
+// graphics layer's GetImage captures a 32 x 32 area and PutImage puts it back.
+//
+//   bytes 0..1    width - 1  (31), low byte first
+//   bytes 2..3    height - 1 (31), low byte first
+//   bytes 4..515  32 rows, top row first, 16 bytes a row: planes 3, 2, 1, 0 in turn,
+//                 4 bytes each, the leftmost pixel of every byte in bit 7
+//   bytes 516..517 reserved: a capture leaves them alone, a put ignores them
+//
+// The layout never depends on where on the screen the picture was captured.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+constexpr uint16_t ImageBlockSize = 518;
+constexpr int IconSide = 32;
+
+using IconImage = std::array<uint8_t, ImageBlockSize>;
+
+// A picture as colour numbers 0..15, row by row: pixel (x, y) is at IconPixelIndex(x, y).
+using IconPixels = std::array<uint8_t, IconSide * IconSide>;
+
+constexpr int IconPixelIndex(int x, int y) { return y * IconSide + x; }
+
+// Byte and bit of plane Plane (0..3) for pixel (x, y) in a block.
+constexpr int IconPlaneByte(int x, int y, int Plane) { return 4 + 16 * y + 4 * (3 - Plane) + x / 8; }
+constexpr uint8_t IconPixelBit(int x) { return static_cast<uint8_t>(0x80 >> (x % 8)); }
+
+// Writes the header and the picture (bytes 0..515); the reserved bytes keep what they held.
+// Only the low four bits of a colour number count.
+void EncodeIcon(const IconPixels& Pixels, IconImage& Block);
+
+// The colours of a block; its header and reserved bytes take no part.
+IconPixels DecodeIcon(const IconImage& Block);
+
+// The picture that is white all over: header 31, 31, every plane bit set, reserved bytes 0.
+constexpr IconImage MakeBlankImage() {
+  IconImage block{};
+  block[0] = 31;
+  block[2] = 31;
+  for (int i = 4; i < 516; ++i) block[i] = 0xFF;
+  return block;
+}
+inline constexpr IconImage BlankImage = MakeBlankImage();

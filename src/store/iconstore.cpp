@@ -1,0 +1,170 @@
+#include "store/iconstore.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "services/platform/dos.h"
+#include "services/platform/graph.h"
+
+int16_t LoadStatus = 0;
+
+namespace {
+
+IconImage* Slots[MaxSlots] = {};
+uint8_t SlotCount = 0;
+
+// DOS reports a full disk as a short write with no error; we give it the code of a failed write.
+constexpr int16_t DiskWriteError = 101;
+
+// The block of slot Slot, or nullptr for a number outside 1..32 or before AllocateSlots.
+IconImage* SlotBlock(int16_t Slot) {
+  if (Slot < 1 || Slot > MaxSlots) return nullptr;
+  return Slots[Slot - 1];
+}
+
+// Whether a 32 x 32 area with its top-left pixel at (X, Y) ends inside the screen.
+bool AreaFitsScreen(int16_t X, int16_t Y) {
+  return X + (IconSide - 1) <= platform::ScreenWidth - 1 && Y + (IconSide - 1) <= platform::ScreenHeight - 1;
+}
+
+// A block read from a file may carry any header; we always put it as the 32 x 32 picture
+// a slot holds, so that a put never reaches past the slot's 518 bytes.
+void PutSlotPicture(const IconImage& Block, int16_t X, int16_t Y) {
+  if (Block[0] == IconSide - 1 && Block[1] == 0 && Block[2] == IconSide - 1 && Block[3] == 0) {
+    platform::PutImage(X, Y, Block.data(), platform::CopyPut);
+    return;
+  }
+  IconImage copy = Block;
+  copy[0] = IconSide - 1;
+  copy[1] = 0;
+  copy[2] = IconSide - 1;
+  copy[3] = 0;
+  platform::PutImage(X, Y, copy.data(), platform::CopyPut);
+}
+
+void CaptureInto(IconImage& Block, int16_t X, int16_t Y) {
+  platform::GetImage(X, Y, X + IconSide - 1, Y + IconSide - 1, Block.data());
+}
+
+// Writes all of Bytes into a replacement for Name; 0 or the code of the failed step.
+int16_t WriteReplacement(std::string_view Name, const IconFileImage& Bytes) {
+  platform::DosFile file;
+  platform::CreateReplacement(file, Name);
+  int16_t error = platform::PendingIoError();
+  if (error == 0) {
+    uint16_t moved = 0;
+    platform::WriteBlock(file, Bytes.data(), IconFileSize, moved);
+    error = platform::PendingIoError();
+    if (error == 0 && moved != IconFileSize) error = DiskWriteError;
+  }
+  if (error == 0) {
+    if (platform::CommitReplacement(file)) return 0;
+    error = platform::PendingIoError();
+    return error != 0 ? error : DiskWriteError;
+  }
+  platform::AbandonReplacement(file);
+  platform::PendingIoError();
+  return error;
+}
+
+}  // namespace
+
+void AllocateSlots() {
+  for (auto& slot : Slots)
+    if (slot == nullptr) slot = static_cast<IconImage*>(platform::GetMem(ImageBlockSize));
+}
+
+void FreeSlots() {
+  for (auto& slot : Slots) {
+    if (slot != nullptr) platform::FreeMem(slot, ImageBlockSize);
+    slot = nullptr;
+  }
+}
+
+void LoadIconFile(std::string_view Name) {
+  // A set is only read here, so we open it for reading: a read-only set loads too.
+  platform::PendingIoError();
+  platform::DosFile file;
+  platform::OpenFile(file, Name, platform::FileAccess::ReadOnly);
+  LoadStatus = platform::PendingIoError();
+  if (LoadStatus != 0) {
+    SlotCount = 0;
+    return;
+  }
+  IconFileImage bytes;
+  uint16_t moved = 0;
+  platform::ReadBlock(file, bytes.data(), IconFileSize, moved);
+  platform::CloseFile(file);
+  // A short or failing read is no error: we keep what arrived.
+  platform::PendingIoError();
+  TakeIconFileBytes(bytes.data(), moved);
+}
+
+int16_t SaveIconFile(std::string_view Name) {
+  if (Name.empty()) return 0;
+  platform::PendingIoError();
+  IconFileImage bytes;
+  MakeIconFileImage(bytes);
+  return WriteReplacement(Name, bytes);
+}
+
+void MakeIconFileImage(IconFileImage& Bytes) {
+  Bytes[0] = SlotCount;
+  for (int16_t slot = 1; slot <= MaxSlots; ++slot) {
+    const IconImage& image = SlotImage(slot);
+    std::copy(image.begin(), image.end(), Bytes.begin() + 1 + (slot - 1) * ImageBlockSize);
+  }
+}
+
+void TakeIconFileBytes(const uint8_t* Bytes, size_t Length) {
+  Length = std::min<size_t>(Length, IconFileSize);
+  if (Length == 0) return;
+  SlotCount = Bytes[0];
+  for (int16_t slot = 1; slot <= MaxSlots; ++slot) {
+    const size_t start = 1 + size_t(slot - 1) * ImageBlockSize;
+    if (start >= Length) break;
+    IconImage* block = SlotBlock(slot);
+    if (block != nullptr) std::memcpy(block->data(), Bytes + start, std::min<size_t>(ImageBlockSize, Length - start));
+  }
+}
+
+void DrawSlot(int16_t Slot, int16_t X, int16_t Y, bool NoFrame, int16_t FrameColour) {
+  const IconImage* block = SlotBlock(Slot);
+  if (block != nullptr && Slot <= SlotCount) PutSlotPicture(*block, X, Y);
+  if (!NoFrame) {
+    const int16_t colour = platform::GetColor();
+    platform::SetColor(FrameColour);
+    platform::Rectangle(X - 1, Y - 1, X + IconSide, Y + IconSide);
+    platform::SetColor(colour);
+  }
+}
+
+int16_t GetSlotCount() { return SlotCount; }
+
+void AppendSlot(int16_t Slot, int16_t X, int16_t Y) {
+  IconImage* block = SlotBlock(Slot);
+  if (block == nullptr || Slot > SlotCount + 1 || !AreaFitsScreen(X, Y)) return;
+  CaptureInto(*block, X, Y);
+  // Counted after every capture, in use or not; a count above 32 from a file stays as it is.
+  if (SlotCount < MaxSlots) ++SlotCount;
+}
+
+void ReplaceSlot(int16_t Slot, int16_t X, int16_t Y) {
+  IconImage* block = SlotBlock(Slot);
+  if (block == nullptr || Slot > SlotCount || !AreaFitsScreen(X, Y)) return;
+  CaptureInto(*block, X, Y);
+}
+
+void SetSlotCount(int16_t N) {
+  if (N >= 0 && N <= MaxSlots) SlotCount = static_cast<uint8_t>(N);
+}
+
+const IconImage& SlotImage(int16_t Slot) {
+  const IconImage* block = SlotBlock(Slot);
+  return block != nullptr ? *block : BlankImage;
+}
+
+void PutSlotImage(int16_t Slot, const IconImage& Image) {
+  IconImage* block = SlotBlock(Slot);
+  if (block != nullptr) *block = Image;
+}

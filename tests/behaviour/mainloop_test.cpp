@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "replay_run.h"
+
+namespace {
+
+using Tones = std::vector<std::pair<int, int>>;
+const std::pair<int, int> Click{2000, 25};
+
+// The quit box: red with yellow outlines, the "Yes" button from x 500 to 558.
+bool QuitBoxShown(const ReplayRun& run) {
+  return run.Pixel(359, 355) == 14 && run.Pixel(623, 399) == 14 && run.Pixel(400, 360) == 4 &&
+         run.Pixel(500, 390) == 14 && run.Pixel(558, 390) == 14 && run.Pixel(530, 390) == 4;
+}
+
+TEST(MainLoop, OnlyAClickOfTheLeftButtonAloneReachesARegion) {
+  struct Case {
+    const char* name;
+    const char* script;
+    bool opens;
+  } cases[] = {
+      {"left click on quit", "click 596 451\n", true},
+      {"right click on quit", "click 596 451 right\n", false},
+      {"both down, left let go first", "move 596 451\ndown right\ndown left\nup left\nup right\n", false},
+      {"both down, right let go first", "move 596 451\ndown right\ndown left\nup right\nup left\n", true},
+      {"release counts, not the press", "move 100 300\ndown\nmove 596 451\nup\n", true},
+      {"press on quit, release elsewhere", "drag 596 451 300 300\n", false},
+      {"right edge of button 17 is the quit button", "click 580 451\n", true},
+      {"inside button 17", "click 579 451\n", false},
+      {"keys on the main screen are thrown away", "type q\\nY\nclick 596 451\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReplayRun run = Replay(c.script);
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(QuitBoxShown(run), c.opens);
+    if (!c.opens) EXPECT_EQ(DifferingPixels(run.Screen, StartScreen()), 0);
+    EXPECT_EQ(run.Tones, c.opens ? Tones{Click} : Tones{});
+  }
+}
+
+TEST(MainLoop, AClickInNoRegionDoesNothing) {
+  const ReplayRun run = Replay("click 400 165\nclick 347 300\nclick 100 478\n");
+  EXPECT_EQ(DifferingPixels(run.Screen, StartScreen()), 0);
+  EXPECT_TRUE(run.Tones.empty());
+}
+
+TEST(QuitBox, NoPutsTheScreenBackPixelForPixel) {
+  const ReplayRun run = Replay("click 596 451\nscreenshot box.png\nclick 590 377\n");
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(DifferingPixels(run.Screen, StartScreen()), 0);
+  EXPECT_EQ(run.Tones, (Tones{Click, Click}));
+  const std::vector<uint8_t> box = run.Shot("box.png");
+  ASSERT_FALSE(box.empty());
+  EXPECT_GT(DifferingPixels(box, StartScreen()), 1000);
+}
+
+TEST(QuitBox, YesEndsWithCodeZeroOnAClearedScreen) {
+  const ReplayRun run = Replay("click 596 451\nclick 529 377\nend\n");
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Tones, (Tones{Click, Click}));
+  ASSERT_EQ(run.Screen.size(), 640u * 480u);
+  for (uint8_t c : run.Screen) ASSERT_EQ(c, 0);
+}
+
+TEST(QuitBox, PressesOutsideTheAnswersAreIgnored) {
+  const ReplayRun run = Replay("click 596 451\nclick 420 377\nclick 100 100\nclick 499 377\n");
+  EXPECT_TRUE(QuitBoxShown(run));
+  EXPECT_EQ(run.Tones, Tones{Click});
+}
+
+TEST(QuitBox, TheAnswerIsWhereThePressWas) {
+  // Pressed on "Yes", released on "No": the press decides.
+  const ReplayRun run = Replay("move 529 377\ndown\nmove 590 377\nup\nend\n");
+  EXPECT_EQ(run.Status, 124);  // no box was open: the press alone does nothing
+  const ReplayRun yes = Replay("click 596 451\nmove 529 377\ndown\nmove 590 377\nup\nend\n");
+  EXPECT_EQ(yes.Status, 0);
+  EXPECT_EQ(yes.Out, "");
+}
+
+TEST(CloseRequest, AsksAsTheQuitButtonDoesAndASecondOneQuits) {
+  const ReplayRun asked = Replay("close\n");
+  EXPECT_TRUE(QuitBoxShown(asked));
+  const ReplayRun no = Replay("close\nclick 590 377\nclick 596 451\n");
+  EXPECT_TRUE(QuitBoxShown(no));  // went on after "No", and the quit button asks again
+  EXPECT_EQ(no.Tones, (Tones{Click, Click, Click}));
+  const ReplayRun twice = Replay("close\nclose\nend\n");
+  EXPECT_EQ(twice.Status, 0);
+  ASSERT_FALSE(twice.Screen.empty());
+  EXPECT_EQ(twice.Pixel(320, 240), 0);
+}
+
+}  // namespace

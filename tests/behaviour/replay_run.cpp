@@ -1,0 +1,75 @@
+#include "replay_run.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "pngio.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string NewFolder() {
+  std::string pattern = (fs::temp_directory_path() / "tessera-replay-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return {};
+  return pattern;
+}
+
+}  // namespace
+
+std::vector<uint8_t> ReadScreen(const std::string& Path) {
+  pngio::RgbaImage image;
+  std::string error;
+  if (!pngio::ReadRgba(Path, image, error) || image.Width != 640 || image.Height != 480) return {};
+  std::vector<uint8_t> screen(image.Pixels.size());
+  for (size_t i = 0; i < screen.size(); ++i) {
+    const int c = pngio::ExactColour(image.Pixels[i]);
+    screen[i] = static_cast<uint8_t>(c < 0 ? 255 : c);
+  }
+  return screen;
+}
+
+std::vector<uint8_t> ReplayRun::Shot(const std::string& file) const { return ReadScreen(Dir + "/" + file); }
+
+ReplayRun Replay(const std::string& Script, const ReplayOptions& Options) {
+  ReplayRun run;
+  run.Dir = NewFolder();
+  const fs::path dir = run.Dir;
+  if (Options.InterfaceIcons) fs::copy_file(fs::path(TESSERA_BIN_DIR) / "TESSERA.IDF", dir / "TESSERA.IDF");
+  if (Options.Prepare) Options.Prepare(run.Dir);
+  std::ofstream(dir / "script.txt", std::ios::binary) << Script;
+  std::string command = "cd '" + run.Dir + "' && '" TESSERA_REPLAY "' --screen screen.png --tones tones.txt";
+  for (const std::string& flag : Options.Flags) command += " " + flag;
+  command += " script.txt > out.txt 2> err.txt";
+  const int raw = std::system(command.c_str());
+  run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.Out = ReadAll(dir / "out.txt");
+  run.Err = ReadAll(dir / "err.txt");
+  run.Screen = ReadScreen((dir / "screen.png").string());
+  std::istringstream tones(ReadAll(dir / "tones.txt"));
+  for (int hz, ms; tones >> hz >> ms;) run.Tones.emplace_back(hz, ms);
+  return run;
+}
+
+const std::vector<uint8_t>& StartScreen() {
+  static const std::vector<uint8_t> screen = Replay("").Screen;
+  return screen;
+}
+
+int DifferingPixels(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B) {
+  if (A.size() != B.size()) return -1;
+  int n = 0;
+  for (size_t i = 0; i < A.size(); ++i) n += A[i] != B[i];
+  return n;
+}

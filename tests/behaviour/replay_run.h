@@ -1,0 +1,37 @@
+// Runs tessera-replay on a script in a fresh folder and collects what it left.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct ReplayRun {
+  int Status = -1;
+  std::string Out, Err;
+  std::vector<uint8_t> Screen;  // 640 x 480 colour numbers, empty when none was written
+  std::vector<std::pair<int, int>> Tones;
+  std::string Dir;  // the folder it ran in (kept until the process ends)
+
+  int Pixel(int x, int y) const { return Screen.empty() ? -1 : Screen[y * 640 + x]; }
+  // Reads another screenshot the script wrote in its folder.
+  std::vector<uint8_t> Shot(const std::string& file) const;
+};
+
+struct ReplayOptions {
+  std::vector<std::string> Flags;   // e.g. --no-vga
+  bool InterfaceIcons = true;       // copy the built TESSERA.IDF into the folder
+  std::function<void(const std::string& Dir)> Prepare;  // anything else the folder should hold
+};
+
+ReplayRun Replay(const std::string& Script, const ReplayOptions& Options = {});
+
+// The screen a script that only starts the program leaves (cached).
+const std::vector<uint8_t>& StartScreen();
+
+// Colour numbers of a PNG written by the replay (empty if unreadable).
+std::vector<uint8_t> ReadScreen(const std::string& Path);
+
+// Count of pixels where two screens differ.
+int DifferingPixels(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B);

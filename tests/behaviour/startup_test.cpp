@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "replay_run.h"
+
+namespace {
+
+struct Failure {
+  const char* name;
+  ReplayOptions options;
+  int status;
+  const char* out;
+};
+
+TEST(StartUp, EachFailureEndsWithItsMessageAndCode) {
+  const Failure failures[] = {
+      {"no VGA", {{"--no-vga"}}, 1, "A VGA graphics card is needed to run this program\n\n"},
+      {"graphics error -2", {{"--graph-error", "-2"}}, 1,
+       "Error occured initalising graphics mode (-2)\nGraphics hardware not detected\n"},
+      {"graphics error 5 is padded to two", {{"--graph-error", "5"}}, 1, "Error occured initalising graphics mode ( 5)\n"},
+      {"no mouse driver", {{"--no-mouse"}}, 0, "Microsoft Mouse or compatible driver NOT found.\n"},
+      {"no interface icon file", {{}, false}, 0,
+       "The Icon File TESSERA.IDF, was not found in the current directory.\n\n"},
+  };
+  for (const Failure& f : failures) {
+    SCOPED_TRACE(f.name);
+    const ReplayRun run = Replay("click 300 300\n", f.options);
+    EXPECT_EQ(run.Status, f.status);
+    EXPECT_EQ(run.Out.substr(0, std::string(f.out).size()), f.out);
+    EXPECT_TRUE(run.Tones.empty());
+  }
+}
+
+TEST(StartUp, AMissingIconFileLeavesABlackScreen) {
+  const ReplayRun run = Replay("", {{}, false});
+  ASSERT_EQ(run.Screen.size(), 640u * 480u);
+  for (uint8_t c : run.Screen) ASSERT_EQ(c, 0);
+}
+
+TEST(StartUp, AnIconFileThatCannotBeOpenedCountsAsMissing) {
+  ReplayOptions options;
+  options.InterfaceIcons = false;
+  options.Prepare = [](const std::string& dir) { std::filesystem::create_directory(dir + "/TESSERA.IDF"); };
+  const ReplayRun run = Replay("", options);
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, "The Icon File TESSERA.IDF, was not found in the current directory.\n\n");
+}
+
+}  // namespace

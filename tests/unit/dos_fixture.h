@@ -1,0 +1,52 @@
+// A scratch directory that the DOS view's tests run in: made fresh, made the current
+// directory, and removed with everything in it afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "services/platform/dos.h"
+#include "services/platform/doshost.h"
+
+class DosScratch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Previous = std::filesystem::current_path();
+    char Template[] = "/tmp/DXXXXXX";
+    ASSERT_NE(mkdtemp(Template), nullptr);
+    Root = Template;
+    std::filesystem::current_path(Root);
+    platform::PendingIoError();
+  }
+
+  void TearDown() override {
+    std::filesystem::current_path(Previous);
+    std::error_code Ignored;
+    std::filesystem::remove_all(Root, Ignored);
+  }
+
+  std::string Host(const std::string& Relative) const { return (Root / Relative).string(); }
+
+  void Write(const std::string& Relative, const std::string& Bytes) const {
+    std::ofstream(Host(Relative), std::ios::binary) << Bytes;
+  }
+
+  std::string Read(const std::string& Relative) const {
+    std::ifstream In(Host(Relative), std::ios::binary);
+    return {std::istreambuf_iterator<char>(In), {}};
+  }
+
+  bool Exists(const std::string& Relative) const {
+    struct stat Info;
+    return lstat(Host(Relative).c_str(), &Info) == 0;
+  }
+
+  std::filesystem::path Root;
+  std::filesystem::path Previous;
+};

@@ -1,0 +1,181 @@
+#include "commands.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <set>
+
+#include "setfile.h"
+#include "sheets.h"
+#include "store/iconstore.h"
+#include "textart.h"
+
+namespace {
+
+// A command line split into its plain arguments, its flags and its options with a value.
+struct CommandLine {
+  std::vector<std::string> Plain;
+  std::set<std::string> Flags;
+  std::map<std::string, std::string> Values;
+};
+
+CommandLine Split(const Arguments& Args, const std::set<std::string>& Flags, const std::set<std::string>& Valued) {
+  CommandLine line;
+  for (size_t i = 0; i < Args.size(); ++i) {
+    const std::string& arg = Args[i];
+    if (Flags.count(arg)) {
+      line.Flags.insert(arg);
+    } else if (Valued.count(arg)) {
+      if (i + 1 >= Args.size()) throw UsageError(arg + " needs a value");
+      line.Values[arg] = Args[++i];
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      throw UsageError("unknown option " + arg);
+    } else {
+      line.Plain.push_back(arg);
+    }
+  }
+  return line;
+}
+
+int ScaleOption(const CommandLine& Line) {
+  const auto found = Line.Values.find("--scale");
+  if (found == Line.Values.end()) return 1;
+  const std::string& text = found->second;
+  const bool digits = !text.empty() && text.size() <= 3 && text.find_first_not_of("0123456789") == std::string::npos;
+  const int scale = digits ? std::stoi(text) : 0;
+  if (scale < 1 || scale > MaxScale)
+    throw UsageError("--scale takes a whole number from 1 to " + std::to_string(MaxScale) + ", not '" + text + "'");
+  return scale;
+}
+
+uint16_t Word(const std::vector<uint8_t>& Bytes, size_t At) { return uint16_t(Bytes[At] | Bytes[At + 1] << 8); }
+
+// The header lines of info: whether every block in use reads 31,31. False when one does not.
+bool ReportHeaders(const std::vector<uint8_t>& Bytes, int InUse) {
+  bool good = true;
+  for (int slot = 1; slot <= InUse; ++slot) {
+    const size_t start = 1 + size_t(slot - 1) * ImageBlockSize;
+    if (start + 4 > Bytes.size()) {
+      std::cout << "  header:  slot " << slot << " is cut off by the end of the file\n";
+      good = false;
+      continue;
+    }
+    const uint16_t width = Word(Bytes, start), height = Word(Bytes, start + 2);
+    if (width == IconSide - 1 && height == IconSide - 1) continue;
+    std::cout << "  header:  slot " << slot << " reads " << width << "," << height << ", not 31,31\n";
+    good = false;
+  }
+  if (good) std::cout << "  headers: " << (InUse == 0 ? "no blocks in use" : "all " + std::to_string(InUse) + " blocks in use read 31,31") << "\n";
+  return good;
+}
+
+void StoreIcons(const std::vector<IconPixels>& Icons) {
+  StartEmptySet();
+  for (size_t i = 0; i < Icons.size(); ++i) {
+    IconImage block = BlankImage;
+    EncodeIcon(Icons[i], block);
+    PutSlotImage(static_cast<int16_t>(i + 1), block);
+  }
+  SetSlotCount(static_cast<int16_t>(Icons.size()));
+}
+
+}  // namespace
+
+int CommandInfo(const Arguments& Args) {
+  const CommandLine line = Split(Args, {}, {});
+  if (line.Plain.size() != 1) throw UsageError("info takes one file");
+  const std::string& path = line.Plain[0];
+  const std::vector<uint8_t> bytes = ReadHostPrefix(path, IconFileSize);
+  const auto size = std::filesystem::file_size(path);
+  bool good = size == IconFileSize;
+  std::cout << path << "\n  size:    " << size << " bytes"
+            << (good ? " (right for an icon data file)" : ", not the " + std::to_string(IconFileSize) + " of an icon data file")
+            << "\n";
+  if (bytes.empty()) {
+    std::cout << "  count:   none, the file is empty\n";
+    good = false;
+  } else {
+    const int count = bytes[0];
+    if (count <= MaxSlots) {
+      std::cout << "  count:   " << count << " slots in use\n";
+    } else {
+      std::cout << "  count:   " << count << ", above " << MaxSlots << ": all " << MaxSlots << " slots count as in use\n";
+      good = false;
+    }
+    good = ReportHeaders(bytes, std::min<int>(count, MaxSlots)) && good;
+  }
+  if (!good) std::cerr << "idf: " << path << ": not a well-formed icon data file\n";
+  return good ? 0 : 1;
+}
+
+int CommandExport(const Arguments& Args) {
+  const CommandLine line = Split(Args, {}, {"--scale", "--each"});
+  const int scale = ScaleOption(line);
+  const bool each = line.Values.count("--each") != 0;
+  if (line.Plain.size() != (each ? 1u : 2u))
+    throw UsageError(each ? "export --each takes one file and a directory" : "export takes a file and a PNG name");
+  const int count = LoadSetFile(line.Plain[0]);
+  if (each)
+    ExportEach(line.Values.at("--each"), count, scale);
+  else
+    ExportSheet(line.Plain[1], count, scale);
+  return 0;
+}
+
+int CommandImport(const Arguments& Args) {
+  const CommandLine line = Split(Args, {"--nearest", "--sheet"}, {});
+  if (line.Plain.size() < 2) throw UsageError("import takes an output file and one or more PNG files");
+  std::vector<IconPixels> icons;
+  for (size_t i = 1; i < line.Plain.size(); ++i)
+    ImportPicture(line.Plain[i], line.Flags.count("--sheet") != 0, line.Flags.count("--nearest") != 0, icons);
+  if (icons.size() > size_t(MaxSlots))
+    throw IdfError(std::to_string(icons.size()) + " icons given; a set holds at most " + std::to_string(MaxSlots));
+  StoreIcons(icons);
+  SaveSetFile(line.Plain[0]);
+  return 0;
+}
+
+int CommandToText(const Arguments& Args) {
+  const CommandLine line = Split(Args, {}, {"-o"});
+  if (line.Plain.size() != 1) throw UsageError("to-text takes one file");
+  const int count = LoadSetFile(line.Plain[0]);
+  std::string text = "# " + std::to_string(count) + " icons\n";
+  for (int slot = 1; slot <= count; ++slot) {
+    char name[16];
+    std::snprintf(name, sizeof name, "icon%02d", slot);
+    text += "\n" + FormatTextIcon(slot, name, DecodeIcon(SlotImage(static_cast<int16_t>(slot))));
+  }
+  const auto out = line.Values.find("-o");
+  if (out == line.Values.end())
+    std::cout << text;
+  else
+    WriteHostFile(out->second, text.data(), text.size());
+  return 0;
+}
+
+int CommandFromText(const Arguments& Args) {
+  const CommandLine line = Split(Args, {}, {"-o"});
+  const auto out = line.Values.find("-o");
+  if (line.Plain.empty() || out == line.Values.end()) throw UsageError("from-text takes text files and -o OUT.IDF");
+  std::vector<TextIcon> slots(MaxSlots + 1);
+  int count = 0;
+  for (const std::string& path : line.Plain) {
+    const std::vector<uint8_t> bytes = ReadHostFile(path);
+    for (TextIcon& icon : ParseTextArt(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+      if (!slots[icon.Slot].Where.empty())
+        throw IdfError(icon.Where + ": slot " + std::to_string(icon.Slot) + " is given twice; first at " +
+                       slots[icon.Slot].Where);
+      count = std::max(count, icon.Slot);
+      slots[icon.Slot] = std::move(icon);
+    }
+  }
+  // Slots below the highest one given that no file gives stay white.
+  std::vector<IconPixels> icons(count);
+  for (int slot = 1; slot <= count; ++slot)
+    icons[slot - 1] = slots[slot].Where.empty() ? DecodeIcon(BlankImage) : slots[slot].Pixels;
+  StoreIcons(icons);
+  SaveSetFile(out->second);
+  return 0;
+}

@@ -1,0 +1,50 @@
+// idf: icon data files on the host. See Usage below.
+#include <iostream>
+#include <string>
+
+#include "commands.h"
+#include "setfile.h"
+
+namespace {
+
+const char* const Usage =
+    "usage: idf info FILE\n"
+    "       idf export FILE OUT.png [--scale N]\n"
+    "       idf export FILE --each DIR [--scale N]\n"
+    "       idf import OUT.IDF IN.png... [--nearest] [--sheet]\n"
+    "       idf to-text FILE [-o OUT.txt]\n"
+    "       idf from-text IN.txt... -o OUT.IDF\n"
+    "\n"
+    "A sheet is 8 icons across, 256N x 32N pixels a row at scale N; cells after the last\n"
+    "icon are transparent. Text art: 'icon SLOT [NAME]', then 32 rows of 32 characters 0-9 A-F.\n";
+
+int Run(const std::string& Command, const Arguments& Args) {
+  if (Command == "info") return CommandInfo(Args);
+  if (Command == "export") return CommandExport(Args);
+  if (Command == "import") return CommandImport(Args);
+  if (Command == "to-text") return CommandToText(Args);
+  if (Command == "from-text") return CommandFromText(Args);
+  if (Command == "help" || Command == "--help" || Command == "-h") {
+    std::cout << Usage;
+    return 0;
+  }
+  throw UsageError("unknown command '" + Command + "'");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::cerr << Usage;
+    return 2;
+  }
+  try {
+    return Run(argv[1], Arguments(argv + 2, argv + argc));
+  } catch (const UsageError& e) {
+    std::cerr << "idf: " << e.what() << "\n" << Usage;
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << "idf: " << e.what() << "\n";
+    return 1;
+  }
+}

@@ -1,0 +1,35 @@
+// Host files for idf: whole reads, checked icon data files, and outputs written in one piece.
+//
+// idf runs on the host, not inside the emulated PC: it reads and writes its files directly,
+// and keeps the set in the program's own icon store, through the store's file form.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A failure to report: the message names the file and, where it helps, the line or pixel.
+struct IdfError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The first Limit bytes (or fewer) of a regular file.
+std::vector<uint8_t> ReadHostPrefix(const std::string& Path, size_t Limit);
+// The whole of a regular file; one longer than MaxBytes is refused.
+std::vector<uint8_t> ReadHostFile(const std::string& Path, size_t MaxBytes = 64u << 20);
+
+// Writes to a temporary file beside Path and renames it over Path, so that a failure leaves
+// neither a half-written Path nor the temporary file.
+void WriteHostFile(const std::string& Path, const void* Data, size_t Size);
+
+// An empty set in the store: every slot blank, no slot in use.
+void StartEmptySet();
+
+// Reads an icon data file into the store, refusing anything but 16577 bytes. Returns the
+// number of icons in use: the count byte, or 32 (with a warning) for a count above 32.
+int LoadSetFile(const std::string& Path);
+
+// Writes the store as an icon data file.
+void SaveSetFile(const std::string& Path);

@@ -1,0 +1,149 @@
+#include "sheets.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "pngio.h"
+#include "setfile.h"
+#include "store/iconstore.h"
+
+namespace {
+
+struct Canvas {
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint8_t> Pixels;
+};
+
+// Draws slot Slot's picture, scaled, with its top-left corner at (Left, Top).
+void PaintSlot(Canvas& C, int Slot, int Left, int Top, int Scale) {
+  const IconPixels pixels = DecodeIcon(SlotImage(static_cast<int16_t>(Slot)));
+  for (int y = 0; y < IconSide * Scale; ++y)
+    for (int x = 0; x < IconSide * Scale; ++x)
+      C.Pixels[size_t(Top + y) * C.Width + Left + x] = pixels[IconPixelIndex(x / Scale, y / Scale)];
+}
+
+void Write(const std::string& Path, const Canvas& C, bool AllowClear) {
+  std::string error;
+  if (!pngio::WriteIndexed(Path, C.Width, C.Height, C.Pixels.data(), error, AllowClear)) throw IdfError(error);
+}
+
+std::string Hex(uint32_t Rgb) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%06X", unsigned(Rgb & 0xFFFFFF));
+  return text;
+}
+
+std::string PixelName(const std::string& Path, int x, int y) {
+  return Path + ": pixel " + std::to_string(x) + "," + std::to_string(y);
+}
+
+uint8_t ColourOf(const pngio::RgbaImage& P, const std::string& Path, int x, int y, bool Nearest) {
+  const uint32_t rgba = P.Pixels[size_t(y) * P.Width + x];
+  const uint32_t alpha = rgba & 0xFF;
+  if (alpha == 0) throw IdfError(PixelName(Path, x, y) + " is transparent; an icon has a colour in every pixel");
+  if (Nearest) return static_cast<uint8_t>(pngio::NearestColour(rgba));
+  if (alpha != 0xFF)
+    throw IdfError(PixelName(Path, x, y) + " is partly transparent (alpha " + std::to_string(alpha) +
+                   "); use --nearest to map it");
+  const int colour = pngio::ExactColour(rgba);
+  if (colour < 0)
+    throw IdfError(PixelName(Path, x, y) + " has colour " + Hex(rgba >> 8) +
+                   ", which is not one of the 16 VGA colours; use --nearest to map it");
+  return static_cast<uint8_t>(colour);
+}
+
+// The icon whose top-left pixel is (Left, Top) at scale Scale. Every N x N square must be
+// of one colour, or the picture is not a scaled icon.
+IconPixels ReadCell(const pngio::RgbaImage& P, const std::string& Path, int Left, int Top, int Scale, bool Nearest) {
+  IconPixels icon{};
+  // Row by row, so the top-left pixel of each square is read before the rest of it.
+  for (int y = 0; y < IconSide * Scale; ++y)
+    for (int x = 0; x < IconSide * Scale; ++x) {
+      const uint8_t colour = ColourOf(P, Path, Left + x, Top + y, Nearest);
+      uint8_t& pixel = icon[IconPixelIndex(x / Scale, y / Scale)];
+      if (x % Scale == 0 && y % Scale == 0) {
+        pixel = colour;
+      } else if (colour != pixel) {
+        const int cx = Left + x / Scale * Scale, cy = Top + y / Scale * Scale;
+        throw IdfError(PixelName(Path, Left + x, Top + y) + " differs from pixel " + std::to_string(cx) + "," +
+                       std::to_string(cy) + ": at scale " + std::to_string(Scale) + " each icon pixel is a " +
+                       std::to_string(Scale) + " x " + std::to_string(Scale) + " square of one colour");
+      }
+    }
+  return icon;
+}
+
+bool CellIsClear(const pngio::RgbaImage& P, int Left, int Top, int Side) {
+  for (int y = Top; y < Top + Side; ++y)
+    for (int x = Left; x < Left + Side; ++x)
+      if ((P.Pixels[size_t(y) * P.Width + x] & 0xFF) != 0) return false;
+  return true;
+}
+
+std::string SizeText(const pngio::RgbaImage& P) {
+  return std::to_string(P.Width) + " x " + std::to_string(P.Height) + " pixels";
+}
+
+void ImportSheet(const pngio::RgbaImage& P, const std::string& Path, bool Nearest, std::vector<IconPixels>& Icons) {
+  const int cellsWide = SheetColumns * IconSide;
+  const int scale = P.Width / cellsWide;
+  if (P.Width % cellsWide != 0 || scale < 1 || P.Height % (IconSide * scale) != 0)
+    throw IdfError(Path + ": a sheet of " + SizeText(P) + "; a sheet is " + std::to_string(cellsWide) +
+                   "N pixels wide and a whole number of rows of 32N pixels high, for a scale N");
+  const int side = IconSide * scale;
+  const int cells = SheetColumns * (P.Height / side);
+  int firstClear = -1;
+  for (int cell = 0; cell < cells; ++cell) {
+    const int left = cell % SheetColumns * side, top = cell / SheetColumns * side;
+    if (CellIsClear(P, left, top, side)) {
+      if (firstClear < 0) firstClear = cell;
+      continue;
+    }
+    if (firstClear >= 0)
+      throw IdfError(Path + ": cell " + std::to_string(firstClear + 1) + " is empty but cell " +
+                     std::to_string(cell + 1) + " after it holds an icon; empty cells may only end a sheet");
+    Icons.push_back(ReadCell(P, Path, left, top, scale, Nearest));
+  }
+}
+
+}  // namespace
+
+void ExportSheet(const std::string& Path, int Count, int Scale) {
+  const int side = IconSide * Scale;
+  const int rows = Count == 0 ? 1 : (Count + SheetColumns - 1) / SheetColumns;
+  Canvas canvas{SheetColumns * side, rows * side, {}};
+  canvas.Pixels.assign(size_t(canvas.Width) * canvas.Height, pngio::ClearIndex);
+  for (int slot = 1; slot <= Count; ++slot)
+    PaintSlot(canvas, slot, (slot - 1) % SheetColumns * side, (slot - 1) / SheetColumns * side, Scale);
+  Write(Path, canvas, true);
+}
+
+void ExportEach(const std::string& Dir, int Count, int Scale) {
+  std::error_code ec;
+  std::filesystem::create_directories(Dir, ec);
+  if (!std::filesystem::is_directory(Dir)) throw IdfError(Dir + ": not a directory, and cannot be made one");
+  for (int slot = 1; slot <= Count; ++slot) {
+    Canvas canvas{IconSide * Scale, IconSide * Scale, {}};
+    canvas.Pixels.resize(size_t(canvas.Width) * canvas.Height);
+    PaintSlot(canvas, slot, 0, 0, Scale);
+    char name[32];
+    std::snprintf(name, sizeof name, "ICON%02d.png", slot);
+    Write((std::filesystem::path(Dir) / name).string(), canvas, false);
+  }
+}
+
+void ImportPicture(const std::string& Path, bool Sheet, bool Nearest, std::vector<IconPixels>& Icons) {
+  pngio::RgbaImage picture;
+  std::string error;
+  if (std::filesystem::is_directory(Path)) throw IdfError(Path + ": is a directory");
+  if (!pngio::ReadRgba(Path, picture, error)) throw IdfError(error);
+  if (Sheet) {
+    ImportSheet(picture, Path, Nearest, Icons);
+    return;
+  }
+  if (picture.Width != picture.Height || picture.Width % IconSide != 0)
+    throw IdfError(Path + ": a picture of " + SizeText(picture) +
+                   "; an icon is 32 x 32 pixels (32N x 32N at a scale N)");
+  Icons.push_back(ReadCell(picture, Path, 0, 0, picture.Width / IconSide, Nearest));
+}

@@ -1,0 +1,129 @@
+// tessera-replay: the program on the headless backend, driven by a script.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "pngio.h"
+#include "script.h"
+#include "services/platform/backend_headless.h"
+#include "services/platform/console.h"
+#include "services/platform/graph.h"
+#include "shell/startup.h"
+
+namespace {
+
+namespace headless = platform::headless;
+
+struct Arguments {
+  std::string Screen, Tones, Script;
+  headless::Options Options;
+};
+
+constexpr const char* Usage =
+    "usage: tessera-replay [--screen FILE.png] [--tones FILE] [--no-vga] [--graph-error N] [--no-mouse] SCRIPT\n"
+    "SCRIPT is a file, or - for standard input.\n";
+
+bool ParseArguments(int argc, char** argv, Arguments& a) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    if (arg == "--screen") {
+      if (!value(a.Screen)) return false;
+    } else if (arg == "--tones") {
+      if (!value(a.Tones)) return false;
+    } else if (arg == "--no-vga") {
+      a.Options.NoVga = true;
+    } else if (arg == "--no-mouse") {
+      a.Options.NoMouse = true;
+    } else if (arg == "--graph-error") {
+      std::string n;
+      if (!value(n)) return false;
+      char* end = nullptr;
+      const long code = std::strtol(n.c_str(), &end, 10);
+      if (n.empty() || *end != '\0' || code == 0 || code < -32768 || code > 32767) {
+        std::cerr << "tessera-replay: --graph-error needs a non-zero number, not '" << n << "'\n";
+        return false;
+      }
+      a.Options.GraphError = static_cast<int16_t>(code);
+    } else if (arg == "-" || arg.empty() || arg[0] != '-') {
+      if (!a.Script.empty()) return false;
+      a.Script = arg;
+    } else {
+      std::cerr << "tessera-replay: unknown option " << arg << "\n";
+      return false;
+    }
+  }
+  return !a.Script.empty();
+}
+
+bool ReadScript(const std::string& name, std::string& text) {
+  if (name == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), {});
+    return true;
+  }
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return false;
+  text.assign(std::istreambuf_iterator<char>(in), {});
+  return !in.bad();
+}
+
+bool WriteScreen(const std::string& file) {
+  std::string error;
+  if (pngio::WriteIndexed(file, platform::ScreenWidth, platform::ScreenHeight, platform::FrameBuffer(), error))
+    return true;
+  std::cerr << "tessera-replay: " << error << "\n";
+  return false;
+}
+
+bool WriteTones(const std::string& file) {
+  std::ostringstream out;
+  for (const auto& t : headless::Tones()) out << t.Hz << ' ' << t.Ms << '\n';
+  std::ofstream f(file, std::ios::binary | std::ios::trunc);
+  f << out.str();
+  if (f.flush()) return true;
+  std::cerr << "tessera-replay: cannot write " << file << "\n";
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments args;
+  if (!ParseArguments(argc, argv, args)) {
+    std::cerr << Usage;
+    return 2;
+  }
+  std::string text;
+  if (!ReadScript(args.Script, text)) {
+    std::cerr << "tessera-replay: cannot read " << args.Script << ": " << std::strerror(errno) << "\n";
+    return 2;
+  }
+  std::vector<headless::Step> steps;
+  replay::ScriptError error;
+  if (!replay::ParseScript(text, steps, error)) {
+    std::cerr << args.Script << ":" << error.Line << ": " << error.Message << "\n";
+    return 2;
+  }
+
+  bool outputsOk = true;
+  headless::SetScreenshotHandler([&](const std::string& file) { outputsOk = WriteScreen(file) && outputsOk; });
+  headless::Start(args.Options, std::move(steps));
+  int status = 0;
+  try {
+    TesseraMain();
+  } catch (const platform::ProgramHalt& halt) {
+    status = halt.ExitCode;
+  }
+  std::fflush(stdout);
+  if (!args.Screen.empty()) outputsOk = WriteScreen(args.Screen) && outputsOk;
+  if (!args.Tones.empty()) outputsOk = WriteTones(args.Tones) && outputsOk;
+  return outputsOk ? status : 2;
+}

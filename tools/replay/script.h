@@ -1,0 +1,19 @@
+// The tessera-replay script: one step a line, `#` starts a comment.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "services/platform/backend_headless.h"
+
+namespace replay {
+
+struct ScriptError {
+  int Line;
+  std::string Message;
+};
+
+// Turns the script text into steps; false with the first error otherwise.
+bool ParseScript(const std::string& Text, std::vector<platform::headless::Step>& Steps, ScriptError& Error);
+
+}  // namespace replay
