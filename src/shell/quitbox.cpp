@@ -14,14 +14,12 @@ using namespace platform;
 
 namespace {
 
-bool InYes() { return MouseInRect(500, 355, 558, 399); }
-
-// A press inside either answer button, or a second request to close the window (which
-// answers "Yes"). The press that opened the box is still counted but lies outside.
+// A press inside either answer button, or a second request to close the window (true then).
+// The press that opened the box is still counted, but it lies outside.
 bool WaitForAnswer() {
   for (;;) {
     if (TakeCloseRequest()) return true;
-    if (MousePressed(LeftButton) && MouseInRect(500, 355, 623, 399)) return InYes();
+    if (MousePressed(LeftButton) && MouseInRect(500, 355, 623, 399)) return false;
   }
 }
 
@@ -44,10 +42,10 @@ void ConfirmQuit() {
   OutTextXY(580, 373, "No");
 
   MouseShow();
-  const bool yes = WaitForAnswer();
+  const bool closedAgain = WaitForAnswer();
   ClickBeep();
   MouseHide();
-  QuitRequested = yes;
+  QuitRequested = closedAgain || MouseInRect(500, 355, 558, 399);
   while (MouseButtons() != 0) {
   }
 

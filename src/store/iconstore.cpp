@@ -47,24 +47,23 @@ void CaptureInto(IconImage& Block, int16_t X, int16_t Y) {
 }
 
 // Writes all of Bytes into a replacement for Name; 0 or the code of the failed step.
+// A replacement that was not made, or is abandoned, leaves the old file as it was.
 int16_t WriteReplacement(std::string_view Name, const IconFileImage& Bytes) {
   platform::DosFile file;
   platform::CreateReplacement(file, Name);
+  if (int16_t error = platform::PendingIoError()) return error;
+  uint16_t moved = 0;
+  platform::WriteBlock(file, Bytes.data(), IconFileSize, moved);
   int16_t error = platform::PendingIoError();
-  if (error == 0) {
-    uint16_t moved = 0;
-    platform::WriteBlock(file, Bytes.data(), IconFileSize, moved);
-    error = platform::PendingIoError();
-    if (error == 0 && moved != IconFileSize) error = DiskWriteError;
+  if (error == 0 && moved != IconFileSize) error = DiskWriteError;
+  if (error != 0) {
+    platform::AbandonReplacement(file);
+    platform::PendingIoError();
+    return error;
   }
-  if (error == 0) {
-    if (platform::CommitReplacement(file)) return 0;
-    error = platform::PendingIoError();
-    return error != 0 ? error : DiskWriteError;
-  }
-  platform::AbandonReplacement(file);
-  platform::PendingIoError();
-  return error;
+  if (platform::CommitReplacement(file)) return 0;
+  error = platform::PendingIoError();
+  return error != 0 ? error : DiskWriteError;
 }
 
 }  // namespace
@@ -82,7 +81,8 @@ void FreeSlots() {
 }
 
 void LoadIconFile(std::string_view Name) {
-  // A set is only read here, so we open it for reading: a read-only set loads too.
+  // A set is only read here, so we open it for reading: a read-only set loads too. A code
+  // left pending by an earlier operation must not be taken for the open's.
   platform::PendingIoError();
   platform::DosFile file;
   platform::OpenFile(file, Name, platform::FileAccess::ReadOnly);
@@ -102,7 +102,7 @@ void LoadIconFile(std::string_view Name) {
 
 int16_t SaveIconFile(std::string_view Name) {
   if (Name.empty()) return 0;
-  platform::PendingIoError();
+  platform::PendingIoError();  // not ours
   IconFileImage bytes;
   MakeIconFileImage(bytes);
   return WriteReplacement(Name, bytes);

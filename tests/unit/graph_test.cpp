@@ -1,6 +1,9 @@
 // The rasteriser's primitives, pixel by pixel on small areas of the screen.
+#include "services/platform/graph.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <string>
@@ -8,7 +11,6 @@
 
 #include "graph_fixture.h"
 #include "services/platform/backend_headless.h"
-#include "services/platform/graph.h"
 
 using namespace platform;
 
@@ -101,7 +103,7 @@ TEST_F(GraphTest, DetectGraphFindsTheVgaOnlyWhenThereIsADisplay) {
 TEST_F(GraphTest, ErrorMessages) {
   EXPECT_EQ(GraphErrorMsg(grOk), "No error");
   EXPECT_EQ(GraphErrorMsg(grNotDetected), "Graphics hardware not detected");
-  EXPECT_EQ(GraphErrorMsg(grFileNotFound).rfind("Device driver file not found (", 0), 0u);
+  EXPECT_EQ(GraphErrorMsg(grFileNotFound), "Device driver file not found");
   EXPECT_EQ(GraphErrorMsg(grInvalidMode), "Invalid graphics mode for selected driver");
   EXPECT_EQ(GraphErrorMsg(-99), "Graphics error");
 }
@@ -123,9 +125,15 @@ TEST_F(GraphTest, EveryDrawingCallChangesTheFrameVersion) {
   uint8_t block[10] = {};
   GetImage(0, 0, 0, 0, block);
   const std::function<void()> calls[] = {
-      [] { Bar(0, 0, 1, 1); },         [] { Bar3D(0, 0, 4, 4, 0, true); }, [] { Rectangle(0, 0, 3, 3); },
-      [] { Line(0, 0, 5, 5); },        [] { LineTo(7, 7); },               [] { PutPixel(1, 1, 3); },
-      [&] { PutImage(5, 5, block, CopyPut); }, [] { OutTextXY(0, 0, "A"); },      [] { OutText("A"); },
+      [] { Bar(0, 0, 1, 1); },
+      [] { Bar3D(0, 0, 4, 4, 0, true); },
+      [] { Rectangle(0, 0, 3, 3); },
+      [] { Line(0, 0, 5, 5); },
+      [] { LineTo(7, 7); },
+      [] { PutPixel(1, 1, 3); },
+      [&] { PutImage(5, 5, block, CopyPut); },
+      [] { OutTextXY(0, 0, "A"); },
+      [] { OutText("A"); },
   };
   for (const auto& call : calls) {
     const uint64_t before = FrameVersion();
@@ -340,8 +348,8 @@ TEST_F(GraphTest, JustificationPlacesTheTextAroundItsReferencePoint) {
     int Left, Top;
   };
   const Case cases[] = {
-      {LeftText, TopText, 100, 100},     {CenterText, CenterText, 92, 96}, {RightText, BottomText, 84, 92},
-      {CenterText, TopText, 92, 100},    {LeftText, BottomText, 100, 92},
+      {LeftText, TopText, 100, 100},  {CenterText, CenterText, 92, 96}, {RightText, BottomText, 84, 92},
+      {CenterText, TopText, 92, 100}, {LeftText, BottomText, 100, 92},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.Horiz) + "/" + std::to_string(c.Vert));
@@ -379,9 +387,9 @@ TEST_F(GraphTest, OutTextMovesTheCurrentPositionOnlyWhenLeftJustified) {
     bool Moves;
   };
   const Case cases[] = {
-      {DefaultFont, LeftText, TopText, true},     {DefaultFont, LeftText, BottomText, true},
-      {DefaultFont, CenterText, TopText, false},  {DefaultFont, RightText, TopText, false},
-      {SansSerifFont, LeftText, TopText, true},   {SmallFont, CenterText, CenterText, false},
+      {DefaultFont, LeftText, TopText, true},    {DefaultFont, LeftText, BottomText, true},
+      {DefaultFont, CenterText, TopText, false}, {DefaultFont, RightText, TopText, false},
+      {SansSerifFont, LeftText, TopText, true},  {SmallFont, CenterText, CenterText, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.Font) + ":" + std::to_string(c.Horiz) + "/" + std::to_string(c.Vert));

@@ -57,8 +57,8 @@ bool ReportHeaders(const std::vector<uint8_t>& Bytes, int InUse) {
   bool good = true;
   for (int slot = 1; slot <= InUse; ++slot) {
     const size_t start = 1 + size_t(slot - 1) * ImageBlockSize;
-    if (start + 4 > Bytes.size()) {
-      std::cout << "  header:  slot " << slot << " is cut off by the end of the file\n";
+    if (start + ImageBlockSize > Bytes.size()) {
+      std::cout << "  block:   slot " << slot << " is cut short by the end of the file\n";
       good = false;
       continue;
     }
@@ -67,7 +67,10 @@ bool ReportHeaders(const std::vector<uint8_t>& Bytes, int InUse) {
     std::cout << "  header:  slot " << slot << " reads " << width << "," << height << ", not 31,31\n";
     good = false;
   }
-  if (good) std::cout << "  headers: " << (InUse == 0 ? "no blocks in use" : "all " + std::to_string(InUse) + " blocks in use read 31,31") << "\n";
+  if (good)
+    std::cout << "  headers: "
+              << (InUse == 0 ? "no blocks in use" : "all " + std::to_string(InUse) + " blocks in use read 31,31")
+              << "\n";
   return good;
 }
 
@@ -91,7 +94,8 @@ int CommandInfo(const Arguments& Args) {
   const auto size = std::filesystem::file_size(path);
   bool good = size == IconFileSize;
   std::cout << path << "\n  size:    " << size << " bytes"
-            << (good ? " (right for an icon data file)" : ", not the " + std::to_string(IconFileSize) + " of an icon data file")
+            << (good ? " (right for an icon data file)"
+                     : ", not the " + std::to_string(IconFileSize) + " of an icon data file")
             << "\n";
   if (bytes.empty()) {
     std::cout << "  count:   none, the file is empty\n";
@@ -101,7 +105,8 @@ int CommandInfo(const Arguments& Args) {
     if (count <= MaxSlots) {
       std::cout << "  count:   " << count << " slots in use\n";
     } else {
-      std::cout << "  count:   " << count << ", above " << MaxSlots << ": all " << MaxSlots << " slots count as in use\n";
+      std::cout << "  count:   " << count << ", above " << MaxSlots << ": all " << MaxSlots
+                << " slots count as in use\n";
       good = false;
     }
     good = ReportHeaders(bytes, std::min<int>(count, MaxSlots)) && good;
@@ -163,7 +168,8 @@ int CommandFromText(const Arguments& Args) {
   int count = 0;
   for (const std::string& path : line.Plain) {
     const std::vector<uint8_t> bytes = ReadHostFile(path);
-    for (TextIcon& icon : ParseTextArt(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+    for (TextIcon& icon :
+         ParseTextArt(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
       if (!slots[icon.Slot].Where.empty())
         throw IdfError(icon.Where + ": slot " + std::to_string(icon.Slot) + " is given twice; first at " +
                        slots[icon.Slot].Where);

@@ -75,8 +75,8 @@ int LoadSetFile(const std::string& Path) {
   TakeIconFileBytes(bytes.data(), bytes.size());
   const int count = GetSlotCount();
   if (count <= MaxSlots) return count;
-  std::cerr << "idf: " << Path << ": count byte " << count << " is above " << MaxSlots << "; taking all "
-            << MaxSlots << " slots as in use\n";
+  std::cerr << "idf: " << Path << ": count byte " << count << " is above " << MaxSlots << "; taking all " << MaxSlots
+            << " slots as in use\n";
   return MaxSlots;
 }
 

@@ -74,8 +74,8 @@ void ParseHeader(std::string_view Line, const std::string& Where, TextIcon& Icon
     throw IdfError(Where + ": slot " + std::to_string(Icon.Slot) + " is outside 1.." + std::to_string(MaxSlots));
   if (words.size() == 3) {
     if (!IsName(words[2]))
-      throw IdfError(Where + ": name '" + std::string(words[2]) + "' is not a short name (letters, digits, - and _, up to " +
-                     std::to_string(MaxNameLength) + ")");
+      throw IdfError(Where + ": name '" + std::string(words[2]) +
+                     "' is not a short name (letters, digits, - and _, up to " + std::to_string(MaxNameLength) + ")");
     Icon.Name = words[2];
   }
   Icon.Where = Where;
@@ -89,8 +89,7 @@ void ParseRow(std::string_view Row, int y, const std::string& Where, TextIcon& I
   for (int x = 0; x < IconSide; ++x) {
     const int colour = ColourDigit(text[x]);
     if (colour < 0)
-      throw IdfError(Where + ":" + std::to_string(x + 1) + ": " + Printable(text[x]) +
-                     " is not a colour (0-9, A-F)");
+      throw IdfError(Where + ":" + std::to_string(x + 1) + ": " + Printable(text[x]) + " is not a colour (0-9, A-F)");
     Icon.Pixels[IconPixelIndex(x, y)] = static_cast<uint8_t>(colour);
   }
 }

@@ -63,6 +63,8 @@ void SetHints() {
   // Interrupt and terminate signals end the program as they end any other; SDL would turn them
   // into close requests, which here only open the quit box.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The close request reaches us as SDL_QUIT, whatever the environment says.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "1");
   // A small editor window has no business switching off the desktop's compositor.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 }
@@ -138,6 +140,20 @@ bool Differs(const Shown& A, const Shown& B) {
          A.CursorX != B.CursorX || A.CursorY != B.CursorY;
 }
 
+// The program hides the cursor before it draws: a cursor that has only gone away is not worth
+// a present of its own, the drawing that follows is.
+bool OnlyCursorHidden(const Shown& Now, const Shown& Before) {
+  return Now.Valid && Before.Valid && Now.FrameVersion == Before.FrameVersion && !Now.Cursor && Before.Cursor;
+}
+
+// The picture fills the window: no letter-box bars to clear.
+bool FillsWindow() {
+  int Width, Height;
+  if (SDL_GetRendererOutputSize(Renderer, &Width, &Height) != 0) return false;
+  int Scale = std::max(1, std::min(Width / ScreenWidth, Height / ScreenHeight));
+  return Width == ScreenWidth * Scale && Height == ScreenHeight * Scale;
+}
+
 void Draw(const Shown& W) {
   void* Locked;
   int Pitch;
@@ -146,10 +162,19 @@ void Draw(const Shown& W) {
   CopyFrame(Pixels, Pitch);
   if (W.Cursor) DrawCursor(Pixels, Pitch, W.CursorX, W.CursorY);
   SDL_UnlockTexture(Texture);
-  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);  // the letter-box bars
-  SDL_RenderClear(Renderer);
+  if (!FillsWindow()) {
+    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);  // the letter-box bars
+    SDL_RenderClear(Renderer);
+  }
   SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
   SDL_RenderPresent(Renderer);
+}
+
+void Show(const Shown& W) {
+  Draw(W);
+  OnScreen = W;
+  LastPresent = SDL_GetPerformanceCounter();
+  TracePresent(W.FrameVersion);
 }
 
 void DestroyWindow() {
@@ -169,17 +194,17 @@ bool WindowOpen() { return Window != nullptr; }
 void Present() {
   if (!Window || !GraphicsActive()) return;
   Shown W = Wanted();
-  if (!Differs(W, OnScreen)) return;
-  Draw(W);
-  OnScreen = W;
-  LastPresent = SDL_GetPerformanceCounter();
-  TracePresent(W.FrameVersion);
+  if (Differs(W, OnScreen)) Show(W);
+}
+
+void PresentDrawing() {
+  if (!Window || !GraphicsActive()) return;
+  Shown W = Wanted();
+  if (Differs(W, OnScreen) && !OnlyCursorHidden(W, OnScreen)) Show(W);
 }
 
 void PresentIfDue() {
-  if (!Window) return;
-  if (SDL_GetPerformanceCounter() - LastPresent < RefreshTicks) return;
-  Present();
+  if (Window && SDL_GetPerformanceCounter() - LastPresent >= RefreshTicks) PresentDrawing();
 }
 
 void Invalidate() { OnScreen.Valid = false; }

@@ -8,7 +8,7 @@
 #include "backend.h"
 #include "backend_sdl_internal.h"
 
-namespace platform::backend {
+namespace platform::sdl {
 
 namespace {
 
@@ -67,7 +67,6 @@ class QuietStderr {
   int Saved;
 };
 
-// Opened at the first tone, not at start-up: until then no sound server is involved.
 void OpenSpeaker() {
   OpenTried = true;
   QuietStderr Quiet;
@@ -91,11 +90,22 @@ void OpenSpeaker() {
 
 }  // namespace
 
-void ToneOn(uint16_t Hz) {
+// Opening the sound device can take a tenth of a second (longer still when there is none to be
+// found), which would hold up the first beep and the click that made it. So it is opened the
+// first time the program waits for the user, with the main screen already shown.
+void PrepareSpeaker() {
   if (!OpenTried) OpenSpeaker();
-  ToneHz.store(Hz, std::memory_order_relaxed);
 }
 
-void ToneOff() { ToneHz.store(0, std::memory_order_relaxed); }
+}  // namespace platform::sdl
+
+namespace platform::backend {
+
+void ToneOn(uint16_t Hz) {
+  sdl::PrepareSpeaker();
+  sdl::ToneHz.store(Hz, std::memory_order_relaxed);
+}
+
+void ToneOff() { sdl::ToneHz.store(0, std::memory_order_relaxed); }
 
 }  // namespace platform::backend

@@ -24,8 +24,11 @@ namespace {
 constexpr int ButtonGapQueries = 100;
 // Queries without a new event after which the program is taken to be waiting.
 constexpr int IdleQueries = 300;
-// Nothing changes on screen without input, so a waiting query may sleep this long.
-constexpr int IdleWaitMs = 10;
+// Nothing changes on screen without input and any event ends the wait at once, so this only
+// bounds how long a query takes when nothing at all happens. Each wake-up costs a few system
+// calls (a tenth of a millisecond or more on a virtual machine): 10 ms would cost an idle program
+// over 1% of a core, 100 ms costs a tenth of that.
+constexpr int IdleWaitMs = 100;
 constexpr int KeyWaitMs = 100;
 
 std::deque<SDL_Event> Pending;  // taken from SDL, not yet given to the driver or the queue
@@ -157,6 +160,7 @@ void InputQuery() {
     // The program is waiting for the user: show what it drew, then wait with it. The wait
     // takes the window's events itself.
     Present();
+    PrepareSpeaker();
     SDL_Event E;
     if (!SDL_WaitEventTimeout(&E, IdleWaitMs)) return;
     Take(E);
@@ -180,7 +184,7 @@ void WaitForKey() {
 }
 
 void Sleep(uint16_t Ms) {
-  Present();
+  PresentDrawing();
   TraceSleep(Ms);
   SDL_Delay(Ms);
 }

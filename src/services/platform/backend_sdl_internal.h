@@ -13,9 +13,12 @@ namespace platform::sdl {
 
 // Whether the window is open.
 bool WindowOpen();
-// Shows the frame and the cursor now if either changed since the last present.
+// Shows the frame and the cursor now if either changed since the last present. Before blocking.
 void Present();
-// The same, but at most once per display refresh: the program polls far faster than that.
+// The same, unless the cursor has only been hidden: the program is about to draw, and what it
+// draws is worth the present.
+void PresentDrawing();
+// PresentDrawing at most once per display refresh: the program polls far faster than that.
 void PresentIfDue();
 // The window lost its pixels (exposed, resized): the next present must draw even if nothing changed.
 void Invalidate();
@@ -27,6 +30,11 @@ void Invalidate();
 bool DeliverKeyDown(const SDL_KeyboardEvent& Key);
 // Typed text (UTF-8): queues each character that code page 437 has. True when a key was queued.
 bool DeliverText(const char* Utf8);
+
+// ---- the speaker (backend_sdl_audio.cpp)
+
+// Opens the sound device, once; a machine without one stays silent.
+void PrepareSpeaker();
 
 // ---- the trace for the benchmarks (backend_sdl_trace.cpp)
 

@@ -3,6 +3,8 @@
 #include "services/platform/dos.h"
 
 #include <fcntl.h>
+
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,12 +28,16 @@ void Fail(int16_t Code) { PendingError = Code; }
 
 int16_t ErrorFromErrno(int Error) {
   switch (Error) {
-    case ENOENT: return doserrFileNotFound;
+    case ENOENT:
+      return doserrFileNotFound;
     case ENOTDIR:
-    case ENAMETOOLONG: return doserrPathNotFound;
+    case ENAMETOOLONG:
+      return doserrPathNotFound;
     case EMFILE:
-    case ENFILE: return doserrTooManyOpenFiles;
-    default: return doserrAccessDenied;
+    case ENFILE:
+      return doserrTooManyOpenFiles;
+    default:
+      return doserrAccessDenied;
   }
 }
 
@@ -65,7 +71,9 @@ struct Target {
   std::string HostDir;
   std::string HostPath;  // the existing file, or the new one in capitals
   bool Exists = false;
-  mode_t Mode = 0;       // permission bits of the existing file
+  mode_t Mode = 0;  // permission bits of the existing file
+  uid_t Owner = 0;
+  gid_t Group = 0;
 };
 
 // Finds the file Path names. A missing file is no error here: the caller decides.
@@ -75,17 +83,28 @@ int16_t FindTarget(std::string_view Path, Target& T) {
   std::string Name = NormaliseTypedName(Where.LastName);
   // Wildcards, bad characters and empty names are no file names; DOS calls that a bad path.
   if (!IsShortName(Name)) return doserrPathNotFound;
-  std::vector<NamedEntry> Entries;
-  if (!ListHostDirectory(Where.HostDir, Entries)) return doserrPathNotFound;
+  std::string Host;
+  int16_t Lookup = FindHostEntry(Where.HostDir, Name, Host);
+  if (Lookup == doserrPathNotFound) return Lookup;
   T.HostDir = Where.HostDir;
-  const NamedEntry* Entry = FindDosName(Entries, Name);
-  T.HostPath = JoinHost(Where.HostDir, Entry ? Entry->Host : Name);
-  if (!Entry) return 0;
+  T.HostPath = JoinHost(Where.HostDir, Lookup == 0 ? Host : Name);
+  if (Lookup != 0) return 0;
   struct stat Info;
   if (lstat(T.HostPath.c_str(), &Info) != 0) return 0;  // gone since the listing: a new file
+  if (S_ISLNK(Info.st_mode)) {
+    // A link to a file stands for that file: it is read, truncated or replaced where it lives.
+    char* Real = realpath(T.HostPath.c_str(), nullptr);
+    if (!Real) return doserrAccessDenied;
+    T.HostPath = Real;
+    std::free(Real);
+    T.HostDir = T.HostPath.substr(0, T.HostPath.rfind('/') + 1);
+    if (stat(T.HostPath.c_str(), &Info) != 0) return doserrAccessDenied;
+  }
   if (!S_ISREG(Info.st_mode)) return doserrAccessDenied;
   T.Exists = true;
-  T.Mode = Info.st_mode & 07777;
+  T.Mode = Info.st_mode & 0777;
+  T.Owner = Info.st_uid;
+  T.Group = Info.st_gid;
   return 0;
 }
 
@@ -182,7 +201,14 @@ void CreateReplacement(DosFile& F, std::string_view Path) {
     if (Fd < 0 && errno != EEXIST) break;
   }
   if (Fd < 0) return Fail(ErrorFromErrno(errno));
-  if (T.Exists) fchmod(Fd, Mode);  // the umask must not narrow what the old file allowed
+  if (T.Exists) {
+    // The new file is to be the old one: the same permissions whatever the umask, and the
+    // same owner where we may give it one.
+    fchmod(Fd, Mode);
+    if (fchown(Fd, T.Owner, T.Group) != 0) {
+      // A plain user cannot give a file away; it stays theirs, as a rewritten file would.
+    }
+  }
   F.Handle = Fd;
   F.HostPath = Temporary;
   F.Replacing = T.HostPath;

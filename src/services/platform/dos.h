@@ -48,6 +48,7 @@ void CreateFile(DosFile& F, std::string_view Path);
 // A short transfer is not an error; Moved tells it.
 void ReadBlock(DosFile& F, void* Buf, uint16_t Count, uint16_t& Moved);
 void WriteBlock(DosFile& F, const void* Buf, uint16_t Count, uint16_t& Moved);
+// Closing a replacement that was never committed abandons it.
 void CloseFile(DosFile& F);
 
 // Writing a whole file without risking the old one: the data goes to a new file in the same
@@ -56,6 +57,7 @@ void CloseFile(DosFile& F);
 void CreateReplacement(DosFile& F, std::string_view Path);
 // Flushes, closes and renames into place. False (with an error pending) when any step failed.
 bool CommitReplacement(DosFile& F);
+// Leaves the pending error code alone, so that a caller cleaning up still sees why it failed.
 void AbandonReplacement(DosFile& F);
 
 // The pending error code of the last failing file operation (0 when none), cleared by the call.

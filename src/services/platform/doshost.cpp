@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "services/platform/dos.h"
 #include "services/platform/dospath.h"
@@ -43,6 +42,53 @@ bool HostCurrentDirectory(std::string& Out) {
   return !Out.empty() && Out.front() == '/';
 }
 
+bool ReadHostNames(const std::string& HostDir, std::vector<std::string>& Names) {
+  DIR* Dir = opendir(HostDir.c_str());
+  if (!Dir) return false;
+  while (const dirent* Entry = readdir(Dir)) {
+    std::string_view Name = Entry->d_name;
+    if (Name != "." && Name != "..") Names.emplace_back(Name);
+  }
+  closedir(Dir);
+  return true;
+}
+
+bool EqualsInCapitals(std::string_view Host, std::string_view Dos) {
+  if (Host.size() != Dos.size()) return false;
+  for (size_t I = 0; I < Host.size(); ++I) {
+    char C = Host[I];
+    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
+    if (C != Dos[I]) return false;
+  }
+  return true;
+}
+
+// The first in byte order of the host names that read as Dos in capitals: the one that owns
+// that DOS name. Null when there is none.
+const std::string* OwnerOf(const std::vector<std::string>& Names, std::string_view Dos) {
+  const std::string* Owner = nullptr;
+  for (const std::string& Name : Names)
+    if (EqualsInCapitals(Name, Dos) && (!Owner || Name < *Owner)) Owner = &Name;
+  return Owner;
+}
+
+// What a name would most likely show as, for when its directory cannot be listed.
+std::string LikelyDosName(const std::string& Host) { return IsShortName(Host) ? UpperAscii(Host) : MakeAlias(Host, 1); }
+
+// The DOS name of one entry of a directory. Most names are plain 8.3 names with no twin, and
+// those need no aliases worked out.
+std::string DosNameOf(const std::string& HostDir, const std::string& Host) {
+  std::vector<std::string> Names;
+  if (!ReadHostNames(HostDir, Names)) return LikelyDosName(Host);
+  if (IsShortName(Host)) {
+    const std::string* Owner = OwnerOf(Names, UpperAscii(Host));
+    if (Owner && *Owner == Host) return UpperAscii(Host);
+  }
+  std::vector<NamedEntry> Entries = AssignDosNames(std::move(Names));
+  const NamedEntry* Entry = FindHostName(Entries, Host);
+  return Entry ? Entry->Dos : LikelyDosName(Host);
+}
+
 bool IsHostDirectory(const std::string& HostPath) {
   struct stat Info;
   return stat(HostPath.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
@@ -52,11 +98,9 @@ bool IsHostDirectory(const std::string& HostPath) {
 bool EnterDirectory(std::vector<std::string>& Parts, const std::string& Typed) {
   std::string Name = NormaliseTypedName(Typed);
   if (!IsShortName(Name)) return false;
-  std::vector<NamedEntry> Entries;
-  if (!ListHostDirectory(HostPathOf(Parts), Entries)) return false;
-  const NamedEntry* Entry = FindDosName(Entries, Name);
-  if (!Entry) return false;
-  Parts.push_back(Entry->Host);
+  std::string Host;
+  if (FindHostEntry(HostPathOf(Parts), Name, Host) != 0) return false;
+  Parts.push_back(Host);
   return IsHostDirectory(HostPathOf(Parts));
 }
 
@@ -69,16 +113,25 @@ std::string JoinHost(std::string_view Dir, std::string_view Name) {
 }
 
 bool ListHostDirectory(const std::string& HostDir, std::vector<NamedEntry>& Out) {
-  DIR* Dir = opendir(HostDir.c_str());
-  if (!Dir) return false;
   std::vector<std::string> Names;
-  while (const dirent* Entry = readdir(Dir)) {
-    std::string_view Name = Entry->d_name;
-    if (Name != "." && Name != "..") Names.emplace_back(Name);
-  }
-  closedir(Dir);
+  if (!ReadHostNames(HostDir, Names)) return false;
   Out = AssignDosNames(std::move(Names));
   return true;
+}
+
+int16_t FindHostEntry(const std::string& HostDir, std::string_view Dos, std::string& Host) {
+  std::vector<std::string> Names;
+  if (!ReadHostNames(HostDir, Names)) return doserrPathNotFound;
+  if (const std::string* Owner = OwnerOf(Names, Dos)) {
+    Host = *Owner;
+    return 0;
+  }
+  if (Dos.find('~') == std::string_view::npos) return doserrFileNotFound;  // and so no alias
+  std::vector<NamedEntry> Entries = AssignDosNames(std::move(Names));
+  const NamedEntry* Entry = FindDosName(Entries, Dos);
+  if (!Entry) return doserrFileNotFound;
+  Host = Entry->Host;
+  return 0;
 }
 
 int16_t ResolveDosPath(std::string_view Path, ResolvedPath& Out) {
@@ -117,12 +170,7 @@ std::string CurrentDosDirectory() {
   std::string Out = "C:\\";
   std::vector<std::string> Walked;
   for (const std::string& Part : HostParts(Current)) {
-    std::vector<NamedEntry> Entries;
-    const NamedEntry* Entry = nullptr;
-    if (ListHostDirectory(HostPathOf(Walked), Entries)) Entry = FindHostName(Entries, Part);
-    // A parent we may not list still has to show as something: the name it would most likely get.
-    Out += Entry ? Entry->Dos : (IsShortName(Part) ? UpperAscii(Part) : MakeAlias(Part, 1));
-    Out += '\\';
+    Out += DosNameOf(HostPathOf(Walked), Part) + '\\';
     Walked.push_back(Part);
   }
   return Out;

@@ -18,6 +18,11 @@ std::string JoinHost(std::string_view Dir, std::string_view Name);
 // False when the directory cannot be read.
 bool ListHostDirectory(const std::string& HostDir, std::vector<NamedEntry>& Out);
 
+// The host name that DOS calls Dos (a valid 8.3 name in capitals) in a host directory: 0 when
+// found, 2 when there is no such entry, 3 when the directory cannot be read. Quicker than a
+// whole listing: aliases are only worked out when Dos could be one.
+int16_t FindHostEntry(const std::string& HostDir, std::string_view Dos, std::string& Host);
+
 struct ResolvedPath {
   std::string HostDir;   // the host directory that holds the last part
   std::string LastName;  // the last part as typed; empty when the path ends in a directory ("C:\", "SUB\")

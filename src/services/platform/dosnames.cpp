@@ -1,8 +1,8 @@
 #include "services/platform/dosnames.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace platform {
 
@@ -42,6 +42,12 @@ void AliasParts(std::string_view Host, std::string& Stem, std::string& Ext) {
   Stem = AliasChars(NamePart, NameLength);
   if (Stem.empty()) Stem = "_";
   Ext = AliasChars(ExtPart, ExtLength);
+}
+
+std::string ComposeAlias(const std::string& Stem, const std::string& Ext, unsigned Number) {
+  std::string Tail = "~" + std::to_string(Number);
+  std::string Out = Stem.substr(0, std::min<size_t>(6, NameLength - Tail.size())) + Tail;
+  return Ext.empty() ? Out : Out + "." + Ext;
 }
 
 // The blank-padded 11-character form DOS compares names in.
@@ -105,9 +111,7 @@ std::string NormaliseTypedName(std::string_view Name) {
 std::string MakeAlias(std::string_view Host, unsigned Number) {
   std::string Stem, Ext;
   AliasParts(Host, Stem, Ext);
-  std::string Tail = "~" + std::to_string(Number);
-  Stem.resize(std::min(Stem.size(), std::min<size_t>(6, NameLength - Tail.size())));
-  return Stem + Tail + (Ext.empty() ? "" : "." + Ext);
+  return ComposeAlias(Stem, Ext, Number);
 }
 
 std::vector<NamedEntry> AssignDosNames(std::vector<std::string> HostNames) {
@@ -115,22 +119,23 @@ std::vector<NamedEntry> AssignDosNames(std::vector<std::string> HostNames) {
   HostNames.erase(std::unique(HostNames.begin(), HostNames.end()), HostNames.end());
   std::vector<NamedEntry> Entries;
   Entries.reserve(HostNames.size());
-  std::set<std::string> Taken;
+  std::unordered_set<std::string> Taken;
   // Real 8.3 names first, so that no alias can take a name a file already has.
-  for (const std::string& Host : HostNames) {
+  for (std::string& Host : HostNames) {
     std::string Dos = IsShortName(Host) ? UpperAscii(Host) : std::string();
     if (!Dos.empty() && !Taken.insert(Dos).second) Dos.clear();
-    Entries.push_back({Host, Dos});
+    Entries.push_back({std::move(Host), std::move(Dos)});
   }
   // Where to start counting for a stem, so that a directory of many similar names stays fast.
-  std::map<std::string, unsigned> NextNumber;
+  std::unordered_map<std::string, unsigned> NextNumber;
   for (NamedEntry& Entry : Entries) {
     if (!Entry.Dos.empty()) continue;
-    std::string Key = MakeAlias(Entry.Host, 1);
-    unsigned& Number = NextNumber.try_emplace(Key, 1).first->second;
+    std::string Stem, Ext;
+    AliasParts(Entry.Host, Stem, Ext);
+    unsigned& Number = NextNumber.try_emplace(ComposeAlias(Stem, Ext, 1), 1).first->second;
     for (; Number <= MaxAliasNumber && Entry.Dos.empty(); ++Number) {
-      std::string Alias = MakeAlias(Entry.Host, Number);
-      if (Taken.insert(Alias).second) Entry.Dos = Alias;
+      std::string Alias = ComposeAlias(Stem, Ext, Number);
+      if (Taken.insert(Alias).second) Entry.Dos = std::move(Alias);
     }
   }
   std::erase_if(Entries, [](const NamedEntry& Entry) { return Entry.Dos.empty(); });

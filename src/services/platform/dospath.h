@@ -13,8 +13,8 @@ constexpr size_t MaxPathLength = 255;
 
 struct DosPathText {
   bool HasDrive = false;
-  char Drive = 'C';        // the drive letter in capitals (or whatever byte stood before the colon)
-  bool Absolute = false;   // starts at the drive's root
+  char Drive = 'C';       // the drive letter in capitals (or whatever byte stood before the colon)
+  bool Absolute = false;  // starts at the drive's root
   bool EndsWithSeparator = false;
   std::vector<std::string> Parts;  // as typed; empty parts (doubled separators) are left out
 };

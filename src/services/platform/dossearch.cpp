@@ -56,10 +56,12 @@ bool TakeNext(SearchRecord& S) {
     std::string Host = Match.substr(Cut + 1);
     std::string HostPath = JoinHost(S.HostDir, Host);
     struct stat Info;
-    if (lstat(HostPath.c_str(), &Info) != 0) continue;
+    if (stat(HostPath.c_str(), &Info) != 0) continue;  // links stand for what they point at
     S.Name = Match.substr(0, Cut);
     S.Attr = DosAttributes(Host, HostPath, Info);
-    S.Size = S_ISREG(Info.st_mode) ? static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(Info.st_size), UINT32_MAX)) : 0;
+    S.Size = S_ISREG(Info.st_mode)
+                 ? static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(Info.st_size), UINT32_MAX))
+                 : 0;
     S.Time = DosTimeStamp(Info.st_mtime);
     return true;
   }
@@ -79,7 +81,7 @@ std::vector<std::string> Matches(const ResolvedPath& Where, const std::vector<Na
     if (!MatchesEntry(Pattern, Entry)) continue;
     struct stat Info;
     std::string HostPath = JoinHost(Where.HostDir, Entry.Host);
-    if (lstat(HostPath.c_str(), &Info) != 0) continue;
+    if (stat(HostPath.c_str(), &Info) != 0) continue;  // links stand for what they point at
     if (WantedBy(DosAttributes(Entry.Host, HostPath, Info), Attr))
       Found.push_back(Entry.Dos + PendingSeparator + Entry.Host);
   }

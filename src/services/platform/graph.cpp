@@ -1,10 +1,11 @@
 // The graphics mode, its settings, bars and single pixels. Lines and outlines are in
 // graph_lines.cpp, image blocks in graph_image.cpp, text in graph_text.cpp.
+#include "graph.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include "backend.h"
-#include "graph.h"
 #include "graph_internal.h"
 
 namespace platform {

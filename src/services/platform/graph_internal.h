@@ -34,7 +34,9 @@ struct GraphState {
 
 extern GraphState Graph;
 
-inline bool OnScreen(int x, int y) { return unsigned(x) < unsigned(ScreenWidth) && unsigned(y) < unsigned(ScreenHeight); }
+inline bool OnScreen(int x, int y) {
+  return unsigned(x) < unsigned(ScreenWidth) && unsigned(y) < unsigned(ScreenHeight);
+}
 
 // Every drawing call goes through here once, so the backends can tell a changed frame cheaply.
 inline void Touch() { ++Graph.Version; }

@@ -1,0 +1,33 @@
+// Start-up to the first complete main screen: the interface file read, 32 blocks decoded
+// and drawn with the rest of the screen, the initial state set.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include "services/mouse.h"
+#include "services/platform/backend_headless.h"
+#include "shell/mainscreen.h"
+#include "shell/startup.h"
+#include "store/iconstore.h"
+
+namespace {
+
+void StartUpToMainScreen(benchmark::State& state) {
+  if (chdir(TESSERA_BIN_DIR) != 0) {
+    state.SkipWithError("no build/bin");
+    return;
+  }
+  for (auto _ : state) {
+    platform::headless::Start({}, {});
+    StartGraphics();
+    MouseInit();
+    MouseHide();
+    AllocateSlots();
+    LoadIconFile("TESSERA.IDF");
+    DrawMainScreen();
+    SetInitialState();
+    FreeSlots();
+  }
+}
+BENCHMARK(StartUpToMainScreen)->Unit(benchmark::kMillisecond);
+
+}  // namespace

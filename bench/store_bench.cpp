@@ -1,0 +1,71 @@
+// The icon store: a whole set loaded and saved again, and the 32 pictures decoded and drawn.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "services/platform/backend_headless.h"
+#include "services/platform/graph.h"
+#include "store/iconstore.h"
+
+namespace {
+
+// A graphics screen, the slots, and a scratch directory holding one random full set.
+class StoreScene {
+ public:
+  StoreScene() {
+    previous_ = std::filesystem::current_path();
+    std::string dir = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/SBXXXXXX" : "/tmp/SBXXXXXX";
+    if (mkdtemp(dir.data()) == nullptr) std::abort();
+    dir_ = dir;
+    std::filesystem::current_path(dir_);
+    platform::headless::Start({}, {});
+    int16_t driver = platform::VGA, mode = platform::VGAHi;
+    platform::InitGraph(driver, mode, "");
+    AllocateSlots();
+    std::mt19937 random(1);
+    std::string set(IconFileSize, '\0');
+    for (auto& byte : set) byte = static_cast<char>(random());
+    set[0] = 32;
+    std::ofstream("SET.IDF", std::ios::binary) << set;
+    LoadIconFile("SET.IDF");
+  }
+  ~StoreScene() {
+    FreeSlots();
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(dir_);
+  }
+
+ private:
+  std::filesystem::path previous_, dir_;
+};
+
+void LoadThenSaveASet(benchmark::State& state) {
+  StoreScene scene;
+  for (auto _ : state) {
+    LoadIconFile("SET.IDF");
+    benchmark::DoNotOptimize(SaveIconFile("OUT.IDF"));
+  }
+}
+BENCHMARK(LoadThenSaveASet)->Unit(benchmark::kMicrosecond);
+
+void DecodeThirtyTwoBlocks(benchmark::State& state) {
+  StoreScene scene;
+  for (auto _ : state)
+    for (int16_t slot = 1; slot <= MaxSlots; ++slot) benchmark::DoNotOptimize(DecodeIcon(SlotImage(slot)));
+}
+BENCHMARK(DecodeThirtyTwoBlocks)->Unit(benchmark::kMicrosecond);
+
+void DrawThirtyTwoSlots(benchmark::State& state) {
+  StoreScene scene;
+  for (auto _ : state)
+    for (int16_t slot = 1; slot <= MaxSlots; ++slot)
+      DrawSlot(slot, int16_t(359 + 33 * ((slot - 1) % 8)), int16_t(189 + 35 * ((slot - 1) / 8)), false, 12);
+}
+BENCHMARK(DrawThirtyTwoSlots)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,143 @@
+# Running tessera in a window on a virtual X display of our own, for the window test and the
+# window benchmarks. Source it; it needs Xvfb, xdotool, xwd and python3 (scripts/install-deps).
+#
+# Sets and uses: work (a temporary folder, removed on exit), xvfb_pid, tessera_pid, win,
+# scale, off_x, off_y. Define fail() before sourcing.
+
+work=$(mktemp -d)
+xvfb_pid=
+tessera_pid=
+win=
+scale=1 off_x=0 off_y=0
+
+display_cleanup() {
+  [ -n "$tessera_pid" ] && kill "$tessera_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap display_cleanup EXIT
+
+need_tools() {
+  local tool
+  for tool in Xvfb xdotool xwd python3; do
+    command -v "$tool" >/dev/null || fail "$tool is needed (scripts/install-deps installs it)"
+  done
+}
+
+# A 1280 x 1024 display on a number no one else uses.
+start_display() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# Starts tessera in $work with BIN_DIR's TESSERA.IDF and waits for its window.
+start_tessera() {
+  local tessera=$1 bin_dir=$2
+  [ -f "$bin_dir/TESSERA.IDF" ] || fail "no $bin_dir/TESSERA.IDF"
+  cp "$bin_dir/TESSERA.IDF" "$work/"
+  (cd "$work" && exec "$tessera" >"$work/out" 2>&1) &
+  tessera_pid=$!
+  win=$(timeout 10 xdotool search --sync --name '^Tessera$' | head -n1) || true
+  [ -n "$win" ] || fail "no window named Tessera within 10 s"
+}
+
+# Where the screen lies in the window: the largest whole scale that fits, centred.
+measure() {
+  local WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$win" | grep -E '^(WIDTH|HEIGHT)=')"
+  scale=$(( WIDTH / 640 < HEIGHT / 480 ? WIDTH / 640 : HEIGHT / 480 ))
+  [ "$scale" -ge 1 ] || fail "window ${WIDTH}x${HEIGHT} is smaller than the screen"
+  off_x=$(( (WIDTH - 640 * scale) / 2 ))
+  off_y=$(( (HEIGHT - 480 * scale) / 2 ))
+}
+
+# The middle of screen pixel (x, y) in window coordinates.
+window_xy() { echo "$(( off_x + $1 * scale + scale / 2 )) $(( off_y + $2 * scale + scale / 2 ))"; }
+
+move_to() {
+  local wx wy
+  read -r wx wy <<<"$(window_xy "$1" "$2")"
+  xdotool mousemove --window "$win" "$wx" "$wy"
+}
+
+click() {
+  local wx wy
+  read -r wx wy <<<"$(window_xy "$1" "$2")"
+  xdotool mousemove --window "$win" "$wx" "$wy" click 1
+}
+
+# Colours (rrggbb) of window pixels, given as x y pairs, from a screenshot of the window.
+colours() {
+  xwd -silent -id "$win" -out "$work/shot.xwd" || return 1
+  python3 - "$work/shot.xwd" "$@" <<'PY'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+h = struct.unpack('>25I', data[:100])
+size, width, height, order, bpp, stride, ncolours = h[0], h[4], h[5], h[7], h[11], h[12], h[19]
+masks = h[14:17]
+start = size + 12 * ncolours
+step = bpp // 8
+def channel(p, m): return (p & m) >> ((m & -m).bit_length() - 1)
+pts = list(map(int, sys.argv[2:]))
+out = []
+for x, y in zip(pts[0::2], pts[1::2]):
+    if not (0 <= x < width and 0 <= y < height):
+        out.append('outside')
+        continue
+    at = start + y * stride + x * step
+    p = int.from_bytes(data[at:at + step], 'little' if order == 0 else 'big')
+    out.append('%02x%02x%02x' % tuple(channel(p, m) for m in masks))
+print(' '.join(out))
+PY
+}
+
+# Waits up to 10 s until every screen pixel named shows its colour: WHAT x y rrggbb ...
+expect_screen() {
+  local what=$1 args=() want=() got=
+  shift
+  while [ $# -gt 0 ]; do args+=($(window_xy "$1" "$2")); want+=("$3"); shift 3; done
+  for _ in $(seq 50); do
+    got=$(colours "${args[@]}") || got=
+    [ "$got" = "${want[*]}" ] && { echo "ok: $what"; return 0; }
+    sleep 0.2
+  done
+  fail "$what: wanted ${want[*]}, the window shows ${got:-nothing}"
+}
+
+# A request to close the window, as a window manager sends it (WM_DELETE_WINDOW). xdotool's
+# windowclose destroys the window instead, which no program survives.
+request_close() {
+  python3 - "$win" <<'PY'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary('libX11.so.6')
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XFlush.argtypes = x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong), ('send_event', ctypes.c_int),
+                ('display', ctypes.c_void_p), ('window', ctypes.c_ulong), ('message_type', ctypes.c_ulong),
+                ('format', ctypes.c_int), ('data', ctypes.c_long * 5), ('pad', ctypes.c_long * 12)]
+d = x.XOpenDisplay(None)
+w = int(sys.argv[1])
+ev = ClientMessage(type=33, window=w, message_type=x.XInternAtom(d, b'WM_PROTOCOLS', 0), format=32)
+ev.data[0] = x.XInternAtom(d, b'WM_DELETE_WINDOW', 0)
+x.XSendEvent(d, w, 0, 0, ctypes.byref(ev))
+x.XFlush(d)
+x.XCloseDisplay(d)
+PY
+}
+
+# Waits up to 5 s for tessera to end; its exit code in $status.
+wait_for_exit() {
+  for _ in $(seq 50); do kill -0 "$tessera_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$tessera_pid" 2>/dev/null && fail "tessera still runs 5 s later"
+  status=0
+  wait "$tessera_pid" || status=$?
+  tessera_pid=
+}
