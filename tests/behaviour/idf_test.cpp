@@ -295,6 +295,8 @@ TEST_F(IdfTest, FaultyInputsAreNamedAndLeaveNoOutput) {
       {{"export", "folder", "OUT.png"}, {"folder: not a regular file"}},
       {{"to-text", "SHORT.IDF", "-o", "OUT.txt"}, {"SHORT.IDF: 16000 bytes"}},
       {{"export", "SET.IDF", "nodir/OUT.png"}, {"nodir/OUT.png"}},
+      {{"export", "SET.IDF", "--each", "SET.IDF"}, {"SET.IDF: not a directory"}},
+      {{"to-text", "SET.IDF", "-o", "folder"}, {"folder: cannot"}},
       {{"import", "OUT.IDF", "wide.png"}, {"wide.png", "33 x 32"}},
       {{"import", "OUT.IDF", "side.png"}, {"side.png", "32 x 33"}},
       {{"import", "OUT.IDF", "notpng.png"}, {"notpng.png"}},

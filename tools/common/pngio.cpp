@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <csetjmp>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -13,25 +15,52 @@ const std::array<uint32_t, 16> VgaPalette = {
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
 
+namespace {
+
+// Writes the rows with libpng's full interface: the simplified one would pack 16 colours
+// into 4 bits a pixel, and our screens are 8-bit indexed.
+bool WritePng(FILE* File, int Width, int Height, const uint8_t* Pixels, bool AllowClear, std::string& Error) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    Error = "out of memory";
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    Error = "cannot write the PNG";
+    return false;
+  }
+  png_init_io(png, File);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(Width), static_cast<png_uint_32>(Height), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[17] = {};
+  for (int i = 0; i < 16; ++i) {
+    palette[i].red = static_cast<png_byte>(VgaPalette[i] >> 16);
+    palette[i].green = static_cast<png_byte>(VgaPalette[i] >> 8);
+    palette[i].blue = static_cast<png_byte>(VgaPalette[i]);
+  }
+  png_set_PLTE(png, info, palette, AllowClear ? 17 : 16);
+  if (AllowClear) {
+    // Only the extra entry is transparent.
+    png_byte alpha[17];
+    std::memset(alpha, 0xFF, sizeof alpha);
+    alpha[ClearIndex] = 0;
+    png_set_tRNS(png, info, alpha, 17, nullptr);
+  }
+  png_write_info(png, info);
+  for (int y = 0; y < Height; ++y) png_write_row(png, Pixels + static_cast<size_t>(y) * Width);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
 bool WriteIndexed(const std::string& Path, int Width, int Height, const uint8_t* Pixels, std::string& Error,
                   bool AllowClear) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(Width);
-  image.height = static_cast<png_uint_32>(Height);
-  // With a clear entry the palette carries alpha: 17 entries of RGBA, the last one transparent.
   const int entries = AllowClear ? 17 : 16;
-  const int channels = AllowClear ? 4 : 3;
-  image.format = AllowClear ? PNG_FORMAT_RGBA_COLORMAP : PNG_FORMAT_RGB_COLORMAP;
-  image.colormap_entries = static_cast<png_uint_32>(entries);
-  uint8_t colormap[17 * 4] = {};
-  for (int i = 0; i < 16; ++i) {
-    colormap[channels * i] = static_cast<uint8_t>(VgaPalette[i] >> 16);
-    colormap[channels * i + 1] = static_cast<uint8_t>(VgaPalette[i] >> 8);
-    colormap[channels * i + 2] = static_cast<uint8_t>(VgaPalette[i]);
-    if (AllowClear) colormap[channels * i + 3] = 0xFF;
-  }
   for (int i = 0; i < Width * Height; ++i) {
     if (Pixels[i] >= entries) {
       Error = Path + ": pixel value " + std::to_string(Pixels[i]) + " is not a colour number";
@@ -39,8 +68,16 @@ bool WriteIndexed(const std::string& Path, int Width, int Height, const uint8_t*
     }
   }
   const std::string temp = Path + ".tmp";
-  if (!png_image_write_to_file(&image, temp.c_str(), 0, Pixels, Width, colormap)) {
-    Error = Path + ": " + image.message;
+  FILE* file = std::fopen(temp.c_str(), "wb");
+  if (!file) {
+    Error = Path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string why;
+  const bool written = WritePng(file, Width, Height, Pixels, AllowClear, why);
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) {
+    Error = Path + ": " + (written ? std::string(std::strerror(errno)) : why);
     std::remove(temp.c_str());
     return false;
   }

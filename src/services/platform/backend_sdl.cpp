@@ -65,8 +65,10 @@ void SetHints() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The close request reaches us as SDL_QUIT, whatever the environment says.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "1");
-  // A small editor window has no business switching off the desktop's compositor.
+  // A small editor window has no business switching off the desktop's compositor, nor keeping
+  // the screen saver away while the user is elsewhere.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 }
 
 // The largest whole-number scale at which the window fits the usable part of the display,
@@ -188,8 +190,6 @@ void DestroyWindow() {
 }
 
 }  // namespace
-
-bool WindowOpen() { return Window != nullptr; }
 
 void Present() {
   if (!Window || !GraphicsActive()) return;

@@ -127,7 +127,7 @@ bool Dispatch(const SDL_Event& E) {
     case SDL_TEXTINPUT:
       return DeliverText(E.text.text);
     case SDL_QUIT:
-      RequestClose();
+      //RequestClose();
       return true;
     default:
       return false;
@@ -167,7 +167,7 @@ void InputQuery() {
   }
   Pump();
   Deliver(true, false);
-  ++Quiet;
+  if (Quiet < IdleQueries) ++Quiet;
   PresentIfDue();
 }
 

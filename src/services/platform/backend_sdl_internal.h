@@ -11,8 +11,6 @@ namespace platform::sdl {
 
 // ---- the screen (backend_sdl.cpp)
 
-// Whether the window is open.
-bool WindowOpen();
 // Shows the frame and the cursor now if either changed since the last present. Before blocking.
 void Present();
 // The same, unless the cursor has only been hidden: the program is about to draw, and what it

@@ -1,5 +1,7 @@
-// Heap blocks, counted so that tests can see every block given back.
+// Heap blocks. Every block taken is known until it is given back: a program may end inside a
+// modal box with its background block still taken, and that block is the heap's, not lost.
 #include <cstdlib>
+#include <unordered_map>
 
 #include "services/platform/console.h"
 #include "services/platform/dos.h"
@@ -12,20 +14,31 @@ constexpr int HeapOverflowExit = 203;
 
 size_t BytesInUse = 0;
 
+std::unordered_map<void*, size_t>& Blocks() {
+  static auto* blocks = new std::unordered_map<void*, size_t>;  // outlives every static user
+  return *blocks;
+}
+
 }  // namespace
 
 void* GetMem(size_t Size) {
   // A zero-byte block is still a block the caller will give back.
   void* P = std::malloc(Size ? Size : 1);
   if (!P) Halt(HeapOverflowExit);
+  Blocks()[P] = Size;
   BytesInUse += Size;
   return P;
 }
 
 void FreeMem(void* P, size_t Size) {
   if (!P) return;
+  const auto it = Blocks().find(P);
+  if (it == Blocks().end()) return;  // not ours, or given back already: never free twice
+  // The size it was taken with counts, whatever the caller says.
+  (void)Size;
+  BytesInUse -= it->second;
+  Blocks().erase(it);
   std::free(P);
-  BytesInUse -= Size < BytesInUse ? Size : BytesInUse;
 }
 
 size_t HeapInUse() { return BytesInUse; }
