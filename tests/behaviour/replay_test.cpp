@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "replay_run.h"
 
 namespace {
@@ -39,6 +42,20 @@ TEST(ReplayScript, AScreenshotShowsTheAnswerToEveryStepBeforeIt) {
   const ReplayRun run = Replay("screenshot start.png\nclick 596 451\nscreenshot box.png\nclick 590 377\n");
   EXPECT_EQ(DifferingPixels(run.Shot("start.png"), StartScreen()), 0);
   EXPECT_EQ(run.Shot("box.png")[390 * 640 + 420], 4);
+}
+
+TEST(ReplayScript, ScreensAre8BitIndexedWithTheVgaPalette) {
+  const ReplayRun run = Replay("");
+  std::ifstream in(run.Dir + "/screen.png", std::ios::binary);
+  const std::string png(std::istreambuf_iterator<char>(in), {});
+  ASSERT_GT(png.size(), 64u);
+  EXPECT_EQ(png.substr(12, 4), "IHDR");
+  EXPECT_EQ(int(uint8_t(png[24])), 8);  // bit depth
+  EXPECT_EQ(int(uint8_t(png[25])), 3);  // palette
+  const size_t plte = png.find("PLTE");
+  ASSERT_NE(plte, std::string::npos);
+  EXPECT_EQ(png.substr(plte + 4, 6), std::string("\x00\x00\x00\x00\x00\xAA", 6));  // black, blue
+  EXPECT_EQ(run.Pixel(300, 2), 1);
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ start_display() {
 
 # Starts tessera in $work with BIN_DIR's TESSERA.IDF and waits for its window.
 start_tessera() {
-  local tessera=$1 bin_dir=$2
+  local tessera bin_dir
+  tessera=$(realpath "$1") bin_dir=$(realpath "$2")
   [ -f "$bin_dir/TESSERA.IDF" ] || fail "no $bin_dir/TESSERA.IDF"
   cp "$bin_dir/TESSERA.IDF" "$work/"
   (cd "$work" && exec "$tessera" >"$work/out" 2>&1) &
