@@ -42,8 +42,8 @@ done
 peak=$(awk '/^VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$tessera_pid/status")
 threads=$(awk '/^Threads/ { print $2 }' "/proc/$tessera_pid/status")
 
-# From each release to the first frame shown after it that differs from the one before it. The
-# program's own pauses in that time (the click beep) are counted apart: "total backend" per click.
+# From each release to the first frame shown after it that differs from the one before it; a
+# second column without the program's own pauses in that time (the click beep).
 tail -n +"$((before + 1))" "$work/trace" | awk '
   $1 == "present" { if (open && $3 != shown) { printf "%.3f %.3f\n", ($2 - up) / 1000, ($2 - up) / 1000 - slept; open = 0 }
                     shown = $3 }

@@ -127,7 +127,7 @@ bool Dispatch(const SDL_Event& E) {
     case SDL_TEXTINPUT:
       return DeliverText(E.text.text);
     case SDL_QUIT:
-      //RequestClose();
+      RequestClose();
       return true;
     default:
       return false;

@@ -10,10 +10,14 @@ tessera_pid=
 win=
 scale=1 off_x=0 off_y=0
 
+# Ends what we started, and waits for it: nothing of ours outlives the script.
 display_cleanup() {
-  [ -n "$tessera_pid" ] && kill "$tessera_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  local pid
+  for pid in $tessera_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  done
   rm -rf "$work"
+  return 0
 }
 trap display_cleanup EXIT
 
