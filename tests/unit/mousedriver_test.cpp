@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "services/platform/backend_headless.h"
+#include "services/platform/interrupts.h"
+#include "services/platform/mousedriver.h"
+
+using namespace platform;
+
+namespace {
+
+Registers Int33(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+  Registers r{};
+  r.AX = ax;
+  r.BX = bx;
+  r.CX = cx;
+  r.DX = dx;
+  CallInterrupt(0x33, r);
+  return r;
+}
+
+class MouseDriver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless::Start({}, {});
+    mousedriver::OnButton(0, false);
+    mousedriver::OnButton(1, false);
+    Int33(0);
+  }
+};
+
+TEST_F(MouseDriver, ResetAnswersTwoButtonsAndHidesTheCursor) {
+  const Registers r = Int33(0);
+  EXPECT_EQ(r.AX, 0xFFFF);
+  EXPECT_EQ(r.BX, 2);
+  EXPECT_FALSE(mousedriver::CursorShown());
+  Int33(1);
+  EXPECT_TRUE(mousedriver::CursorShown());
+  Int33(1);  // the counter stops at 0
+  Int33(2);
+  EXPECT_FALSE(mousedriver::CursorShown());
+  Int33(2);
+  Int33(1);  // two hides need two shows
+  EXPECT_FALSE(mousedriver::CursorShown());
+}
+
+TEST_F(MouseDriver, WithoutADriverNothingAnswers) {
+  headless::Start({false, 0, true}, {});
+  const Registers r = Int33(0, 7, 8, 9);
+  EXPECT_EQ(std::vector<int>({r.AX, r.BX, r.CX, r.DX}), std::vector<int>({0, 7, 8, 9}));
+  headless::Start({}, {});
+}
+
+TEST_F(MouseDriver, CountsPressesAndReleasesPerButtonWithTheLastPosition) {
+  mousedriver::OnMove(10, 20);
+  mousedriver::OnButton(0, true);
+  mousedriver::OnMove(30, 40);
+  mousedriver::OnButton(0, false);
+  mousedriver::OnButton(0, true);
+  mousedriver::OnButton(0, true);  // no change, no count
+  mousedriver::OnButton(1, true);
+  Registers r = Int33(3);
+  EXPECT_EQ(std::vector<int>({r.BX, r.CX, r.DX}), std::vector<int>({3, 30, 40}));
+  r = Int33(5, 0);
+  EXPECT_EQ(std::vector<int>({r.AX, r.BX, r.CX, r.DX}), std::vector<int>({3, 2, 30, 40}));
+  EXPECT_EQ(Int33(5, 0).BX, 0);  // the query reset it
+  r = Int33(6, 0);
+  EXPECT_EQ(std::vector<int>({r.BX, r.CX, r.DX}), std::vector<int>({1, 30, 40}));
+  EXPECT_EQ(Int33(5, 1).BX, 1);
+  EXPECT_EQ(Int33(5, 2).BX, 0);  // the middle button was never pressed
+}
+
+TEST_F(MouseDriver, SetPositionClampsToTheScreen) {
+  struct Case {
+    int16_t x, y;
+    int wantX, wantY;
+  } cases[] = {{100, 200, 100, 200}, {-5, -1, 0, 0}, {640, 480, 639, 479}, {639, 0, 639, 0}};
+  for (const Case& c : cases) {
+    Int33(4, 0, static_cast<uint16_t>(c.x), static_cast<uint16_t>(c.y));
+    const Registers r = Int33(3);
+    EXPECT_EQ(r.CX, c.wantX);
+    EXPECT_EQ(r.DX, c.wantY);
+  }
+}
+
+TEST_F(MouseDriver, OtherFunctionsAndInterruptsChangeNothing) {
+  Registers r = Int33(7, 1, 2, 3);
+  EXPECT_EQ(std::vector<int>({r.AX, r.BX, r.CX, r.DX}), std::vector<int>({7, 1, 2, 3}));
+  Registers other{};
+  other.AX = 5;
+  CallInterrupt(0x10, other);
+  EXPECT_EQ(other.AX, 5);
+}
+
+}  // namespace
