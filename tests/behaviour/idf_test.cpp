@@ -207,7 +207,7 @@ TEST_F(IdfTest, InfoReportsSizeCountAndHeaders) {
       {"GOOD.IDF", 0, {"16577 bytes", "3 slots in use", "all 3 blocks in use read 31,31"}},
       {"ODD.IDF", 1, {"slot 2 reads 30,31"}},
       {"HIGH.IDF", 1, {"40", "all 32 slots"}},
-      {"SHORT.IDF", 1, {"700 bytes", "slot 2 is cut short", "slot 3 is cut short"}},
+      {"SHORT.IDF", 1, {"700 bytes", "slot 2 is cut short", "slot 3 lies past the end"}},
       {"EMPTY.IDF", 1, {"0 bytes", "empty"}},
   };
   for (const Case& c : cases) {

@@ -57,6 +57,14 @@ bool ReportHeaders(const std::vector<uint8_t>& Bytes, int InUse) {
   bool good = true;
   for (int slot = 1; slot <= InUse; ++slot) {
     const size_t start = 1 + size_t(slot - 1) * ImageBlockSize;
+    if (start >= Bytes.size()) {
+      // One line for all the slots the file does not reach at all.
+      std::cout << "  block:   "
+                << (slot == InUse ? "slot " + std::to_string(slot) + " lies"
+                                  : "slots " + std::to_string(slot) + " to " + std::to_string(InUse) + " lie")
+                << " past the end of the file\n";
+      return false;
+    }
     if (start + ImageBlockSize > Bytes.size()) {
       std::cout << "  block:   slot " << slot << " is cut short by the end of the file\n";
       good = false;
