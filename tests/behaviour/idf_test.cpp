@@ -32,7 +32,6 @@ struct Result {
 class IdfTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::strlen(TESSERA_IDF_TOOL) == 0) GTEST_SKIP() << "idf is not built";
     std::string pattern = (fs::temp_directory_path() / "idf-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     Dir = pattern;
