@@ -3,13 +3,12 @@
 #include "services/platform/dos.h"
 
 #include <fcntl.h>
-
-#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 
 #include "services/platform/doshost.h"
 #include "services/platform/dosnames.h"

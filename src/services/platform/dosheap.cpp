@@ -30,12 +30,11 @@ void* GetMem(size_t Size) {
   return P;
 }
 
-void FreeMem(void* P, size_t Size) {
+// The size the block was taken with counts, whatever the caller says.
+void FreeMem(void* P, [[maybe_unused]] size_t Size) {
   if (!P) return;
   const auto it = Blocks().find(P);
   if (it == Blocks().end()) return;  // not ours, or given back already: never free twice
-  // The size it was taken with counts, whatever the caller says.
-  (void)Size;
   BytesInUse -= it->second;
   Blocks().erase(it);
   std::free(P);
