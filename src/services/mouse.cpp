@@ -51,7 +51,13 @@ void MouseCall(int16_t& Func, int16_t& P2, int16_t& P3, int16_t& P4, int16_t& P5
   r.BX = U(P2);
   r.CX = U(P3);
   switch (Func) {
-    case 9: case 12: case 20: case 22: case 23: case 24: case 51:
+    case 9:
+    case 12:
+    case 20:
+    case 22:
+    case 23:
+    case 24:
+    case 51:
       r.DX = U(P4);
       r.ES = U(P5);
       break;
@@ -76,13 +82,15 @@ void MouseCall(int16_t& Func, int16_t& P2, int16_t& P3, int16_t& P4, int16_t& P5
   P4 = S(r.DX);
   // The returned AX, not the function number, picks the extra results.
   switch (Func) {
-    case 20: case 41:
+    case 20:
+    case 41:
       P2 = S(r.ES);
       break;
     case 31:
       P3 = S(r.ES);
       break;
-    case 44: case 45:
+    case 44:
+    case 45:
       P3 = S(r.ES);
       P4 = S(r.SI);
       break;

@@ -1,10 +1,7 @@
 #include "store/iconimage.h"
 
 void EncodeIcon(const IconPixels& Pixels, IconImage& Block) {
-  Block[0] = IconSide - 1;
-  Block[1] = 0;
-  Block[2] = IconSide - 1;
-  Block[3] = 0;
+  platform::vga::WriteBlockHeader(Block.data(), IconSide, IconSide);
   for (int i = 4; i < 516; ++i) Block[i] = 0;
   for (int y = 0; y < IconSide; ++y)
     for (int x = 0; x < IconSide; ++x) {

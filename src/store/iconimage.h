@@ -13,8 +13,11 @@
 #include <array>
 #include <cstdint>
 
-constexpr uint16_t ImageBlockSize = 518;
+#include "services/platform/vga.h"
+
 constexpr int IconSide = 32;
+constexpr uint16_t ImageBlockSize = platform::vga::BlockSize(IconSide, IconSide);
+static_assert(ImageBlockSize == 518);
 
 using IconImage = std::array<uint8_t, ImageBlockSize>;
 
@@ -24,8 +27,8 @@ using IconPixels = std::array<uint8_t, IconSide * IconSide>;
 constexpr int IconPixelIndex(int x, int y) { return y * IconSide + x; }
 
 // Byte and bit of plane Plane (0..3) for pixel (x, y) in a block.
-constexpr int IconPlaneByte(int x, int y, int Plane) { return 4 + 16 * y + 4 * (3 - Plane) + x / 8; }
-constexpr uint8_t IconPixelBit(int x) { return static_cast<uint8_t>(0x80 >> (x % 8)); }
+constexpr int IconPlaneByte(int x, int y, int Plane) { return platform::vga::PlanarByte(IconSide, x, y, Plane); }
+constexpr uint8_t IconPixelBit(int x) { return platform::vga::PlanarBit(x); }
 
 // Writes the header and the picture (bytes 0..515); the reserved bytes keep what they held.
 // Only the low four bits of a colour number count.

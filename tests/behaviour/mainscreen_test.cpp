@@ -68,7 +68,7 @@ TEST_F(MainScreen, PanelsAndBarsStandWhereTheyBelong) {
   }
   struct Header {
     int x1, y1, x2, y2, fill;
-  } headers[] = {{14, 55, 254, 75, 1},   {254, 55, 334, 75, 9},   {360, 55, 498, 75, 1}, {359, 170, 622, 185, 1},
+  } headers[] = {{14, 55, 254, 75, 1},    {254, 55, 334, 75, 9},  {360, 55, 498, 75, 1}, {359, 170, 622, 185, 1},
                  {360, 333, 622, 348, 1}, {14, 414, 622, 430, 1}, {20, 420, 52, 424, 12}};
   for (const Header& h : headers) {
     ExpectOutline(h.x1, h.y1, h.x2, h.y2, 14);

@@ -20,8 +20,8 @@ struct ReplayRun {
 };
 
 struct ReplayOptions {
-  std::vector<std::string> Flags;   // e.g. --no-vga
-  bool InterfaceIcons = true;       // copy the built TESSERA.IDF into the folder
+  std::vector<std::string> Flags;                       // e.g. --no-vga
+  bool InterfaceIcons = true;                           // copy the built TESSERA.IDF into the folder
   std::function<void(const std::string& Dir)> Prepare;  // anything else the folder should hold
 };
 

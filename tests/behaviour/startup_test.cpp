@@ -16,11 +16,18 @@ struct Failure {
 TEST(StartUp, EachFailureEndsWithItsMessageAndCode) {
   const Failure failures[] = {
       {"no VGA", {{"--no-vga"}}, 1, "A VGA graphics card is needed to run this program\n\n"},
-      {"graphics error -2", {{"--graph-error", "-2"}}, 1,
+      {"graphics error -2",
+       {{"--graph-error", "-2"}},
+       1,
        "Error occured initalising graphics mode (-2)\nGraphics hardware not detected\n"},
-      {"graphics error 5 is padded to two", {{"--graph-error", "5"}}, 1, "Error occured initalising graphics mode ( 5)\n"},
+      {"graphics error 5 is padded to two",
+       {{"--graph-error", "5"}},
+       1,
+       "Error occured initalising graphics mode ( 5)\n"},
       {"no mouse driver", {{"--no-mouse"}}, 0, "Microsoft Mouse or compatible driver NOT found.\n"},
-      {"no interface icon file", {{}, false}, 0,
+      {"no interface icon file",
+       {{}, false},
+       0,
        "The Icon File TESSERA.IDF, was not found in the current directory.\n\n"},
   };
   for (const Failure& f : failures) {

@@ -13,9 +13,8 @@ TEST(Cp437, MapsPrintableCharactersOfBothHalves) {
     uint32_t CodePoint;
     uint8_t Code;
   } Cases[] = {
-      {U' ', 0x20}, {U'A', 0x41}, {U'~', 0x7E}, {U'Ç', 0x80}, {U'é', 0x82},
-      {U'ÿ', 0x98}, {U'£', 0x9C}, {U'½', 0xAB}, {U'░', 0xB0}, {U'╬', 0xCE},
-      {U'▀', 0xDF}, {U'ß', 0xE1}, {U'±', 0xF1}, {U'■', 0xFE}, {0x00A0, 0xFF},
+      {U' ', 0x20}, {U'A', 0x41}, {U'~', 0x7E}, {U'Ç', 0x80}, {U'é', 0x82}, {U'ÿ', 0x98}, {U'£', 0x9C},   {U'½', 0xAB},
+      {U'░', 0xB0}, {U'╬', 0xCE}, {U'▀', 0xDF}, {U'ß', 0xE1}, {U'±', 0xF1}, {U'■', 0xFE}, {0x00A0, 0xFF},
   };
   for (const Case& C : Cases) EXPECT_EQ(Cp437FromUnicode(C.CodePoint), C.Code) << std::hex << C.CodePoint;
 }

@@ -19,9 +19,32 @@ namespace {
 
 // Paths built from pieces that tend to break path code, plus raw bytes of every value.
 std::string HostilePath(std::mt19937& Random) {
-  static const std::vector<std::string> Pieces = {
-      "\\", "/", "..", ".", "A:", "B:", "C:", "c:", "Q:", ":", "*", "?", " ", "~1", "SUB", "sub", "X.IDF",
-      "ICONS.IDF", "LONGNA~1.IDF", "...", "\\\\", "..\\", "../", std::string(1, '\0'), "\xff", "\xe9"};
+  static const std::vector<std::string> Pieces = {"\\",
+                                                  "/",
+                                                  "..",
+                                                  ".",
+                                                  "A:",
+                                                  "B:",
+                                                  "C:",
+                                                  "c:",
+                                                  "Q:",
+                                                  ":",
+                                                  "*",
+                                                  "?",
+                                                  " ",
+                                                  "~1",
+                                                  "SUB",
+                                                  "sub",
+                                                  "X.IDF",
+                                                  "ICONS.IDF",
+                                                  "LONGNA~1.IDF",
+                                                  "...",
+                                                  "\\\\",
+                                                  "..\\",
+                                                  "../",
+                                                  std::string(1, '\0'),
+                                                  "\xff",
+                                                  "\xe9"};
   std::uniform_int_distribution<int> Kind(0, 9), Count(0, 24), Byte(0, 255);
   std::string Out;
   int Shape = Kind(Random);

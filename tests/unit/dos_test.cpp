@@ -63,13 +63,11 @@ TEST_F(DosTree, SearchMasksPickTheEntriesDosWould) {
   // A link to a file is that file; the fifo is no file.
   const Names Files = {"ICONS.IDF", "LINK.IDF", "RO.IDF", "LONGNA~1.IDF", "OTHER.IDF", "README.TXT", "X~1.IDF"};
   EXPECT_EQ(Search("*.*", SysFile).Names, Files);
-  EXPECT_EQ(Search("*.IDF", SysFile).Names,
-            (Names{"ICONS.IDF", "LINK.IDF", "RO.IDF", "LONGNA~1.IDF", "OTHER.IDF"}));
+  EXPECT_EQ(Search("*.IDF", SysFile).Names, (Names{"ICONS.IDF", "LINK.IDF", "RO.IDF", "LONGNA~1.IDF", "OTHER.IDF"}));
   EXPECT_EQ(Search("*.idf", SysFile | Hidden).Names,
             (Names{"HIDDEN~1.IDF", "ICONS.IDF", "LINK.IDF", "RO.IDF", "LONGNA~1.IDF", "OTHER.IDF"}));
-  EXPECT_EQ(Search("*.*", Directory).Names,
-            (Names{".", "..", "FIFO.IDF", "ICONS.IDF", "LINK.IDF", "MYICON~1", "RO.IDF", "SUB", "LONGNA~1.IDF",
-                   "OTHER.IDF", "README.TXT", "X~1.IDF"}));
+  EXPECT_EQ(Search("*.*", Directory).Names, (Names{".", "..", "FIFO.IDF", "ICONS.IDF", "LINK.IDF", "MYICON~1", "RO.IDF",
+                                                   "SUB", "LONGNA~1.IDF", "OTHER.IDF", "README.TXT", "X~1.IDF"}));
   EXPECT_EQ(Search("*.*", AnyFile).Names.size(), 13u);
   EXPECT_EQ(Search("*", SysFile).Names, Names{});
   EXPECT_EQ(Search("SUB\\*.IDF", SysFile).Names, Names{"INNER.IDF"});
@@ -222,9 +220,11 @@ TEST_F(DosTree, BlockTransfersAndTheirCodes) {
 }
 
 TEST_F(DosTree, CreateTruncatesWhatMatchesAndMakesTheRestInCapitals) {
-  const std::vector<std::pair<std::string, std::string>> Truncated = {
-      {"icons.idf", "ICONS.IDF"}, {"Other.Idf", "other.idf"}, {"LONGNA~1.IDF", "longname1.idf"},
-      {"HIDDEN~1.IDF", ".hidden.idf"}, {"sub\\inner.idf", "SUB/INNER.IDF"}};
+  const std::vector<std::pair<std::string, std::string>> Truncated = {{"icons.idf", "ICONS.IDF"},
+                                                                      {"Other.Idf", "other.idf"},
+                                                                      {"LONGNA~1.IDF", "longname1.idf"},
+                                                                      {"HIDDEN~1.IDF", ".hidden.idf"},
+                                                                      {"sub\\inner.idf", "SUB/INNER.IDF"}};
   for (const auto& [Path, HostName] : Truncated) {
     DosFile F;
     CreateFile(F, Path);
@@ -246,14 +246,21 @@ TEST_F(DosTree, CreateTruncatesWhatMatchesAndMakesTheRestInCapitals) {
 
 TEST_F(DosTree, CreateRefusesWhatDosWould) {
   const std::vector<std::pair<std::string, int16_t>> Cases = {
-      {"SUB", doserrAccessDenied},         {"RO.IDF", doserrAccessDenied},
+      {"SUB", doserrAccessDenied},
+      {"RO.IDF", doserrAccessDenied},
       {"FIFO.IDF", doserrAccessDenied},
-      {"A*.IDF", doserrPathNotFound},      {"A?.IDF", doserrPathNotFound},
-      {"A+B.IDF", doserrPathNotFound},     {"A B.IDF", doserrPathNotFound},
-      {"", doserrPathNotFound},            {"SUB\\", doserrPathNotFound},
-      {"NOPE\\X.IDF", doserrPathNotFound}, {"ICONS.IDF\\X.IDF", doserrPathNotFound},
-      {"..", doserrPathNotFound},          {"A:X.IDF", doserrDriveNotReady},
-      {"Z:\\X.IDF", doserrPathNotFound},   {"TOOLONGNAME.IDF", doserrPathNotFound},
+      {"A*.IDF", doserrPathNotFound},
+      {"A?.IDF", doserrPathNotFound},
+      {"A+B.IDF", doserrPathNotFound},
+      {"A B.IDF", doserrPathNotFound},
+      {"", doserrPathNotFound},
+      {"SUB\\", doserrPathNotFound},
+      {"NOPE\\X.IDF", doserrPathNotFound},
+      {"ICONS.IDF\\X.IDF", doserrPathNotFound},
+      {"..", doserrPathNotFound},
+      {"A:X.IDF", doserrDriveNotReady},
+      {"Z:\\X.IDF", doserrPathNotFound},
+      {"TOOLONGNAME.IDF", doserrPathNotFound},
   };
   for (const auto& [Path, Code] : Cases) {
     DosFile F;
@@ -291,7 +298,7 @@ TEST_F(DosTree, ReplacementTakesThePlaceOfTheOldFileOnlyWhenCommitted) {
   ASSERT_GE(F.Handle, 0);
   uint16_t Moved;
   WriteBlock(F, "replaced", 8, Moved);
-  EXPECT_EQ(Read("ICONS.IDF"), "icons");  // untouched until the commit
+  EXPECT_EQ(Read("ICONS.IDF"), "icons");               // untouched until the commit
   EXPECT_EQ(Search("*.*", SysFile).Names.size(), 7u);  // the new file is hidden meanwhile
   EXPECT_TRUE(CommitReplacement(F));
   EXPECT_LT(F.Handle, 0);
@@ -320,10 +327,11 @@ TEST_F(DosTree, ReplacementTakesThePlaceOfTheOldFileOnlyWhenCommitted) {
 
 TEST_F(DosTree, FailedOrAbandonedReplacementLeavesTheOldFile) {
   std::vector<std::string> Before = HostEntries(Root);
-  const std::vector<std::pair<std::string, int16_t>> Refused = {
-      {"RO.IDF", doserrAccessDenied},      {"SUB", doserrAccessDenied},
-      {"ICONS.IDF\\X.IDF", doserrPathNotFound}, {"A:\\ICONS.IDF", doserrDriveNotReady},
-      {"*.IDF", doserrPathNotFound}};
+  const std::vector<std::pair<std::string, int16_t>> Refused = {{"RO.IDF", doserrAccessDenied},
+                                                                {"SUB", doserrAccessDenied},
+                                                                {"ICONS.IDF\\X.IDF", doserrPathNotFound},
+                                                                {"A:\\ICONS.IDF", doserrDriveNotReady},
+                                                                {"*.IDF", doserrPathNotFound}};
   for (const auto& [Path, Code] : Refused) {
     EXPECT_FALSE(ReplaceWith(Path, "bad")) << Path;
     EXPECT_EQ(PendingIoError(), Code) << Path;

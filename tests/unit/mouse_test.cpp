@@ -71,7 +71,7 @@ TEST_F(MouseModule, RectangleBoundsAreIncluded) {
   struct Case {
     int x, y;
     bool inside;
-  } cases[] = {{10, 20, true}, {30, 40, true}, {10, 40, true}, {20, 30, true},
+  } cases[] = {{10, 20, true}, {30, 40, true},  {10, 40, true},  {20, 30, true},
                {9, 30, false}, {31, 30, false}, {20, 19, false}, {20, 41, false}};
   for (const Case& c : cases) {
     mousedriver::OnMove(c.x, c.y);
@@ -155,8 +155,8 @@ TEST_F(MouseModule, ReturnedAxPicksTheExtraResults) {
   struct Case {
     uint16_t ax;
     int p2, p3, p4;
-  } cases[] = {{0, 11, 12, 13}, {20, 15, 12, 13}, {41, 15, 12, 13}, {31, 11, 15, 13},
-               {44, 11, 15, 14}, {45, 11, 15, 14}};
+  } cases[] = {{0, 11, 12, 13},  {20, 15, 12, 13}, {41, 15, 12, 13},
+               {31, 11, 15, 13}, {44, 11, 15, 14}, {45, 11, 15, 14}};
   SetIntVec(0x33, &Answer);
   for (const Case& c : cases) {
     answerAX = c.ax;

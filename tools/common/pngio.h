@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "services/platform/vga.h"
+
 namespace pngio {
 
 // The standard VGA colours, by colour number, as 0xRRGGBB.
-extern const std::array<uint32_t, 16> VgaPalette;
+inline constexpr const auto& VgaPalette = platform::vga::Palette;
 
 // The palette index of a fully transparent pixel, allowed only when WriteIndexed is asked for it.
 constexpr uint8_t ClearIndex = 16;

@@ -22,9 +22,9 @@ struct ExtendedKeyName {
 };
 
 constexpr std::array<ExtendedKeyName, 20> ExtendedKeys{{
-    {"Up", 72}, {"Down", 80}, {"Left", 75}, {"Right", 77}, {"Home", 71}, {"End", 79}, {"PgUp", 73},
-    {"PgDn", 81}, {"Ins", 82}, {"Del", 83}, {"F1", 59}, {"F2", 60}, {"F3", 61}, {"F4", 62}, {"F5", 63},
-    {"F6", 64}, {"F7", 65}, {"F8", 66}, {"F9", 67}, {"F10", 68},
+    {"Up", 72},   {"Down", 80}, {"Left", 75}, {"Right", 77}, {"Home", 71}, {"End", 79}, {"PgUp", 73},
+    {"PgDn", 81}, {"Ins", 82},  {"Del", 83},  {"F1", 59},    {"F2", 60},   {"F3", 61},  {"F4", 62},
+    {"F5", 63},   {"F6", 64},   {"F7", 65},   {"F8", 66},    {"F9", 67},   {"F10", 68},
 }};
 
 bool SameWord(std::string_view a, std::string_view b) {
@@ -94,14 +94,16 @@ class LineParser {
   }
 
   bool Point(std::string_view xs, std::string_view ys, int& x, int& y) {
-    return Number(xs, 0, platform::ScreenWidth - 1, "x", x) &&
-           Number(ys, 0, platform::ScreenHeight - 1, "y", y);
+    return Number(xs, 0, platform::ScreenWidth - 1, "x", x) && Number(ys, 0, platform::ScreenHeight - 1, "y", y);
   }
 
   bool ButtonName(std::string_view word, int& button) {
-    if (word == "left") button = 0;
-    else if (word == "right") button = 1;
-    else return Fail("unknown button '" + std::string(word) + "' (left or right)");
+    if (word == "left")
+      button = 0;
+    else if (word == "right")
+      button = 1;
+    else
+      return Fail("unknown button '" + std::string(word) + "' (left or right)");
     return true;
   }
 
@@ -162,10 +164,14 @@ class LineParser {
   }
 
   bool Hex(char c, int& v) {
-    if (c >= '0' && c <= '9') v = c - '0';
-    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-    else return false;
+    if (c >= '0' && c <= '9')
+      v = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      v = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      v = c - 'A' + 10;
+    else
+      return false;
     return true;
   }
 
@@ -181,11 +187,21 @@ class LineParser {
       }
       if (++i >= rest.size()) return Fail("a backslash ends the text (write \\\\ for one)");
       switch (rest[i]) {
-        case 'n': codes.push_back(13); break;
-        case 'e': codes.push_back(27); break;
-        case 'b': codes.push_back(8); break;
-        case 't': codes.push_back(9); break;
-        case '\\': codes.push_back('\\'); break;
+        case 'n':
+          codes.push_back(13);
+          break;
+        case 'e':
+          codes.push_back(27);
+          break;
+        case 'b':
+          codes.push_back(8);
+          break;
+        case 't':
+          codes.push_back(9);
+          break;
+        case '\\':
+          codes.push_back('\\');
+          break;
         case 'x': {
           int hi, lo;
           if (i + 2 >= rest.size() || !Hex(rest[i + 1], hi) || !Hex(rest[i + 2], lo))

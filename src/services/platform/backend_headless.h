@@ -20,12 +20,12 @@ constexpr long IdleQueriesToEnd = 100000;
 struct Step {
   enum class Kind { Move, Button, Key, ExtendedKey, Close, Screenshot, End };
   Kind What = Kind::Move;
-  int X = 0, Y = 0;     // Move
-  int Button = 0;       // Button: 0 left, 1 right
-  bool Down = false;    // Button
-  uint8_t Code = 0;     // Key: the character code; ExtendedKey: the scan code
-  std::string File;     // Screenshot
-  int Line = 0;         // where the step came from, for messages
+  int X = 0, Y = 0;   // Move
+  int Button = 0;     // Button: 0 left, 1 right
+  bool Down = false;  // Button
+  uint8_t Code = 0;   // Key: the character code; ExtendedKey: the scan code
+  std::string File;   // Screenshot
+  int Line = 0;       // where the step came from, for messages
 };
 
 struct Options {

@@ -13,6 +13,7 @@
 #include "backend_sdl_internal.h"
 #include "graph.h"
 #include "mousedriver.h"
+#include "vga.h"
 
 namespace platform::sdl {
 
@@ -33,14 +34,6 @@ struct Shown {
 Shown OnScreen;
 Uint64 LastPresent = 0;   // performance counter
 Uint64 RefreshTicks = 0;  // one display refresh in performance counter ticks
-
-// The standard VGA colours.
-constexpr uint8_t VgaColours[16][3] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
 
 // The arrow cursor, hot spot at its tip (top left): '#' black outline, '.' white.
 constexpr int ArrowWidth = 11;
@@ -90,9 +83,7 @@ void MeasureRefresh() {
 void MapPalette(Uint32 Format) {
   SDL_PixelFormat* Pixels = SDL_AllocFormat(Format);
   for (int i = 0; i < 16; ++i) {
-    const uint8_t* C = VgaColours[i];
-    Palette[i] = Pixels ? SDL_MapRGB(Pixels, C[0], C[1], C[2])
-                        : (0xFF000000u | Uint32{C[0]} << 16 | Uint32{C[1]} << 8 | C[2]);
+    Palette[i] = Pixels ? SDL_MapRGB(Pixels, vga::Red(i), vga::Green(i), vga::Blue(i)) : 0xFF000000u | vga::Palette[i];
   }
   SDL_FreeFormat(Pixels);
 }
@@ -138,8 +129,8 @@ Shown Wanted() {
 }
 
 bool Differs(const Shown& A, const Shown& B) {
-  return !A.Valid || !B.Valid || A.FrameVersion != B.FrameVersion || A.Cursor != B.Cursor ||
-         A.CursorX != B.CursorX || A.CursorY != B.CursorY;
+  return !A.Valid || !B.Valid || A.FrameVersion != B.FrameVersion || A.Cursor != B.Cursor || A.CursorX != B.CursorX ||
+         A.CursorY != B.CursorY;
 }
 
 // The program hides the cursor before it draws: a cursor that has only gone away is not worth

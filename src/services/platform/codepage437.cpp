@@ -27,12 +27,7 @@ constexpr uint32_t Broken = 0xFFFD;
 uint32_t NextCodePoint(std::string_view Utf8, size_t& At) {
   auto Byte = [&](size_t i) { return static_cast<unsigned char>(Utf8[i]); };
   unsigned char Lead = Byte(At++);
-  int More = Lead < 0x80    ? 0
-             : Lead >= 0xF8 ? -1
-             : Lead >= 0xF0 ? 3
-             : Lead >= 0xE0 ? 2
-             : Lead >= 0xC0 ? 1
-                            : -1;
+  int More = Lead < 0x80 ? 0 : Lead >= 0xF8 ? -1 : Lead >= 0xF0 ? 3 : Lead >= 0xE0 ? 2 : Lead >= 0xC0 ? 1 : -1;
   if (More < 0) return Broken;
   uint32_t Code = More == 0 ? Lead : Lead & (0x3F >> More);
   for (size_t i = 0; i < static_cast<size_t>(More); ++i) {

@@ -36,8 +36,8 @@ enum class FileAccess { ReadWrite, ReadOnly };
 // An untyped file with record size 1. Closed until opened or created.
 struct DosFile {
   int Handle = -1;
-  std::string HostPath;     // what the handle refers to
-  std::string Replacing;    // for a replacement: the host file it will take the place of
+  std::string HostPath;   // what the handle refers to
+  std::string Replacing;  // for a replacement: the host file it will take the place of
 };
 
 // Opens an existing file. The default access is read and write, so a read-only file fails (5).

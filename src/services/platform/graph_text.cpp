@@ -76,9 +76,12 @@ StrokeScale ScaleFor(const StrokeDesign& design, uint16_t size) {
 
 const StrokeDesign* CurrentStrokeDesign() {
   switch (Graph.Now.Font) {
-    case SansSerifFont: return &sansSerifDesign;
-    case SmallFont: return &smallDesign;
-    default: return nullptr;
+    case SansSerifFont:
+      return &sansSerifDesign;
+    case SmallFont:
+      return &smallDesign;
+    default:
+      return nullptr;
   }
 }
 
