@@ -9,11 +9,11 @@
 #include <cstring>
 #include <iterator>
 
-#include "backend.h"
-#include "backend_sdl_internal.h"
-#include "graph.h"
-#include "mousedriver.h"
-#include "vga.h"
+#include "services/platform/backend.h"
+#include "services/platform/backend_sdl_internal.h"
+#include "services/platform/graph.h"
+#include "services/platform/mousedriver.h"
+#include "services/platform/vga.h"
 
 namespace platform::sdl {
 

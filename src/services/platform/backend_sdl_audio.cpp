@@ -5,8 +5,8 @@
 
 #include <atomic>
 
-#include "backend.h"
-#include "backend_sdl_internal.h"
+#include "services/platform/backend.h"
+#include "services/platform/backend_sdl_internal.h"
 
 namespace platform::sdl {
 

@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <deque>
 
-#include "backend.h"
-#include "backend_sdl_internal.h"
-#include "console.h"
-#include "graph.h"
-#include "mousedriver.h"
+#include "services/platform/backend.h"
+#include "services/platform/backend_sdl_internal.h"
+#include "services/platform/console.h"
+#include "services/platform/graph.h"
+#include "services/platform/mousedriver.h"
 
 namespace platform::sdl {
 

@@ -1,9 +1,9 @@
 // The window's keyboard as a PC keyboard: printable characters arrive as typed text and are queued
 // as their code page 437 codes; the keys that type nothing are queued from their key-down events,
 // the function and cursor keys as 0 followed by their scan code, as the BIOS gives them.
-#include "backend_sdl_internal.h"
-#include "codepage437.h"
-#include "console.h"
+#include "services/platform/backend_sdl_internal.h"
+#include "services/platform/codepage437.h"
+#include "services/platform/console.h"
 
 namespace platform::sdl {
 

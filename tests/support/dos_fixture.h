@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "scratch.h"
 #include "services/platform/dos.h"
 #include "services/platform/doshost.h"
 
@@ -18,18 +19,13 @@ class DosScratch : public ::testing::Test {
  protected:
   void SetUp() override {
     Previous = std::filesystem::current_path();
-    char Template[] = "/tmp/DXXXXXX";
-    ASSERT_NE(mkdtemp(Template), nullptr);
-    Root = Template;
+    ASSERT_TRUE(Folder.Made());
+    Root = Folder.Path;
     std::filesystem::current_path(Root);
     platform::PendingIoError();
   }
 
-  void TearDown() override {
-    std::filesystem::current_path(Previous);
-    std::error_code Ignored;
-    std::filesystem::remove_all(Root, Ignored);
-  }
+  void TearDown() override { std::filesystem::current_path(Previous); }
 
   std::string Host(const std::string& Relative) const { return (Root / Relative).string(); }
 
@@ -47,6 +43,8 @@ class DosScratch : public ::testing::Test {
     return lstat(Host(Relative).c_str(), &Info) == 0;
   }
 
+  // An 8.3 name, so no alias in /tmp (whose other entries come and go) stands in the paths.
+  ScratchFolder Folder{"D"};
   std::filesystem::path Root;
   std::filesystem::path Previous;
 };
