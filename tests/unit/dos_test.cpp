@@ -200,7 +200,7 @@ TEST_F(DosTree, BlockTransfersAndTheirCodes) {
   EXPECT_EQ(std::string(Buf, 5), "icons");
   WriteBlock(F, "x", 1, Moved);  // opened for reading only
   EXPECT_EQ(Moved, 0);
-  EXPECT_EQ(PendingIoError(), 101);
+  EXPECT_EQ(PendingIoError(), doserrDiskWrite);
   EXPECT_EQ(PendingIoError(), 0);
   CloseFile(F);
   EXPECT_EQ(PendingIoError(), 0);
