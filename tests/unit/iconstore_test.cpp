@@ -454,13 +454,19 @@ TEST_F(StoreTest, ASaveKeepsTheOldFilesModeAndOwner) {
   SetSlotCount(2);
   ASSERT_EQ(chmod("SET.IDF", 0604), 0);
   const bool asRoot = geteuid() == 0;
-  if (asRoot) ASSERT_EQ(chown("SET.IDF", 1234, 1235), 0);
+  if (asRoot) {
+    ASSERT_EQ(chown("SET.IDF", 1234, 1235), 0);
+  }
   const ino_t before = StatOf("SET.IDF").st_ino;
   ASSERT_EQ(SaveIconFile("SET.IDF"), 0);
   const struct stat after = StatOf("SET.IDF");
   EXPECT_EQ(after.st_mode & 07777, 0604u);
-  if (asRoot) EXPECT_EQ(after.st_uid, 1234u);
-  if (asRoot) EXPECT_EQ(after.st_gid, 1235u);
+  if (asRoot) {
+    EXPECT_EQ(after.st_uid, 1234u);
+  }
+  if (asRoot) {
+    EXPECT_EQ(after.st_gid, 1235u);
+  }
   EXPECT_NE(after.st_ino, before) << "a new file took the old one's place";
   EXPECT_EQ(Read("SET.IDF"), StoreBytes());
   EXPECT_EQ(Read("SET.IDF")[0], 2);

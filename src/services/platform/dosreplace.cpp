@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <random>
 
 namespace platform {
 
@@ -18,10 +20,15 @@ std::string DirectoryOf(const std::string& Path) {
   return Slash == 0 ? "/" : Path.substr(0, Slash);
 }
 
-// A fresh hidden name beside Target; the leading dot keeps it out of DOS listings meanwhile.
+// A fresh hidden name beside Target; the leading dot keeps it out of DOS listings meanwhile. The
+// random part keeps names that others planted in advance from using up the tries.
 std::string TemporaryName(const std::string& Dir) {
   static std::atomic<unsigned> Counter{0};
-  return Dir + "/.~tessera-" + std::to_string(getpid()) + "-" + std::to_string(Counter++) + ".tmp";
+  static const uint64_t Salt = std::random_device{}() * 0x100000001ull ^ std::random_device{}();
+  char Random[17];
+  std::snprintf(Random, sizeof Random, "%016llx",
+                static_cast<unsigned long long>(Salt ^ (Counter++ * 0x9E3779B97F4A7C15ull)));
+  return Dir + "/.~tessera-" + std::to_string(getpid()) + "-" + Random + ".tmp";
 }
 
 void SyncDirectory(const std::string& Dir) {
