@@ -1,8 +1,6 @@
-#include "palette.h"
+#include "editor/palette.h"
 
 #include "services/mouse.h"
-#include "services/platform/graph.h"
-#include "shell/regions.h"
 
 using namespace platform;
 
@@ -12,7 +10,7 @@ void SetCurrentColour(int16_t Colour) {
   MouseHide();
   SetFillStyle(SolidFill, Colour);
   SetColor(Colour);
-  Bar(500, 57, 620, 73);
+  Bar(CurrentColourSwatch);
   CurrentColour = Colour;
   MouseShow();
 }

@@ -1,8 +1,8 @@
-#include "beeps.h"
+#include "services/beeps.h"
 
 #include <cstdint>
 
-#include "platform/console.h"
+#include "services/platform/console.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "drawstate.h"
+#include "services/drawstate.h"
 
 #include <cstdint>
 
-#include "platform/console.h"
-#include "platform/graph.h"
+#include "services/platform/console.h"
+#include "services/platform/graph.h"
 
 using namespace platform;
 

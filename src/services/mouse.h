@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "services/platform/graph.h"
+
 constexpr int16_t LeftButton = 0;
 constexpr int16_t RightButton = 1;
 constexpr int16_t BothButtons = 2;
@@ -25,6 +27,7 @@ bool MousePressed(int16_t Sel);
 bool MouseReleased(int16_t Sel);
 // Both bounds included.
 bool MouseInRect(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2);
+inline bool MouseInRect(const platform::Rect& R) { return MouseInRect(R.X1, R.Y1, R.X2, R.Y2); }
 // A key code (0..255), -1 for a click (waits for the release after a press), 0 for nothing.
 int16_t PollInput(int16_t Sel);
 // PollInput until it gives something; an extended key gives its second code.

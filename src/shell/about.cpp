@@ -1,4 +1,4 @@
-#include "shell/regions.h"
+#include "shell/about.h"
 
 // The about box is not there yet: the corner picture does not answer.
 void ShowAbout() {}

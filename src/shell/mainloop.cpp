@@ -1,16 +1,43 @@
-#include "mainloop.h"
+#include "shell/mainloop.h"
 
+#include "editor/palette.h"
+#include "editor/toolbar.h"
+#include "editor/tools.h"
 #include "services/drawstate.h"
 #include "services/mouse.h"
 #include "services/platform/console.h"
-#include "shell/regions.h"
+#include "shell/about.h"
+#include "shell/quitbox.h"
+#include "slots/slotpanel.h"
 
 using namespace platform;
 
 int16_t ClickState = 1;
 bool QuitRequested = false;
+void (*BetweenPasses)() = nullptr;
 
 namespace {
+
+enum class Tested { ButtonHeld, AfterRelease };
+
+struct Region {
+  Rect Area;
+  Tested When;
+  void (*Handler)();
+};
+
+// In the order the click is offered. The tool bar row and the quit button overlap: the tool
+// bar acts only left of x 548, so a click on the quit button goes on to the quit box.
+constexpr Region Regions[] = {
+    {LeftPanel, Tested::ButtonHeld, LeftPanelClick},       {PalettePanel, Tested::AfterRelease, PaletteClick},
+    {SlotPanelArea, Tested::AfterRelease, SlotPanelClick}, {ToolBarRow, Tested::AfterRelease, ToolBarClick},
+    {QuitButton, Tested::AfterRelease, ConfirmQuit},       {AboutCorner, Tested::AfterRelease, ShowAbout},
+};
+
+void Offer(Tested When) {
+  for (const Region& region : Regions)
+    if (region.When == When && ClickState == 1 && MouseInRect(region.Area)) region.Handler();
+}
 
 // Waits until the left button alone is down; keys typed meanwhile are thrown away.
 // False when a request to close the window came first.
@@ -28,29 +55,34 @@ void WaitForAllUp() {
   } while (MouseButtons() != 0);
 }
 
-void OfferAfterRelease(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, void (*Handler)()) {
-  if (ClickState == 1 && MouseInRect(X1, Y1, X2, Y2)) Handler();
+// Closing the window asks as the quit button does. Nothing in the loop reads the press counts,
+// so the presses of earlier clicks are still counted: drop them, or the box would take the
+// last one for an answer wherever the cursor rests.
+void CloseRequested() {
+  MousePressed(LeftButton);
+  ConfirmQuit();
+  MouseReleased(LeftButton);
+}
+
+void Check() {
+  if (BetweenPasses) BetweenPasses();
 }
 
 }  // namespace
 
 void MainLoop() {
   for (;;) {
+    Check();
     ClickState = 1;
     if (!WaitForLeftPress()) {
-      // Closing the window asks as the quit button does.
-      ConfirmQuit();
-      MouseReleased(LeftButton);
-      if (QuitRequested) return;
+      CloseRequested();
+      if (QuitRequested) break;
       continue;
     }
-    if (MouseInRect(6, 50, 342, 405)) LeftPanelClick();
+    Offer(Tested::ButtonHeld);
     WaitForAllUp();
-    OfferAfterRelease(352, 50, 633, 160, PaletteClick);
-    OfferAfterRelease(352, 175, 633, 405, SlotPanelClick);
-    OfferAfterRelease(20, 435, 612, 467, ToolBarClick);
-    OfferAfterRelease(580, 435, 612, 467, ConfirmQuit);
-    OfferAfterRelease(0, 0, 44, 44, ShowAbout);
-    if (MouseReleased(LeftButton) && QuitRequested) return;
+    Offer(Tested::AfterRelease);
+    if (MouseReleased(LeftButton) && QuitRequested) break;
   }
+  Check();
 }

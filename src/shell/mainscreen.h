@@ -1,15 +1,10 @@
 // The main screen, drawn once at start-up from the interface pictures in the icon store.
 #pragma once
 
-#include <cstdint>
+#include "services/platform/graph.h"
 
-// Top-left pixel of slot k's picture area (k = 1..32) in the slot panel.
-int16_t SlotOriginX(int16_t Slot);
-int16_t SlotOriginY(int16_t Slot);
+constexpr platform::Rect TitleBar{0, 0, 639, 44};
 
 // Expects the cursor hidden and the graphics defaults; leaves CurrentColour 0, drawing colour
 // black, solid white fill, the default font and left/top justification.
 void DrawMainScreen();
-// All 32 slot boxes empty with their numbers; leaves the drawing colour at CurrentColour
-// and the fill solid white.
-void DrawSlotBoxes();

@@ -1,3 +1,5 @@
+#include "shell/quitbox.h"
+
 #include <cstdint>
 
 #include "editor/palette.h"
@@ -8,7 +10,6 @@
 #include "services/platform/dos.h"
 #include "services/platform/graph.h"
 #include "shell/mainloop.h"
-#include "shell/regions.h"
 
 using namespace platform;
 
@@ -19,7 +20,7 @@ namespace {
 bool WaitForAnswer() {
   for (;;) {
     if (TakeCloseRequest()) return true;
-    if (MousePressed(LeftButton) && MouseInRect(500, 355, 623, 399)) return false;
+    if (MousePressed(LeftButton) && MouseInRect(QuitAnswers)) return false;
   }
 }
 
@@ -29,14 +30,14 @@ void ConfirmQuit() {
   MouseHide();
   ClickBeep();
   SaveDrawState();
-  const uint32_t size = ImageSize(359, 355, 623, 399);
+  const uint32_t size = ImageSize(QuitBox);
   void* background = GetMem(size);
-  GetImage(359, 355, 623, 399, background);
+  GetImage(QuitBox, background);
 
   SetFillStyle(SolidFill, 4);
   SetColor(14);
-  Bar3D(359, 355, 623, 399, 0, true);
-  Bar3D(500, 355, 558, 399, 0, true);
+  Bar3D(QuitBox, 0, true);
+  Bar3D(QuitYes, 0, true);
   OutTextXY(372, 373, "Quit Tessera ?");
   OutTextXY(518, 373, "Yes");
   OutTextXY(580, 373, "No");
@@ -45,11 +46,11 @@ void ConfirmQuit() {
   const bool closedAgain = WaitForAnswer();
   ClickBeep();
   MouseHide();
-  QuitRequested = closedAgain || MouseInRect(500, 355, 558, 399);
+  QuitRequested = closedAgain || MouseInRect(QuitYes);
   while (MouseButtons() != 0) {
   }
 
-  PutImage(359, 355, background, CopyPut);
+  PutImage(QuitBox.X1, QuitBox.Y1, background, CopyPut);
   FreeMem(background, size);
   RestoreDrawState();
   CurrentColour = GetColor();

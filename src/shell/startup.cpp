@@ -1,14 +1,17 @@
-#include "startup.h"
+#include "shell/startup.h"
 
 #include <cstdio>
 #include <string>
 
+#include "editor/grid.h"
 #include "editor/palette.h"
+#include "editor/tools.h"
 #include "services/mouse.h"
 #include "services/platform/console.h"
 #include "services/platform/graph.h"
 #include "shell/mainloop.h"
 #include "shell/mainscreen.h"
+#include "slots/loadsave.h"
 #include "slots/slotpanel.h"
 #include "store/iconstore.h"
 
@@ -57,6 +60,7 @@ void LoadInterfaceIcons() {
 
 [[noreturn]] void Shutdown() {
   MouseHide();
+  FreeUndoImage();
   FreeSlots();
   SetFillStyle(SolidFill, 0);
   Bar(0, 0, GetMaxX(), GetMaxY());
@@ -84,10 +88,14 @@ void StartGraphics() {
 
 void SetInitialState() {
   SetCBreak(false);
+  AllocateUndoImage();
   ClickState = 1;
+  CurrentTool = "PENCIL";
+  SavePath.clear();
+  IconFileName = NoName;
   SelectFirstSlot();
   // The preview shows the blank picture now: it becomes every slot, and the set starts empty.
-  for (int16_t slot = 1; slot <= MaxSlots; ++slot) AppendSlot(slot, 366, 362);
+  for (int16_t slot = 1; slot <= MaxSlots; ++slot) AppendSlot(slot, PreviewArea.X1, PreviewArea.Y1);
   SetSlotCount(0);
   QuitRequested = false;
   SetCurrentColour(0);

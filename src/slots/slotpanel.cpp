@@ -1,12 +1,29 @@
-#include "slotpanel.h"
+#include "slots/slotpanel.h"
 
+#include "editor/palette.h"
 #include "services/platform/graph.h"
-#include "shell/regions.h"
+#include "slots/loadsave.h"
+#include "store/iconstore.h"
 
 using namespace platform;
 
 int16_t SelectedSlot = 1;
 int16_t SelectionFrameX = 358, SelectionFrameY = 188;
+std::string IconFileName = NoName;
+
+void DrawSlotBoxes() {
+  const int16_t remembered = CurrentColour;
+  SetTextJustify(CenterText, CenterText);
+  SetColor(0);
+  for (int16_t k = 1; k <= MaxSlots; ++k) {
+    SetFillStyle(SolidFill, 15);
+    Bar3D(SlotBox(k), 0, true);
+    OutTextXY(SlotOriginX(k) + 16, SlotOriginY(k) + 16, std::to_string(k));
+  }
+  SetTextJustify(LeftText, TopText);
+  CurrentColour = remembered;
+  SetColor(CurrentColour);
+}
 
 void SelectFirstSlot() {
   SelectedSlot = 1;
@@ -16,5 +33,9 @@ void SelectFirstSlot() {
   Rectangle(SelectionFrameX, SelectionFrameY, SelectionFrameX + 33, SelectionFrameY + 33);
 }
 
-// The slot boxes, the surround button, Load and Save do not answer yet.
+// The slot boxes and the surround button do not answer yet.
 void SlotPanelClick() {}
+void PaintSurround() {}
+void SelectSlot() {}
+void KeepIcon() {}
+void ClearAllIcons() {}

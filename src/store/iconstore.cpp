@@ -13,9 +13,6 @@ namespace {
 IconImage* Slots[MaxSlots] = {};
 uint8_t SlotCount = 0;
 
-// DOS reports a full disk as a short write with no error; we give it the code of a failed write.
-constexpr int16_t DiskWriteError = 101;
-
 // The block of slot Slot, or nullptr for a number outside 1..32 or before AllocateSlots.
 IconImage* SlotBlock(int16_t Slot) {
   if (Slot < 1 || Slot > MaxSlots) return nullptr;
@@ -55,7 +52,7 @@ int16_t WriteReplacement(std::string_view Name, const IconFileImage& Bytes) {
   uint16_t moved = 0;
   platform::WriteBlock(file, Bytes.data(), IconFileSize, moved);
   int16_t error = platform::PendingIoError();
-  if (error == 0 && moved != IconFileSize) error = DiskWriteError;
+  if (error == 0 && moved != IconFileSize) error = platform::doserrDiskWrite;
   if (error != 0) {
     platform::AbandonReplacement(file);
     platform::PendingIoError();
@@ -63,14 +60,19 @@ int16_t WriteReplacement(std::string_view Name, const IconFileImage& Bytes) {
   }
   if (platform::CommitReplacement(file)) return 0;
   error = platform::PendingIoError();
-  return error != 0 ? error : DiskWriteError;
+  return error != 0 ? error : platform::doserrDiskWrite;
 }
 
 }  // namespace
 
+// A block is blank from the moment it is taken: a set shorter than its count leaves slots in
+// use that nothing fills, and they must show the same picture in every run.
 void AllocateSlots() {
-  for (auto& slot : Slots)
-    if (slot == nullptr) slot = static_cast<IconImage*>(platform::GetMem(ImageBlockSize));
+  for (auto& slot : Slots) {
+    if (slot != nullptr) continue;
+    slot = static_cast<IconImage*>(platform::GetMem(ImageBlockSize));
+    *slot = BlankImage;
+  }
 }
 
 void FreeSlots() {

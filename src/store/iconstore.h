@@ -23,7 +23,7 @@ constexpr uint16_t IconFileSize = 1 + MaxSlots * ImageBlockSize;
 // 0 when the last LoadIconFile opened its file, otherwise the DOS code of the failed open.
 extern int16_t LoadStatus;
 
-// Takes the 32 slot blocks from the heap (contents undefined until filled) and gives them back.
+// Takes the 32 slot blocks from the heap, each holding BlankImage, and gives them back.
 void AllocateSlots();
 void FreeSlots();
 

@@ -214,7 +214,9 @@ TEST_F(IdfTest, InfoReportsSizeCountAndHeaders) {
     const Result r = Idf({"info", c.File});
     EXPECT_EQ(r.Status, c.Status);
     for (const std::string& s : c.Says) EXPECT_NE(r.Out.find(s), std::string::npos) << s << " in\n" << r.Out;
-    if (c.Status != 0) EXPECT_NE(r.Err.find(c.File), std::string::npos);
+    if (c.Status != 0) {
+      EXPECT_NE(r.Err.find(c.File), std::string::npos);
+    }
   }
 }
 

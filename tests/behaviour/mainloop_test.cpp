@@ -34,7 +34,9 @@ TEST(MainLoop, OnlyAClickOfTheLeftButtonAloneReachesARegion) {
     const ReplayRun run = Replay(c.script);
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(QuitBoxShown(run), c.opens);
-    if (!c.opens) EXPECT_EQ(DifferingPixels(run.Screen, StartScreen()), 0);
+    if (!c.opens) {
+      EXPECT_EQ(DifferingPixels(run.Screen, StartScreen()), 0);
+    }
     EXPECT_EQ(run.Tones, c.opens ? Tones{Click} : Tones{});
   }
 }
@@ -85,7 +87,15 @@ TEST(CloseRequest, AsksAsTheQuitButtonDoesAndASecondOneQuits) {
   const ReplayRun no = Replay("close\nclick 590 377\nclick 596 451\n");
   EXPECT_TRUE(QuitBoxShown(no));  // went on after "No", and the quit button asks again
   EXPECT_EQ(no.Tones, (Tones{Click, Click, Click}));
-  const ReplayRun twice = Replay("close\nclose\nend\n");
+  // An earlier click is still counted by the driver; it must not answer the box, on "Yes" or on "No".
+  for (const char* earlier : {"click 530 398\n", "click 610 398\n"}) {
+    SCOPED_TRACE(earlier);
+    const ReplayRun waits = Replay(std::string(earlier) + "close\n");
+    EXPECT_EQ(waits.Status, 0);
+    EXPECT_TRUE(QuitBoxShown(waits));
+    EXPECT_EQ(waits.Tones, Tones{Click});
+  }
+  const ReplayRun twice = Replay("click 530 398\nclose\nclose\nend\n");
   EXPECT_EQ(twice.Status, 0);
   ASSERT_FALSE(twice.Screen.empty());
   EXPECT_EQ(twice.Pixel(320, 240), 0);

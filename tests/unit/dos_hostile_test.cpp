@@ -1,10 +1,14 @@
 // Random and hostile paths through every DOS entry point: nothing may crash, and nothing may
 // be created anywhere the path does not name.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -198,6 +202,163 @@ TEST_F(DosHostile, EveryByteInANewName) {
   }
   for (const std::string& Name : Made) EXPECT_TRUE(IsShortName(Name) && Name == UpperAscii(Name)) << Name;
   EXPECT_EQ(Made.size(), 26u + 10u + 16u);  // letters (either case), digits, the punctuation DOS allows
+}
+
+// A host directory holding everything a host can hold: every byte in a name, the longest name,
+// case twins, names that look like the aliases we make, device names, fifos, sockets, dangling
+// links and link loops. Each regular file holds its own host name.
+class DosHostileHost : public DosScratch {
+ protected:
+  void SetUp() override {
+    DosScratch::SetUp();
+    for (int Byte = 1; Byte < 256; ++Byte)
+      if (Byte != '/') Plant("n" + std::string(1, static_cast<char>(Byte)) + ".idf");
+    Plant(std::string(251, 'l') + ".idf");
+    for (const char* Name : {"twin.idf", "TWIN.IDF", "Twin.idf", "LONGNA~1.IDF", "longname1.idf", "longname2.idf",
+                             "CON", "nul.idf", "PRN.IDF", "N~1.IDF"})
+      Plant(Name);
+    ASSERT_EQ(mkfifo(Host("fifo.idf").c_str(), 0666), 0);
+    int Socket = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un Address{};
+    Address.sun_family = AF_UNIX;
+    std::string SocketPath = Host("sock.idf");
+    ASSERT_LT(SocketPath.size(), sizeof Address.sun_path);
+    std::copy(SocketPath.begin(), SocketPath.end(), Address.sun_path);
+    ASSERT_EQ(bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof Address), 0);
+    close(Socket);
+    std::filesystem::create_symlink("/dev/null", Host("dev.idf"));
+    std::filesystem::create_symlink("nowhere.idf", Host("dangle.idf"));
+    std::filesystem::create_symlink("loop2.idf", Host("loop1.idf"));
+    std::filesystem::create_symlink("loop1.idf", Host("loop2.idf"));
+    std::filesystem::create_symlink("self.idf", Host("self.idf"));
+  }
+
+  void Plant(const std::string& Name) {
+    Write(Name, Name);
+    Files.insert(Name);
+  }
+
+  std::set<std::string> Files;
+};
+
+TEST_F(DosHostileHost, EveryFileIsReachedByExactlyOneDosNameAndNothingElseOpens) {
+  const std::set<std::string> NotFiles = {"fifo.idf", "sock.idf", "dev.idf"};
+  std::set<std::string> Listed, Reached;
+  SearchRecord S;
+  for (FindFirst("*.*", AnyFile, S); FindStatus() == 0; FindNext(S)) {
+    EXPECT_TRUE(IsShortName(S.Name) || S.Name == "." || S.Name == "..") << S.Name;
+    EXPECT_TRUE(Listed.insert(S.Name).second) << "listed twice: " << S.Name;
+    if (S.Attr & Directory) continue;
+    DosFile F;
+    OpenFile(F, S.Name, FileAccess::ReadOnly);
+    ASSERT_EQ(PendingIoError(), 0) << S.Name;
+    char Buf[300];
+    uint16_t Moved = 0;
+    ReadBlock(F, Buf, sizeof Buf, Moved);
+    CloseFile(F);
+    const std::string Content(Buf, Moved);
+    EXPECT_TRUE(Files.count(Content)) << S.Name << " reads " << Content;
+    EXPECT_TRUE(Reached.insert(Content).second) << "two DOS names for " << Content;
+    EXPECT_EQ(S.Size, Content.size());
+  }
+  EXPECT_EQ(Reached, Files);
+  // ".", "..", the files, and the fifo, socket and device link as directories; dangling links
+  // and loops lead nowhere and are not listed.
+  EXPECT_EQ(Listed.size(), 2 + Files.size() + NotFiles.size());
+
+  // The plain names go to the files that own them, whatever looks like an alias.
+  const std::vector<std::pair<std::string, std::string>> Owners = {
+      {"twin.idf", "TWIN.IDF"}, {"LONGNA~1.IDF", "LONGNA~1.IDF"}, {"con", "CON"}, {"N~1.IDF", "N~1.IDF"}};
+  for (const auto& [Typed, Owner] : Owners) {
+    DosFile F;
+    OpenFile(F, Typed, FileAccess::ReadOnly);
+    char Buf[32];
+    uint16_t Moved = 0;
+    ReadBlock(F, Buf, sizeof Buf, Moved);
+    CloseFile(F);
+    EXPECT_EQ(std::string(Buf, Moved), Owner) << Typed;
+  }
+
+  // Nothing that is no regular file opens, is created over or replaced, and no link is followed.
+  for (const char* Name : {"FIFO.IDF", "SOCK.IDF", "DEV.IDF", "DANGLE.IDF", "LOOP1.IDF", "SELF.IDF"}) {
+    DosFile F;
+    OpenFile(F, Name, FileAccess::ReadOnly);
+    EXPECT_NE(PendingIoError(), 0) << Name;
+    CreateFile(F, Name);
+    EXPECT_EQ(PendingIoError(), doserrAccessDenied) << Name;
+    CreateReplacement(F, Name);
+    EXPECT_EQ(PendingIoError(), doserrAccessDenied) << Name;
+    EXPECT_LT(F.Handle, 0) << Name;
+  }
+  EXPECT_FALSE(Exists("nowhere.idf"));
+  EXPECT_FALSE(Exists("NOWHERE.IDF"));
+  EXPECT_TRUE(std::filesystem::is_fifo(Host("fifo.idf")));
+  EXPECT_TRUE(std::filesystem::is_socket(Host("sock.idf")));
+}
+
+// A directory that may be entered but not listed (mode 0711): the names in it are asked for
+// directly, so what the host would open still opens; what needs a listing fails as before.
+TEST_F(DosScratch, ADirectoryThatCannotBeListedStillOpensItsFiles) {
+  std::filesystem::create_directories(Host("locked/inner"));
+  std::filesystem::create_directories(Host("sealed"));
+  Write("locked/TESSERA.IDF", "interface");
+  Write("locked/lower.idf", "lower");
+  Write("locked/Mixed.idf", "mixed");
+  Write("locked/inner/deep.idf", "deep");
+  Write("sealed/X.IDF", "x");
+  for (const char* File : {"locked/TESSERA.IDF", "locked/lower.idf", "locked/Mixed.idf", "locked/inner/deep.idf"})
+    chmod(Host(File).c_str(), 0644);
+  chmod(Root.c_str(), 0755);
+  chmod(Host("locked/inner").c_str(), 0755);
+  chmod(Host("locked").c_str(), 0711);
+  chmod(Host("sealed").c_str(), 0700);
+  if (geteuid() != 0) chmod(Host("sealed").c_str(), 0);
+  const std::string Locked = Host("locked");
+  const std::string Results = AsPlainUser([&] {
+    if (chdir(Locked.c_str()) != 0) return std::string("no chdir");
+    std::string Out;
+    for (const char* Path : {"TESSERA.IDF", "tessera.idf", "LOWER.IDF", "Mixed.idf", "MIXED.IDF", "inner\\DEEP.IDF",
+                             "NOPE.IDF", "..\\sealed\\X.IDF", "..\\LOCKED\\TESSERA.IDF"}) {
+      DosFile F;
+      OpenFile(F, Path, FileAccess::ReadOnly);
+      int16_t Code = PendingIoError();
+      char Buf[16];
+      uint16_t Moved = 0;
+      if (Code == 0) ReadBlock(F, Buf, sizeof Buf, Moved), CloseFile(F);
+      Out += std::string(Path) + "=" + std::to_string(Code) + ":" + std::string(Buf, Moved) + "\n";
+    }
+    SearchRecord S;
+    FindFirst("TESSERA.IDF", SysFile, S);
+    Out += "find TESSERA.IDF=" + std::to_string(FindStatus()) + ":" + S.Name + "\n";
+    FindFirst("*.IDF", SysFile, S);
+    Out += "find *.IDF=" + std::to_string(FindStatus()) + "\n";
+    std::string Here = CurrentDosDirectory();
+    Out += "here=" + Here.substr(Here.size() - 8) + "\n";
+    return Out;
+  });
+  chmod(Host("locked").c_str(), 0755);
+  chmod(Host("sealed").c_str(), 0755);
+  EXPECT_EQ(Results,
+            "TESSERA.IDF=0:interface\n"
+            "tessera.idf=0:interface\n"
+            "LOWER.IDF=0:lower\n"
+            "Mixed.idf=0:mixed\n"
+            "MIXED.IDF=" +
+                std::to_string(doserrFileNotFound) +
+                ":\n"
+                "inner\\DEEP.IDF=0:deep\n"
+                "NOPE.IDF=" +
+                std::to_string(doserrFileNotFound) +
+                ":\n"
+                "..\\sealed\\X.IDF=" +
+                std::to_string(doserrPathNotFound) +
+                ":\n"
+                "..\\LOCKED\\TESSERA.IDF=0:interface\n"
+                "find TESSERA.IDF=0:TESSERA.IDF\n"
+                "find *.IDF=" +
+                std::to_string(doserrPathNotFound) +
+                "\n"
+                "here=\\LOCKED\\\n");
 }
 
 }  // namespace

@@ -200,7 +200,7 @@ TEST_F(DosTree, BlockTransfersAndTheirCodes) {
   EXPECT_EQ(std::string(Buf, 5), "icons");
   WriteBlock(F, "x", 1, Moved);  // opened for reading only
   EXPECT_EQ(Moved, 0);
-  EXPECT_EQ(PendingIoError(), 101);
+  EXPECT_EQ(PendingIoError(), doserrDiskWrite);
   EXPECT_EQ(PendingIoError(), 0);
   CloseFile(F);
   EXPECT_EQ(PendingIoError(), 0);
@@ -292,7 +292,9 @@ TEST_F(DosTree, ReplacementTakesThePlaceOfTheOldFileOnlyWhenCommitted) {
   std::vector<std::string> Before = HostEntries(Root);
   chmod(Host("ICONS.IDF").c_str(), 0640);
   bool AsRoot = geteuid() == 0;
-  if (AsRoot) ASSERT_EQ(chown(Host("ICONS.IDF").c_str(), 1234, 1235), 0);
+  if (AsRoot) {
+    ASSERT_EQ(chown(Host("ICONS.IDF").c_str(), 1234, 1235), 0);
+  }
   DosFile F;
   CreateReplacement(F, "icons.idf");
   ASSERT_GE(F.Handle, 0);
@@ -306,8 +308,10 @@ TEST_F(DosTree, ReplacementTakesThePlaceOfTheOldFileOnlyWhenCommitted) {
   struct stat Info;
   ASSERT_EQ(stat(Host("ICONS.IDF").c_str(), &Info), 0);
   EXPECT_EQ(Info.st_mode & 07777, 0640u);
-  if (AsRoot) EXPECT_EQ(Info.st_uid, 1234u);
-  if (AsRoot) EXPECT_EQ(Info.st_gid, 1235u);
+  if (AsRoot) {
+    EXPECT_EQ(Info.st_uid, 1234u);
+    EXPECT_EQ(Info.st_gid, 1235u);
+  }
 
   EXPECT_TRUE(ReplaceWith("OTHER.IDF", "o2"));
   EXPECT_EQ(Read("other.idf"), "o2");

@@ -2,12 +2,19 @@
 // saving (and never losing the old file to a failed save), and the slot operations on the screen.
 #include "store/iconstore.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -315,7 +322,10 @@ TEST_F(StoreTest, AFailedOpenEmptiesTheSetButKeepsThePictures) {
     const char* Name;
     int16_t Status;
   };
-  const Case cases[] = {{"MISSING.IDF", 2}, {"NODIR\\SET.IDF", 3}, {"NOTADIR\\SET.IDF", 3}, {"A:\\SET.IDF", 152}};
+  const Case cases[] = {{"MISSING.IDF", platform::doserrFileNotFound},
+                        {"NODIR\\SET.IDF", platform::doserrPathNotFound},
+                        {"NOTADIR\\SET.IDF", platform::doserrPathNotFound},
+                        {"A:\\SET.IDF", platform::doserrDriveNotReady}};
   const std::string file = RandomSet(8, 14);
   Write("SET.IDF", file);
   for (const Case& c : cases) {
@@ -343,7 +353,10 @@ TEST_F(StoreTest, AFailedSaveReportsItsCodeAndLeavesTheOldFileAlone) {
     const char* Name;
     int16_t Status;
   };
-  const Case cases[] = {{"OLD.IDF", 5}, {"NOTADIR\\SET.IDF", 3}, {"A:\\SET.IDF", 152}, {"B:SET.IDF", 152}};
+  const Case cases[] = {{"OLD.IDF", platform::doserrAccessDenied},
+                        {"NOTADIR\\SET.IDF", platform::doserrPathNotFound},
+                        {"A:\\SET.IDF", platform::doserrDriveNotReady},
+                        {"B:SET.IDF", platform::doserrDriveNotReady}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(SaveIconFile(c.Name), c.Status);
@@ -385,6 +398,146 @@ TEST_F(StoreTest, FilesOfAnyLengthAndContentLoadAndSaveWhole) {
     model.replace(0, reached, file.substr(0, reached));
     ASSERT_EQ(SaveIconFile("OUT.IDF"), 0) << length;
     ASSERT_EQ(Read("OUT.IDF"), model) << length;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Slots taken from a heap full of old garbage are blank all the same.
+TEST_F(StoreTest, SlotsAreBlankTheMomentTheyAreTaken) {
+  FreeSlots();
+  std::vector<void*> dirty;
+  for (int i = 0; i < 2 * MaxSlots; ++i) {
+    dirty.push_back(platform::GetMem(ImageBlockSize));
+    std::memset(dirty.back(), 0xA5, ImageBlockSize);
+  }
+  for (void* block : dirty) platform::FreeMem(block, ImageBlockSize);
+  AllocateSlots();
+  for (int16_t slot = 1; slot <= MaxSlots; ++slot) EXPECT_EQ(SlotImage(slot), BlankImage) << slot;
+}
+
+struct stat StatOf(const std::string& Name) {
+  struct stat info {};
+  EXPECT_EQ(stat(Name.c_str(), &info), 0) << Name;
+  return info;
+}
+
+// Runs Body in a child process, as the unprivileged user nobody when the tests run as root (who
+// may write anything), and gives its exit status, or -signal when it was killed.
+int InChild(const std::function<int()>& Body, bool Unprivileged) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (Unprivileged && geteuid() == 0) {
+      const passwd* nobody = getpwnam("nobody");
+      if (!nobody || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
+        _exit(99);
+    }
+    _exit(Body());
+  }
+  int raw = 0;
+  waitpid(child, &raw, 0);
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? -WTERMSIG(raw) : -100;
+}
+
+void GiveToNobody(const std::string& Name) {
+  if (geteuid() != 0) return;
+  const passwd* nobody = getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  ASSERT_EQ(chown(Name.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+}
+
+TEST_F(StoreTest, ASaveKeepsTheOldFilesModeAndOwner) {
+  Write("SET.IDF", RandomSet(4, 21));
+  LoadIconFile("SET.IDF");
+  SetSlotCount(2);
+  ASSERT_EQ(chmod("SET.IDF", 0604), 0);
+  const bool asRoot = geteuid() == 0;
+  if (asRoot) {
+    ASSERT_EQ(chown("SET.IDF", 1234, 1235), 0);
+  }
+  const ino_t before = StatOf("SET.IDF").st_ino;
+  ASSERT_EQ(SaveIconFile("SET.IDF"), 0);
+  const struct stat after = StatOf("SET.IDF");
+  EXPECT_EQ(after.st_mode & 07777, 0604u);
+  if (asRoot) {
+    EXPECT_EQ(after.st_uid, 1234u);
+  }
+  if (asRoot) {
+    EXPECT_EQ(after.st_gid, 1235u);
+  }
+  EXPECT_NE(after.st_ino, before) << "a new file took the old one's place";
+  EXPECT_EQ(Read("SET.IDF"), StoreBytes());
+  EXPECT_EQ(Read("SET.IDF")[0], 2);
+}
+
+TEST_F(StoreTest, AHardLinkedSetIsRewrittenInPlaceAndKeepsItsLinks) {
+  Write("SET.IDF", RandomSet(4, 22));
+  ASSERT_EQ(link("SET.IDF", "TWIN.IDF"), 0);
+  LoadIconFile("SET.IDF");
+  SetSlotCount(1);
+  const ino_t before = StatOf("SET.IDF").st_ino;
+  const std::string listing = DirectoryListing();
+  ASSERT_EQ(SaveIconFile("SET.IDF"), 0);
+  EXPECT_EQ(StatOf("SET.IDF").st_ino, before);
+  EXPECT_EQ(StatOf("SET.IDF").st_nlink, 2u);
+  EXPECT_EQ(Read("TWIN.IDF"), StoreBytes());
+  EXPECT_EQ(DirectoryListing(), listing);
+}
+
+TEST_F(StoreTest, AWritableSetInAReadOnlyDirectorySavesInPlace) {
+  Write("SET.IDF", std::string(20000, 'o'));  // longer than a set: the rest must go
+  Write("NEW.IDF", RandomSet(3, 23));
+  LoadIconFile("NEW.IDF");
+  GiveToNobody("SET.IDF");
+  ASSERT_EQ(chmod(".", 0555), 0);
+  const int status = InChild([] { return SaveIconFile("SET.IDF"); }, true);
+  const int created = InChild([] { return SaveIconFile("OTHER.IDF"); }, true);
+  ASSERT_EQ(chmod(".", 0755), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Read("SET.IDF"), Read("NEW.IDF"));
+  EXPECT_EQ(created, platform::doserrAccessDenied) << "no new file in a directory that cannot be written";
+  EXPECT_FALSE(std::filesystem::exists("OTHER.IDF"));
+}
+
+// The host's file-size limit stops the write half-way: the save fails (or the process is
+// killed, as the limit's signal does by default), and the old file and directory stay as they were.
+TEST_F(StoreTest, ASaveCutShortByTheFileSizeLimitLeavesTheOldFileAndNothingElse) {
+  const std::string old = RandomSet(5, 24);
+  Write("SET.IDF", old);
+  Write("NEW.IDF", RandomSet(7, 25));
+  LoadIconFile("NEW.IDF");
+  const std::string listing = DirectoryListing();
+  for (bool ignoreSignal : {true, false}) {
+    SCOPED_TRACE(ignoreSignal);
+    const int status = InChild(
+        [&] {
+          if (ignoreSignal) signal(SIGXFSZ, SIG_IGN);
+          const rlimit limit{4096, 4096};
+          setrlimit(RLIMIT_FSIZE, &limit);
+          return SaveIconFile("SET.IDF") + SaveIconFile("FRESH.IDF");
+        },
+        false);
+    EXPECT_EQ(status, ignoreSignal ? 2 * platform::doserrDiskWrite : -SIGXFSZ);
+    EXPECT_EQ(Read("SET.IDF"), old);
+    EXPECT_EQ(DirectoryListing(), listing) << "no temporary file outlives the process";
+  }
+}
+
+// The hidden names a save may use for a moment are taken by links to a victim: none is followed.
+TEST_F(StoreTest, LinksPlantedAtTemporaryNamesAreNeverFollowed) {
+  Write("VICTIM", "victim");
+  for (int n = 0; n < 300; ++n) {
+    const std::string name = ".~tessera-" + std::to_string(getpid()) + "-" + std::to_string(n) + ".tmp";
+    std::filesystem::create_symlink("VICTIM", name);
+  }
+  Write("SET.IDF", RandomSet(1, 26));
+  for (const char* name : {"SET.IDF", "NEW.IDF"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(SaveIconFile(name), 0);
+    EXPECT_EQ(Read(name), StoreBytes());
+    EXPECT_EQ(Read("VICTIM"), "victim");
   }
 }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "checks.h"
 #include "pngio.h"
 #include "script.h"
 #include "services/platform/backend_headless.h"
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
   bool outputsOk = true;
   headless::SetScreenshotHandler([&](const std::string& file) { outputsOk = WriteScreen(file) && outputsOk; });
   headless::Start(args.Options, std::move(steps));
+  replay::InstallChecks();
   int status = 0;
   try {
     TesseraMain();

@@ -1,11 +1,11 @@
-#include "backend_headless.h"
+#include "services/platform/backend_headless.h"
 
 #include <utility>
 
-#include "backend.h"
-#include "console.h"
-#include "graph.h"
-#include "mousedriver.h"
+#include "services/platform/backend.h"
+#include "services/platform/console.h"
+#include "services/platform/graph.h"
+#include "services/platform/mousedriver.h"
 
 namespace platform::headless {
 namespace {

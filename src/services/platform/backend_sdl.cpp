@@ -10,12 +10,12 @@
 #include <cstring>
 #include <vector>
 
-#include "backend.h"
-#include "backend_sdl_internal.h"
-#include "graph.h"
-#include "mousedriver.h"
-#include "vga.h"
-#include "windowframe.h"
+#include "services/platform/backend.h"
+#include "services/platform/backend_sdl_internal.h"
+#include "services/platform/graph.h"
+#include "services/platform/mousedriver.h"
+#include "services/platform/vga.h"
+#include "services/platform/windowframe.h"
 
 namespace platform::sdl {
 
@@ -27,7 +27,7 @@ using windowframe::Cursor;
 SDL_Window* Window = nullptr;
 // The window's pixels when they are not 32-bit: we draw here and SDL converts.
 SDL_Surface* Between = nullptr;
-windowinput::Viewport View;  // where the screen lies in the window's pixels
+windowinput::Viewport View;         // where the screen lies in the window's pixels
 windowinput::Viewport PointerView;  // the same in the window's coordinates, which pointer events use
 uint32_t Palette[16];
 
@@ -40,8 +40,8 @@ struct Shown {
 Shown OnScreen;
 uint8_t ShownFrame[ScreenHeight * ScreenWidth];
 SDL_Surface* ShownSurface = nullptr;  // the window surface the last present drew into
-Uint64 LastPresent = 0;   // performance counter
-Uint64 RefreshTicks = 0;  // one display refresh in performance counter ticks
+Uint64 LastPresent = 0;               // performance counter
+Uint64 RefreshTicks = 0;              // one display refresh in performance counter ticks
 
 bool IsRealDisplay(const char* Driver) {
   // With no display to reach SDL quietly falls back to drivers that show nothing.
@@ -142,8 +142,7 @@ void DrawAll(SDL_Surface* Surface, SDL_Surface* Into, const Shown& W) {
   MapPalette(Into->format);
   SDL_FillRect(Into, nullptr, SDL_MapRGB(Into->format, 0, 0, 0));
   std::memcpy(ShownFrame, FrameBuffer(), sizeof ShownFrame);
-  windowframe::DrawArea(ShownFrame, Area{0, 0, ScreenWidth - 1, ScreenHeight - 1}, W.Pointer, Palette,
-                        TargetIn(Into));
+  windowframe::DrawArea(ShownFrame, Area{0, 0, ScreenWidth - 1, ScreenHeight - 1}, W.Pointer, Palette, TargetIn(Into));
   if (Into != Surface) SDL_BlitSurface(Into, nullptr, Surface, nullptr);
   SDL_UpdateWindowSurface(Window);
 }

@@ -15,8 +15,8 @@
 #include <mutex>
 #include <thread>
 
-#include "backend.h"
-#include "backend_sdl_internal.h"
+#include "services/platform/backend.h"
+#include "services/platform/backend_sdl_internal.h"
 
 namespace platform::sdl {
 
@@ -50,7 +50,9 @@ std::thread Opener;
 SDL_AudioDeviceID Device = 0;  // set by the opener: read only after it has been joined
 bool OpenStarted = false;
 
-bool Asleep() { return !Speaker.Hz && !Speaker.Owed && !Speaker.Closing && Speaker.SilentBuffers >= SilenceBeforeSleep; }
+bool Asleep() {
+  return !Speaker.Hz && !Speaker.Owed && !Speaker.Closing && Speaker.SilentBuffers >= SilenceBeforeSleep;
+}
 
 void FillSamples(void*, Uint8* Stream, int Length) {
   auto* Out = reinterpret_cast<int16_t*>(Stream);

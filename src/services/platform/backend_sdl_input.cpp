@@ -6,10 +6,10 @@
 // frame is shown at most once a refresh. Once the program has asked many times with nothing new,
 // it can only be waiting for the user: then what it drew is shown and we wait with it in the
 // window's event wait, for as long as it takes. Any event ends the wait at once.
-#include "backend.h"
-#include "backend_sdl_internal.h"
-#include "graph.h"
-#include "mousedriver.h"
+#include "services/platform/backend.h"
+#include "services/platform/backend_sdl_internal.h"
+#include "services/platform/graph.h"
+#include "services/platform/mousedriver.h"
 
 namespace platform::sdl {
 

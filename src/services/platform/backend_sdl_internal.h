@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "windowinput.h"
+#include "services/platform/windowinput.h"
 
 namespace platform::sdl {
 

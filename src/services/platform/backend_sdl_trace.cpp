@@ -5,7 +5,7 @@
 #include <cinttypes>
 #include <cstdlib>
 
-#include "backend_sdl_internal.h"
+#include "services/platform/backend_sdl_internal.h"
 
 namespace platform::sdl {
 

@@ -1,4 +1,4 @@
-#include "codepage437.h"
+#include "services/platform/codepage437.h"
 
 #include <iterator>
 

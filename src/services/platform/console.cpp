@@ -1,10 +1,10 @@
-#include "console.h"
+#include "services/platform/console.h"
 
 #include <cstdio>
 #include <deque>
 #include <string>
 
-#include "backend.h"
+#include "services/platform/backend.h"
 
 namespace platform {
 namespace {

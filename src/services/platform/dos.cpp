@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
@@ -16,10 +15,6 @@
 namespace platform {
 
 namespace {
-
-constexpr int16_t doserrTooManyOpenFiles = 4;
-constexpr int16_t doserrDiskRead = 100;
-constexpr int16_t doserrDiskWrite = 101;
 
 int16_t PendingError = 0;
 
@@ -35,6 +30,11 @@ int16_t ErrorFromErrno(int Error) {
     case EMFILE:
     case ENFILE:
       return doserrTooManyOpenFiles;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EIO:
+      return doserrDiskWrite;
     default:
       return doserrAccessDenied;
   }
@@ -42,8 +42,10 @@ int16_t ErrorFromErrno(int Error) {
 
 // Forgets whatever F held before it is opened again; an unfinished replacement is dropped.
 void Release(DosFile& F) {
-  if (F.Handle >= 0) close(F.Handle);
-  if (!F.Replacing.empty()) unlink(F.HostPath.c_str());
+  if (F.Replacing)
+    DropHostReplacement(F.Replacement);
+  else if (F.Handle >= 0)
+    close(F.Handle);
   F = DosFile{};
 }
 
@@ -71,8 +73,6 @@ struct Target {
   std::string HostPath;  // the existing file, or the new one in capitals
   bool Exists = false;
   mode_t Mode = 0;  // permission bits of the existing file
-  uid_t Owner = 0;
-  gid_t Group = 0;
 };
 
 // Finds the file Path names. A missing file is no error here: the caller decides.
@@ -83,7 +83,7 @@ int16_t FindTarget(std::string_view Path, Target& T) {
   // Wildcards, bad characters and empty names are no file names; DOS calls that a bad path.
   if (!IsShortName(Name)) return doserrPathNotFound;
   std::string Host;
-  int16_t Lookup = FindHostEntry(Where.HostDir, Name, Host);
+  int16_t Lookup = FindHostEntry(Where.HostDir, Name, Host, Where.LastName);
   if (Lookup == doserrPathNotFound) return Lookup;
   T.HostDir = Where.HostDir;
   T.HostPath = JoinHost(Where.HostDir, Lookup == 0 ? Host : Name);
@@ -102,8 +102,6 @@ int16_t FindTarget(std::string_view Path, Target& T) {
   if (!S_ISREG(Info.st_mode)) return doserrAccessDenied;
   T.Exists = true;
   T.Mode = Info.st_mode & 0777;
-  T.Owner = Info.st_uid;
-  T.Group = Info.st_gid;
   return 0;
 }
 
@@ -112,19 +110,6 @@ int16_t FindWritableTarget(std::string_view Path, Target& T) {
   if (int16_t Error = FindTarget(Path, T)) return Error;
   if (T.Exists && IsReadOnlyFile(T.HostPath, T.Mode)) return doserrAccessDenied;
   return 0;
-}
-
-// A fresh name for a replacement; the leading dot keeps it out of DOS listings meanwhile.
-std::string TemporaryName(const std::string& HostDir) {
-  static std::atomic<unsigned> Counter{0};
-  return JoinHost(HostDir, ".~tessera-" + std::to_string(getpid()) + "-" + std::to_string(Counter++) + ".tmp");
-}
-
-void SyncDirectory(const std::string& HostDir) {
-  int Fd = open(HostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (Fd < 0) return;
-  fsync(Fd);  // some file systems cannot; the rename has happened either way
-  close(Fd);
 }
 
 }  // namespace
@@ -169,6 +154,11 @@ void ReadBlock(DosFile& F, void* Buf, uint16_t Count, uint16_t& Moved) {
 void WriteBlock(DosFile& F, const void* Buf, uint16_t Count, uint16_t& Moved) {
   Moved = 0;
   if (F.Handle < 0) return Fail(doserrFileNotOpen);
+  if (F.Replacing) {
+    if (WriteHostReplacement(F.Replacement, Buf, Count) != 0) return Fail(doserrDiskWrite);
+    Moved = Count;
+    return;
+  }
   const auto* Bytes = static_cast<const char*>(Buf);
   while (Moved < Count) {
     ssize_t Put = write(F.Handle, Bytes + Moved, Count - Moved);
@@ -181,7 +171,7 @@ void WriteBlock(DosFile& F, const void* Buf, uint16_t Count, uint16_t& Moved) {
 void CloseFile(DosFile& F) {
   if (F.Handle < 0) return Fail(doserrFileNotOpen);
   // A replacement that is merely closed was never finished: the old file stays.
-  if (!F.Replacing.empty()) return AbandonReplacement(F);
+  if (F.Replacing) return AbandonReplacement(F);
   if (close(F.Handle) != 0 && errno != EINTR) Fail(doserrDiskWrite);
   F = DosFile{};
 }
@@ -190,49 +180,22 @@ void CreateReplacement(DosFile& F, std::string_view Path) {
   Release(F);
   Target T;
   if (int16_t Error = FindWritableTarget(Path, T)) return Fail(Error);
-  // The new file gets the old one's permissions; a new name gets what a new file would get.
-  mode_t Mode = T.Exists ? T.Mode : 0666;
-  int Fd = -1;
-  std::string Temporary;
-  for (int Try = 0; Fd < 0 && Try < 100; ++Try) {
-    Temporary = TemporaryName(T.HostDir);
-    Fd = open(Temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, Mode);
-    if (Fd < 0 && errno != EEXIST) break;
-  }
-  if (Fd < 0) return Fail(ErrorFromErrno(errno));
-  if (T.Exists) {
-    // The new file is to be the old one: the same permissions whatever the umask, and the
-    // same owner where we may give it one.
-    fchmod(Fd, Mode);
-    if (fchown(Fd, T.Owner, T.Group) != 0) {
-      // A plain user cannot give a file away; it stays theirs, as a rewritten file would.
-    }
-  }
-  F.Handle = Fd;
-  F.HostPath = Temporary;
-  F.Replacing = T.HostPath;
+  if (int Error = BeginHostReplacement(T.HostPath, F.Replacement)) return Fail(ErrorFromErrno(Error));
+  F.Handle = F.Replacement.Fd;
+  F.HostPath = T.HostPath;
+  F.Replacing = true;
 }
 
 bool CommitReplacement(DosFile& F) {
-  if (F.Handle < 0 || F.Replacing.empty()) {
+  if (F.Handle < 0 || !F.Replacing) {
     Fail(doserrFileNotOpen);
     return false;
   }
-  int16_t Error = 0;
-  if (fsync(F.Handle) != 0) Error = doserrDiskWrite;
-  if (close(F.Handle) != 0 && !Error && errno != EINTR) Error = doserrDiskWrite;
-  F.Handle = -1;
-  if (!Error && rename(F.HostPath.c_str(), F.Replacing.c_str()) != 0) Error = ErrorFromErrno(errno);
-  if (Error) {
-    unlink(F.HostPath.c_str());
-    F = DosFile{};
-    Fail(Error);
-    return false;
-  }
-  std::string Dir = F.Replacing.substr(0, F.Replacing.rfind('/') + 1);
-  SyncDirectory(Dir);
+  int Error = CommitHostReplacement(F.Replacement);
   F = DosFile{};
-  return true;
+  if (Error == 0) return true;
+  Fail(ErrorFromErrno(Error));
+  return false;
 }
 
 void AbandonReplacement(DosFile& F) { Release(F); }

@@ -3,7 +3,12 @@
 // capitals (host names that are not get a stable alias such as LONGNA~1.IDF), `\` and `/`
 // both separate components. Paths are texts of at most 255 characters.
 //
-// This is the only code of the program that touches host files.
+// This piece (dos*.cpp) is the only code of the program that touches host files; a test of
+// the suite holds every other file of src/ to that. The two exceptions are in the SDL backend,
+// which only the windowed program has: its trace (backend_sdl_trace.cpp) appends to the host
+// file named by TESSERA_TRACE, a tool for the window benchmarks that has no DOS name; and its
+// audio (backend_sdl_audio.cpp) opens /dev/null to silence the sound libraries' complaints
+// while the device opens, a device no DOS path may reach.
 #pragma once
 
 #include <cstddef>
@@ -12,13 +17,18 @@
 #include <string_view>
 #include <vector>
 
+#include "services/platform/dosreplace.h"
+
 namespace platform {
 
-// DOS error codes.
+// DOS error codes: every code the DOS view gives.
 constexpr int16_t doserrFileNotFound = 2;
 constexpr int16_t doserrPathNotFound = 3;
+constexpr int16_t doserrTooManyOpenFiles = 4;
 constexpr int16_t doserrAccessDenied = 5;
 constexpr int16_t doserrNoMoreFiles = 18;
+constexpr int16_t doserrDiskRead = 100;
+constexpr int16_t doserrDiskWrite = 101;  // also a short write: DOS itself reports a full disk so
 constexpr int16_t doserrFileNotOpen = 103;
 constexpr int16_t doserrDriveNotReady = 152;
 
@@ -36,8 +46,9 @@ enum class FileAccess { ReadWrite, ReadOnly };
 // An untyped file with record size 1. Closed until opened or created.
 struct DosFile {
   int Handle = -1;
-  std::string HostPath;   // what the handle refers to
-  std::string Replacing;  // for a replacement: the host file it will take the place of
+  std::string HostPath;  // what the handle refers to
+  bool Replacing = false;
+  HostReplacement Replacement;  // for a replacement: the new content on its way
 };
 
 // Opens an existing file. The default access is read and write, so a read-only file fails (5).
@@ -51,9 +62,12 @@ void WriteBlock(DosFile& F, const void* Buf, uint16_t Count, uint16_t& Moved);
 // Closing a replacement that was never committed abandons it.
 void CloseFile(DosFile& F);
 
-// Writing a whole file without risking the old one: the data goes to a new file in the same
-// directory, which takes the place of Path only when CommitReplacement has flushed it all.
-// A failed or abandoned replacement leaves the old file (if any) exactly as it was.
+// Writing a whole file without risking the old one (see dosreplace.h): the data goes to a new
+// file in the same directory, which takes the place of Path, with its permission bits and owner,
+// only when CommitReplacement has flushed it all. A failed or abandoned replacement leaves the
+// old file (if any) exactly as it was. Where the new file cannot keep what the old one had (a
+// directory that cannot be written, more than one hard link, an owner we cannot give), the old
+// file is rewritten in place at the commit.
 void CreateReplacement(DosFile& F, std::string_view Path);
 // Flushes, closes and renames into place. False (with an error pending) when any step failed.
 bool CommitReplacement(DosFile& F);

@@ -94,12 +94,27 @@ bool IsHostDirectory(const std::string& HostPath) {
   return stat(HostPath.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
 }
 
+// A name in a directory that cannot be listed, asked for directly.
+int16_t LookUpUnlisted(const std::string& HostDir, std::string_view Typed, std::string& Host) {
+  struct stat Info;
+  if (stat(HostDir.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode)) return doserrPathNotFound;
+  const std::string Given = TrimTypedName(Typed);
+  for (const std::string& Candidate : {Given, UpperAscii(Given), LowerAscii(Given)}) {
+    if (lstat(JoinHost(HostDir, Candidate).c_str(), &Info) == 0) {
+      Host = Candidate;
+      return 0;
+    }
+    if (errno == EACCES) return doserrPathNotFound;  // not even to be entered
+  }
+  return doserrFileNotFound;
+}
+
 // One step down from Parts into the directory DOS calls Typed.
 bool EnterDirectory(std::vector<std::string>& Parts, const std::string& Typed) {
   std::string Name = NormaliseTypedName(Typed);
   if (!IsShortName(Name)) return false;
   std::string Host;
-  if (FindHostEntry(HostPathOf(Parts), Name, Host) != 0) return false;
+  if (FindHostEntry(HostPathOf(Parts), Name, Host, Typed) != 0) return false;
   Parts.push_back(Host);
   return IsHostDirectory(HostPathOf(Parts));
 }
@@ -119,9 +134,9 @@ bool ListHostDirectory(const std::string& HostDir, std::vector<NamedEntry>& Out)
   return true;
 }
 
-int16_t FindHostEntry(const std::string& HostDir, std::string_view Dos, std::string& Host) {
+int16_t FindHostEntry(const std::string& HostDir, std::string_view Dos, std::string& Host, std::string_view Typed) {
   std::vector<std::string> Names;
-  if (!ReadHostNames(HostDir, Names)) return doserrPathNotFound;
+  if (!ReadHostNames(HostDir, Names)) return LookUpUnlisted(HostDir, Typed.empty() ? Dos : Typed, Host);
   if (const std::string* Owner = OwnerOf(Names, Dos)) {
     Host = *Owner;
     return 0;

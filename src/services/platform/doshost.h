@@ -1,6 +1,7 @@
 // Where DOS paths lead on the host. Drive C: is the host root; every name on the way is found
 // by listing the host directory and matching DOS names, so no text the user typed ever reaches
-// the host as a path, and no path can climb above the root.
+// the host as a path, and no path can climb above the root. Only a directory that cannot be
+// listed is asked for a valid 8.3 name directly.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +19,12 @@ std::string JoinHost(std::string_view Dir, std::string_view Name);
 // False when the directory cannot be read.
 bool ListHostDirectory(const std::string& HostDir, std::vector<NamedEntry>& Out);
 
-// The host name that DOS calls Dos (a valid 8.3 name in capitals) in a host directory: 0 when
-// found, 2 when there is no such entry, 3 when the directory cannot be read. Quicker than a
-// whole listing: aliases are only worked out when Dos could be one.
-int16_t FindHostEntry(const std::string& HostDir, std::string_view Dos, std::string& Host);
+// The host name that DOS calls Dos (a valid 8.3 name in capitals; Typed is the name as the user
+// gave it, when it was typed) in a host directory: 0 when found, 2 when there is no such entry,
+// 3 when the directory is not there. Quicker than a whole listing: aliases are only worked out
+// when Dos could be one. A directory that may be entered but not listed is asked for the name
+// directly, as typed, in capitals and in lower case, so what the host would open still opens.
+int16_t FindHostEntry(const std::string& HostDir, std::string_view Dos, std::string& Host, std::string_view Typed = {});
 
 struct ResolvedPath {
   std::string HostDir;   // the host directory that holds the last part

@@ -101,8 +101,17 @@ bool IsShortName(std::string_view Name) {
   return !ExtPart.empty() && ExtPart.size() <= ExtLength && AllNameChars(ExtPart);
 }
 
-std::string NormaliseTypedName(std::string_view Name) {
-  std::string Out = UpperAscii(Name);
+std::string NormaliseTypedName(std::string_view Name) { return UpperAscii(TrimTypedName(Name)); }
+
+std::string LowerAscii(std::string_view Text) {
+  std::string Out(Text);
+  for (char& C : Out)
+    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
+  return Out;
+}
+
+std::string TrimTypedName(std::string_view Name) {
+  std::string Out(Name);
   while (!Out.empty() && Out.back() == ' ') Out.pop_back();
   if (Out.size() > 1 && Out.back() == '.' && Out.find('.') == Out.size() - 1) Out.pop_back();
   return Out;

@@ -23,6 +23,10 @@ bool IsShortName(std::string_view Name);
 // A name typed by the user, read as DOS reads it: capitals, trailing spaces dropped, and
 // "NAME." is "NAME". Anything else (wildcards, bad characters) is left for the caller to refuse.
 std::string NormaliseTypedName(std::string_view Name);
+// The same without the capitals: the name as the user gave it.
+std::string TrimTypedName(std::string_view Name);
+// ASCII letters in lower case.
+std::string LowerAscii(std::string_view Text);
 
 // The alias a long-name file system would give Host as its Number-th candidate: the first valid
 // characters of the name (dots and spaces dropped, others outside DOS's set become _), ~Number,

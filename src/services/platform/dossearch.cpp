@@ -94,7 +94,13 @@ int16_t StartSearch(std::string_view Pattern, uint8_t Attr, SearchRecord& S) {
   SearchPattern Parsed;
   if (!ParsePattern(Where.LastName, Parsed)) return doserrPathNotFound;
   std::vector<NamedEntry> Entries;
-  if (!ListHostDirectory(Where.HostDir, Entries)) return doserrPathNotFound;
+  if (!ListHostDirectory(Where.HostDir, Entries)) {
+    // A directory that cannot be listed still answers for a name without wildcards.
+    std::string Name = NormaliseTypedName(Where.LastName), Host;
+    if (HasWildcards(Name) || !IsShortName(Name)) return doserrPathNotFound;
+    if (int16_t Error = FindHostEntry(Where.HostDir, Name, Host, Where.LastName)) return Error;
+    Entries.push_back({Host, Name});
+  }
   // A mask of the volume label alone asks for the label, and host drives have none.
   std::vector<std::string> Found;
   if (Attr != VolumeID) Found = Matches(Where, Entries, Parsed, Attr);

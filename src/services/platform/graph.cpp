@@ -1,12 +1,12 @@
 // The graphics mode, its settings, bars and single pixels. Lines and outlines are in
 // graph_lines.cpp, image blocks in graph_image.cpp, text in graph_text.cpp.
-#include "graph.h"
+#include "services/platform/graph.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "backend.h"
-#include "graph_internal.h"
+#include "services/platform/backend.h"
+#include "services/platform/graph_internal.h"
 
 namespace platform {
 
@@ -131,7 +131,12 @@ void SetLineStyle(int16_t LineStyle, uint16_t Pattern, int16_t Thickness) {
   Graph.Now.Thickness = Thickness;
 }
 
+void GetLineSettings(LineSettingsType& LineInfo) {
+  LineInfo = {Graph.Now.LineStyle, Graph.Now.LinePattern, Graph.Now.Thickness};
+}
+
 void SetWriteMode(int16_t Mode) { Graph.Now.WriteMode = Mode == XORPut ? XORPut : CopyPut; }
+int16_t GetWriteMode() { return Graph.Now.WriteMode; }
 
 // Every pattern but the empty one fills solid; the empty fill paints the background colour.
 void Bar(int x1, int y1, int x2, int y2) {

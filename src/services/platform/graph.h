@@ -55,9 +55,29 @@ constexpr int16_t ThickWidth = 3;
 constexpr int16_t CopyPut = 0;
 constexpr int16_t XORPut = 1;
 
+// A screen area by the rectangle convention above: both corners included.
+struct Rect {
+  int16_t X1, Y1, X2, Y2;
+  constexpr bool Contains(int x, int y) const { return X1 <= x && x <= X2 && Y1 <= y && y <= Y2; }
+};
+
 struct FillSettingsType {
   int16_t Pattern;
   int16_t Color;
+};
+
+struct LineSettingsType {
+  int16_t LineStyle;
+  uint16_t Pattern;
+  int16_t Thickness;
+};
+
+struct TextSettingsType {
+  int16_t Font;
+  int16_t Direction;
+  uint16_t CharSize;
+  int16_t Horiz;
+  int16_t Vert;
 };
 
 // The fonts and the driver linked into the program, for the Register calls.
@@ -91,7 +111,10 @@ int16_t GetColor();
 void SetFillStyle(int16_t Pattern, int16_t Color);
 void GetFillSettings(FillSettingsType& FillInfo);
 void SetLineStyle(int16_t LineStyle, uint16_t Pattern, int16_t Thickness);
+void GetLineSettings(LineSettingsType& LineInfo);
 void SetWriteMode(int16_t Mode);
+// Not a BGI call (BGI has no way to read it back); for checks of the drawing state.
+int16_t GetWriteMode();
 
 // Fills in the fill colour; no outline; the write mode does not apply.
 void Bar(int x1, int y1, int x2, int y2);
@@ -119,12 +142,20 @@ void PutImage(int x, int y, const void* BitMap, int16_t BitBlt);
 
 void SetTextStyle(int16_t Font, int16_t Direction, uint16_t CharSize);
 void SetTextJustify(int16_t Horiz, int16_t Vert);
+void GetTextSettings(TextSettingsType& TextInfo);
 // Only the glyph pixels are drawn, in the drawing colour.
 void OutTextXY(int x, int y, std::string_view TextString);
 // Draws at the current position and, when left-justified, moves it right by the text's width.
 void OutText(std::string_view TextString);
 uint16_t TextWidth(std::string_view TextString);
 uint16_t TextHeight(std::string_view TextString);
+
+// The same calls for a named area.
+inline void Bar(const Rect& R) { Bar(R.X1, R.Y1, R.X2, R.Y2); }
+inline void Bar3D(const Rect& R, uint16_t Depth, bool Top) { Bar3D(R.X1, R.Y1, R.X2, R.Y2, Depth, Top); }
+inline void Rectangle(const Rect& R) { Rectangle(R.X1, R.Y1, R.X2, R.Y2); }
+inline uint32_t ImageSize(const Rect& R) { return ImageSize(R.X1, R.Y1, R.X2, R.Y2); }
+inline void GetImage(const Rect& R, void* BitMap) { GetImage(R.X1, R.Y1, R.X2, R.Y2, BitMap); }
 
 // For the backends: the framebuffer (row-major, 640 x 480 colour numbers) and a counter
 // that changes whenever any pixel may have changed.

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "graph.h"
-#include "graph_internal.h"
-#include "vga.h"
+#include "services/platform/graph.h"
+#include "services/platform/graph_internal.h"
+#include "services/platform/vga.h"
 
 namespace platform {
 

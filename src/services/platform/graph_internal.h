@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "graph.h"
+#include "services/platform/graph.h"
 
 namespace platform::graph_detail {
 

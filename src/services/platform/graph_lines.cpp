@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "graph.h"
-#include "graph_internal.h"
+#include "services/platform/graph.h"
+#include "services/platform/graph_internal.h"
 
 namespace platform {
 

@@ -7,9 +7,9 @@
 // line: the top of the capitals lies at the y given.
 #include <algorithm>
 
-#include "fonts.h"
-#include "graph.h"
-#include "graph_internal.h"
+#include "services/platform/fonts.h"
+#include "services/platform/graph.h"
+#include "services/platform/graph_internal.h"
 
 namespace platform {
 
@@ -155,6 +155,10 @@ void SetTextJustify(int16_t Horiz, int16_t Vert) {
   }
   Graph.Now.Horiz = Horiz;
   Graph.Now.Vert = Vert;
+}
+
+void GetTextSettings(TextSettingsType& TextInfo) {
+  TextInfo = {Graph.Now.Font, Graph.Now.Direction, Graph.Now.CharSize, Graph.Now.Horiz, Graph.Now.Vert};
 }
 
 uint16_t TextWidth(std::string_view TextString) {

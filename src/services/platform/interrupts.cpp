@@ -1,8 +1,8 @@
-#include "interrupts.h"
+#include "services/platform/interrupts.h"
 
 #include <array>
 
-#include "mousedriver.h"
+#include "services/platform/mousedriver.h"
 
 namespace platform {
 namespace {

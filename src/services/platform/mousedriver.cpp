@@ -1,10 +1,10 @@
-#include "mousedriver.h"
+#include "services/platform/mousedriver.h"
 
 #include <algorithm>
 #include <array>
 
-#include "backend.h"
-#include "graph.h"
+#include "services/platform/backend.h"
+#include "services/platform/graph.h"
 
 namespace platform::mousedriver {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "interrupts.h"
+#include "services/platform/interrupts.h"
 
 namespace platform::mousedriver {
 

@@ -1,10 +1,10 @@
-#include "windowframe.h"
+#include "services/platform/windowframe.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 
-#include "graph.h"
+#include "services/platform/graph.h"
 
 namespace platform::windowframe {
 
@@ -79,7 +79,8 @@ void DrawArea(const uint8_t* Frame, const Area& Where, const Cursor& C, const ui
         for (int i = 0; i < S; ++i) At[i] = Palette[Dot == '#' ? 0 : 15];
       }
     }
-    for (int i = 1; i < S; ++i) std::memcpy(Row + static_cast<std::ptrdiff_t>(i) * T.Pitch, Row, Width * sizeof(uint32_t));
+    for (int i = 1; i < S; ++i)
+      std::memcpy(Row + static_cast<std::ptrdiff_t>(i) * T.Pitch, Row, Width * sizeof(uint32_t));
   }
 }
 

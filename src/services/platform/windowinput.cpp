@@ -1,12 +1,12 @@
-#include "windowinput.h"
+#include "services/platform/windowinput.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "codepage437.h"
-#include "console.h"
-#include "graph.h"
-#include "mousedriver.h"
+#include "services/platform/codepage437.h"
+#include "services/platform/console.h"
+#include "services/platform/graph.h"
+#include "services/platform/mousedriver.h"
 
 namespace platform::windowinput {
 
@@ -19,17 +19,16 @@ struct ScanKey {
 
 // The extended keys, with their PC scan codes.
 constexpr ScanKey ExtendedKeys[] = {
-    {KeyName::Up, 72},     {KeyName::Down, 80},     {KeyName::Left, 75},   {KeyName::Right, 77},
-    {KeyName::Home, 71},   {KeyName::End, 79},      {KeyName::PageUp, 73}, {KeyName::PageDown, 81},
-    {KeyName::Insert, 82}, {KeyName::Delete, 83},   {KeyName::F1, 59},     {KeyName::F2, 60},
-    {KeyName::F3, 61},     {KeyName::F4, 62},       {KeyName::F5, 63},     {KeyName::F6, 64},
-    {KeyName::F7, 65},     {KeyName::F8, 66},       {KeyName::F9, 67},     {KeyName::F10, 68},
+    {KeyName::Up, 72},  {KeyName::Down, 80},   {KeyName::Left, 75},     {KeyName::Right, 77},  {KeyName::Home, 71},
+    {KeyName::End, 79}, {KeyName::PageUp, 73}, {KeyName::PageDown, 81}, {KeyName::Insert, 82}, {KeyName::Delete, 83},
+    {KeyName::F1, 59},  {KeyName::F2, 60},     {KeyName::F3, 61},       {KeyName::F4, 62},     {KeyName::F5, 63},
+    {KeyName::F6, 64},  {KeyName::F7, 65},     {KeyName::F8, 66},       {KeyName::F9, 67},     {KeyName::F10, 68},
 };
 
 // The keypad with Num Lock off is the cursor block again.
 constexpr ScanKey KeypadKeys[] = {
-    {KeyName::Keypad8, 72}, {KeyName::Keypad2, 80}, {KeyName::Keypad4, 75}, {KeyName::Keypad6, 77},
-    {KeyName::Keypad7, 71}, {KeyName::Keypad1, 79}, {KeyName::Keypad9, 73}, {KeyName::Keypad3, 81},
+    {KeyName::Keypad8, 72}, {KeyName::Keypad2, 80},      {KeyName::Keypad4, 75}, {KeyName::Keypad6, 77},
+    {KeyName::Keypad7, 71}, {KeyName::Keypad1, 79},      {KeyName::Keypad9, 73}, {KeyName::Keypad3, 81},
     {KeyName::Keypad0, 82}, {KeyName::KeypadPeriod, 83},
 };
 

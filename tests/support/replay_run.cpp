@@ -1,5 +1,6 @@
 #include "replay_run.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,9 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
+#include "checks.h"
 #include "pngio.h"
+#include "scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -20,10 +24,11 @@ std::string ReadAll(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Kept for the whole test program: a test may read a run's files after the run.
 std::string NewFolder() {
-  std::string pattern = (fs::temp_directory_path() / "tessera-replay-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return {};
-  return pattern;
+  static std::vector<std::unique_ptr<ScratchFolder>> folders;
+  folders.push_back(std::make_unique<ScratchFolder>("tessera-replay"));
+  return folders.back()->Path;
 }
 
 }  // namespace
@@ -59,6 +64,7 @@ ReplayRun Replay(const std::string& Script, const ReplayOptions& Options) {
   run.Screen = ReadScreen((dir / "screen.png").string());
   std::istringstream tones(ReadAll(dir / "tones.txt"));
   for (int hz, ms; tones >> hz >> ms;) run.Tones.emplace_back(hz, ms);
+  if (run.Err.find(replay::BrokenRuleMark) != std::string::npos) ADD_FAILURE() << run.Err;
   return run;
 }
 

@@ -1,0 +1,78 @@
+#include "editor/grid.h"
+
+#include "editor/palette.h"
+#include "services/drawstate.h"
+#include "services/mouse.h"
+#include "services/platform/dos.h"
+#include "store/iconimage.h"
+
+using namespace platform;
+
+void* UndoImage = nullptr;
+
+namespace {
+
+// Truncating division, then clamped to 1..32, as 16-bit arithmetic gives it.
+int16_t CellIndex(int16_t Offset) {
+  int16_t n = static_cast<int16_t>(Offset / 10);
+  n = n <= 0 ? 1 : static_cast<int16_t>(n + 1);
+  return n > GridCells ? GridCells : n;
+}
+
+}  // namespace
+
+GridCell CellAt(int16_t Col, int16_t Row) {
+  return {Col,
+          Row,
+          static_cast<int16_t>(10 * Col + 5),
+          static_cast<int16_t>(10 * Row + 71),
+          static_cast<int16_t>(10 * Col + 9),
+          static_cast<int16_t>(10 * Row + 75),
+          static_cast<int16_t>(Col + 365),
+          static_cast<int16_t>(Row + 361)};
+}
+
+GridCell CellFromMouse(int16_t X, int16_t Y) {
+  return CellAt(CellIndex(static_cast<int16_t>(X - EditGrid.X1)), CellIndex(static_cast<int16_t>(Y - EditGrid.Y1)));
+}
+
+void PaintCell(const GridCell& Cell) {
+  Bar(Cell.Left, Cell.Top, Cell.Left + 8, Cell.Top + 8);
+  PutPixel(Cell.PreviewX, Cell.PreviewY, static_cast<uint16_t>(CurrentColour));
+}
+
+void RebuildGrid() {
+  for (int16_t row = 1; row <= GridCells; ++row)
+    for (int16_t col = 1; col <= GridCells; ++col) {
+      const GridCell cell = CellAt(col, row);
+      CurrentColour = static_cast<int16_t>(GetPixel(cell.PreviewX, cell.PreviewY));
+      SetFillStyle(SolidFill, CurrentColour);
+      Bar(cell.Left, cell.Top, cell.Left + 8, cell.Top + 8);
+    }
+}
+
+void AllocateUndoImage() {
+  UndoImage = GetMem(ImageBlockSize);
+  TakeUndoCopy();
+}
+
+void FreeUndoImage() {
+  if (!UndoImage) return;
+  FreeMem(UndoImage, ImageBlockSize);
+  UndoImage = nullptr;
+}
+
+void TakeUndoCopy() { GetImage(PreviewArea, UndoImage); }
+
+void UndoEdit() {
+  int16_t x, y;
+  MouseGetXY(x, y);
+  MouseHide();
+  SaveDrawState();
+  PutImage(PreviewArea.X1, PreviewArea.Y1, UndoImage, CopyPut);
+  RebuildGrid();
+  RestoreDrawState();
+  CurrentColour = static_cast<int16_t>(GetColor());
+  MouseMoveTo(x, y);
+  MouseShow();
+}

@@ -1,4 +1,0 @@
-#include "shell/regions.h"
-
-// Neither "Keep Icon" nor the drawing tools answer yet.
-void LeftPanelClick() {}

@@ -1,0 +1,16 @@
+// The red error box with its OK button, over (260,156)-(480,239): the dialog's two error boxes
+// and the boxes for a set that could not be saved or loaded.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "services/platform/graph.h"
+
+constexpr platform::Rect ErrorBoxArea{260, 156, 480, 239};
+constexpr platform::Rect ErrorOkButton{320, 206, 420, 223};
+
+// Draws the box with Message in its white field, sounds AlertBeep and waits until a click or
+// a key press comes with the cursor on OK; then puts the screen back. Expects the cursor hidden
+// and leaves it shown; the drawing colour is left black and the fill solid white.
+void ErrorBox(const platform::Rect& MessageField, int16_t MessageX, int16_t MessageY, std::string_view Message);

@@ -1,0 +1,62 @@
+#include "checks.h"
+
+#include <iostream>
+#include <set>
+
+#include "editor/grid.h"
+#include "editor/palette.h"
+#include "services/platform/graph.h"
+#include "shell/mainloop.h"
+
+using namespace platform;
+
+namespace replay {
+
+namespace {
+
+std::string CellsBroken() {
+  for (int16_t row = 1; row <= GridCells; ++row)
+    for (int16_t col = 1; col <= GridCells; ++col) {
+      const GridCell cell = CellAt(col, row);
+      const uint16_t colour = GetPixel(cell.PreviewX, cell.PreviewY);
+      for (int y = cell.Top; y <= cell.Top + 8; ++y)
+        for (int x = cell.Left; x <= cell.Left + 8; ++x)
+          if (GetPixel(x, y) != colour)
+            return "cell (" + std::to_string(col) + "," + std::to_string(row) + ") shows colour " +
+                   std::to_string(GetPixel(x, y)) + " at (" + std::to_string(x) + "," + std::to_string(y) +
+                   "), its preview pixel " + std::to_string(colour);
+    }
+  return {};
+}
+
+void Report() {
+  static std::set<std::string> reported;
+  const std::string broken = BrokenRule();
+  if (broken.empty() || !reported.insert(broken).second) return;
+  std::cerr << BrokenRuleMark << broken << "\n";
+}
+
+}  // namespace
+
+std::string BrokenRule() {
+  if (!GraphicsActive()) return {};
+  const std::string current = " (CurrentColour " + std::to_string(CurrentColour) + ")";
+  if (GetColor() != CurrentColour) return "drawing colour " + std::to_string(GetColor()) + current;
+  FillSettingsType fill;
+  GetFillSettings(fill);
+  if (fill.Pattern != SolidFill || fill.Color != CurrentColour)
+    return "fill " + std::to_string(fill.Pattern) + "/" + std::to_string(fill.Color) + current;
+  LineSettingsType line;
+  GetLineSettings(line);
+  if (line.LineStyle != SolidLn || line.Thickness != NormWidth) return "line style or thickness";
+  if (GetWriteMode() != CopyPut) return "write mode";
+  TextSettingsType text;
+  GetTextSettings(text);
+  if (text.Font != DefaultFont || text.CharSize != 1 || text.Direction != HorizDir) return "text style";
+  if (text.Horiz != LeftText || text.Vert != TopText) return "text justification";
+  return CellsBroken();
+}
+
+void InstallChecks() { BetweenPasses = Report; }
+
+}  // namespace replay
