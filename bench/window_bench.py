@@ -121,13 +121,15 @@ def delta(before, after):
 class Program:
     """A program in a window on a display of its own."""
 
-    def __init__(self, kind, path, bin_dir, env_extra=None):
+    def __init__(self, kind, path, bin_dir, env_extra=None, traced=True):
         self.kind = kind
         self.work = tempfile.mkdtemp(prefix="window-bench-")
         self.xvfb, self.display = start_display(self.work)
         shutil.copy(os.path.join(bin_dir, "TESSERA.IDF"), self.work)
         self.trace = os.path.join(self.work, "trace")
-        env = dict(os.environ, DISPLAY=self.display, TESSERA_TRACE=self.trace)
+        env = dict(os.environ, DISPLAY=self.display)
+        if traced:
+            env["TESSERA_TRACE"] = self.trace
         env.pop("WAYLAND_DISPLAY", None)
         env.update(env_extra or {})
         self.x = X(self.display)
@@ -306,8 +308,14 @@ def one_round(args, figures):
         for who, m in zip(("floor", "tessera", "audio"), idle):
             figures[who + " idle cpu"].append(m["cpu"])
             figures[who + " idle wakeups"].append(m["wakeups"])
-        for who, p in (("floor", floor), ("tessera", tessera)):
-            m = measure([p], args.motion, pointer_circles(p))[0]
+        # Without the trace, which writes a line or two for every move.
+        for who, path in (("floor", os.path.join(args.bin, "window_floor")), ("tessera", args.tessera)):
+            p = Program(who, path, args.bin, traced=False)
+            try:
+                time.sleep(1)
+                m = measure([p], args.motion, pointer_circles(p))[0]
+            finally:
+                p.end()
             figures[who + " motion cpu"].append(m["cpu"])
             figures[who + " motion xcpu"].append(m["xcpu"])
         figures["latency"] += click_latencies(tessera, args.clicks)
