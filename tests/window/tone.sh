@@ -35,7 +35,7 @@ samples = array.array("h")
 samples.frombytes(open(sys.argv[1], "rb").read())
 if sys.byteorder == "big":
     samples.byteswap()
-rate, hz, length, buffer = 48000, 2000, 1200, 512  # 25 ms; the device asks 512 samples at a time
+rate, hz, length, buffer = 48000, 2000, 1200, 256  # 25 ms; tessera gives the device 256 samples at a time
 tones, gaps, run, start = [], [], 0, None
 for i, s in enumerate(samples):
     if s:
@@ -53,10 +53,10 @@ ok = len(tones) == 4
 for start, n in tones:
     wave = samples[start:start + n]
     half = rate // hz // 2
-    ok &= length <= n <= length + buffer
+    ok &= length <= n <= length + 2 * buffer
     ok &= all((wave[i] > 0) == (i % (2 * half) < half) for i in range(n))
 # Half a second between beeps would be 24000 samples of silence; a sleeping device plays a few buffers.
-ok &= all(g <= 4 * buffer for g in gaps)
+ok &= all(g <= 8 * buffer for g in gaps)
 sys.exit(0 if ok else 1)
 PY
 echo "ok: four whole beeps at 2000 Hz, and a sleeping device between them"

@@ -24,7 +24,7 @@ namespace platform::sdl {
 namespace {
 
 constexpr int SampleRate = 48000;
-constexpr Uint16 BufferSamples = 512;  // about 11 ms: short beeps stay short
+constexpr Uint16 BufferSamples = 256;  // about 5 ms: a beep sounds at most a buffer or two longer than held
 
 struct SpeakerState {
   std::mutex Lock;
