@@ -13,6 +13,7 @@
 #include "services/platform/backend_headless.h"
 #include "services/platform/console.h"
 #include "services/platform/graph.h"
+#include "shell/mainloop.h"
 #include "shell/startup.h"
 
 namespace {
@@ -26,7 +27,9 @@ struct Arguments {
 
 constexpr const char* Usage =
     "usage: tessera-replay [--screen FILE.png] [--tones FILE] [--no-vga] [--graph-error N] [--no-mouse] SCRIPT\n"
-    "SCRIPT is a file, or - for standard input.\n";
+    "SCRIPT is a file, or - for standard input.\n"
+    "A quit the user confirmed must leave no heap block taken and the text screen as it was;\n"
+    "otherwise the run ends with status 3.\n";
 
 bool ParseArguments(int argc, char** argv, Arguments& a) {
   for (int i = 1; i < argc; ++i) {
@@ -125,6 +128,14 @@ int main(int argc, char** argv) {
     status = halt.ExitCode;
   }
   std::fflush(stdout);
+  // Only a quit the user confirmed runs the whole shutdown; the other ends stop where they stand.
+  if (QuitRequested) {
+    const std::string broken = replay::BrokenAtQuit(replay::ObservedEndState());
+    if (!broken.empty()) {
+      std::cerr << replay::BrokenAtQuitMark << broken << "\n";
+      status = replay::BrokenAtQuitStatus;
+    }
+  }
   if (!args.Screen.empty()) outputsOk = WriteScreen(args.Screen) && outputsOk;
   if (!args.Tones.empty()) outputsOk = WriteTones(args.Tones) && outputsOk;
   return outputsOk ? status : 2;
