@@ -5,11 +5,11 @@
 #include "editor/grid.h"
 #include "editor/palette.h"
 #include "services/beeps.h"
+#include "services/clickstate.h"
 #include "services/drawstate.h"
 #include "services/mouse.h"
 #include "services/platform/dos.h"
 #include "services/platform/graph.h"
-#include "shell/mainloop.h"
 #include "slots/loadsave.h"
 #include "store/iconstore.h"
 
