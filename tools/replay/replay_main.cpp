@@ -8,6 +8,7 @@
 #include <string>
 
 #include "checks.h"
+#include "hostio.h"
 #include "pngio.h"
 #include "script.h"
 #include "services/platform/backend_headless.h"
@@ -103,10 +104,10 @@ bool WriteScreen(const std::string& file) {
 bool WriteTones(const std::string& file) {
   std::ostringstream out;
   for (const auto& t : headless::Tones()) out << t.Hz << ' ' << t.Ms << '\n';
-  std::ofstream f(file, std::ios::binary | std::ios::trunc);
-  f << out.str();
-  if (f.flush()) return true;
-  std::cerr << "tessera-replay: cannot write " << file << "\n";
+  const std::string text = out.str();
+  const int error = hostio::WriteOutput(file, text.data(), text.size());
+  if (error == 0) return true;
+  std::cerr << "tessera-replay: " << hostio::Shown(file) << ": cannot write: " << hostio::Reason(error) << "\n";
   return false;
 }
 
