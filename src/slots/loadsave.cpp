@@ -2,6 +2,5 @@
 
 std::string SavePath;
 
-// Neither button answers yet.
+// The Save button does not answer yet.
 void SaveCommand() {}
-void LoadCommand() {}
