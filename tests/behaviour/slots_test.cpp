@@ -178,6 +178,21 @@ TEST(KeepIcon, ThePictureKeptIsThePreviewWithoutItsRing) {
   EXPECT_EQ(CountIn(run.Screen, SlotX(1), SlotY(1), SlotX(1) + 31, SlotY(1) + 31, 15), 32 * 32 - 1);
 }
 
+TEST(KeepIcon, AFullSetTakesNoMoreAndEverySlotStaysSelectable) {
+  // Slot k gets a dot at (k, k); slot 32, kept again with a second dot, is replaced.
+  std::string script;
+  for (int k = 1; k <= 32; ++k) script += (k > 1 ? ClickSlot(k) : "") + Dot(k, k) + Keep;
+  script += Dot(1, 32) + Keep + ClickSlot(5) + ClickSlot(32);
+  const ReplayRun run = Replay(script);
+  for (int k = 1; k <= 32; ++k) {
+    EXPECT_EQ(BoxPixel(run.Screen, k, k, k), 0) << k;
+    EXPECT_EQ(CountIn(run.Screen, SlotX(k), SlotY(k), SlotX(k) + 31, SlotY(k) + 31, 0), k == 32 ? 2 : 1) << k;
+  }
+  EXPECT_EQ(FramedSlot(run.Screen), 32);
+  EXPECT_TRUE(ShowsSelectedNumber(run.Screen, 32));
+  EXPECT_TRUE(SamePicture(run.Screen, 366, 362, run.Screen, SlotX(32), SlotY(32)));
+}
+
 TEST(Undo, BringsBackThePictureFromBeforeTheLastEditAfterSelectingOrClearing) {
   struct Case {
     const char* name;
@@ -231,17 +246,33 @@ TEST(ClearIcons, YesEmptiesTheSetAndGivesTheStartScreenBack) {
 }
 
 TEST(Surround, TheRingTakesTheCurrentColourAndKeepsItAcrossSelections) {
-  const ReplayRun run = Replay(Surround + "screenshot ring.png\n" + Keep + ClickSlot(2) + ClickSlot(1));
-  const Screen ring = run.Shot("ring.png");
-  ASSERT_FALSE(ring.empty());
-  // Colour 0 is current at start-up: the ring between the preview and the box edge turns black.
+  struct Case {
+    const char* name;
+    std::string choose;
+    int colour;
+    Tones tones;
+  } cases[] = {
+      {"black from start-up", "", 0, {Click}},
+      {"red from its swatch", "click 508 96\n", 4, {Click, Click}},
+  };
   const int ringPixels = 42 * 42 - 32 * 32;
-  EXPECT_EQ(CountIn(ring, 361, 357, 402, 398, 0), ringPixels);
-  EXPECT_EQ(DifferingPixels(ring, StartScreen()), ringPixels);
-  EXPECT_TRUE(OutlineIs(ring, 360, 356, 403, 399, 0));
-  EXPECT_TRUE(OutlineIs(ring, 359, 355, 404, 400, 12));
-  EXPECT_EQ(CountIn(run.Screen, 361, 357, 402, 398, 0), ringPixels);
-  EXPECT_EQ(run.Tones, Tones{Click});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReplayRun run = Replay(c.choose + "screenshot chosen.png\n" + Surround + "screenshot ring.png\n" + Keep +
+                                 ClickSlot(2) + ClickSlot(1));
+    const Screen chosen = run.Shot("chosen.png"), ring = run.Shot("ring.png");
+    ASSERT_FALSE(chosen.empty());
+    ASSERT_FALSE(ring.empty());
+    // Only the ring between the preview and the black edge of its box changes, silently.
+    EXPECT_EQ(CountIn(ring, 361, 357, 402, 398, c.colour), ringPixels);
+    EXPECT_EQ(DifferingPixels(ring, chosen), ringPixels);
+    EXPECT_TRUE(OutlineIs(ring, 360, 356, 403, 399, 0));
+    EXPECT_TRUE(OutlineIs(ring, 359, 355, 404, 400, 12));
+    EXPECT_EQ(CountIn(run.Screen, 361, 357, 402, 398, c.colour), ringPixels);
+    // The keep stores the white preview without the ring.
+    EXPECT_EQ(CountIn(run.Screen, SlotX(1), SlotY(1), SlotX(1) + 31, SlotY(1) + 31, 15), 32 * 32);
+    EXPECT_EQ(run.Tones, c.tones);
+  }
 }
 
 }  // namespace
