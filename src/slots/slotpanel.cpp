@@ -1,6 +1,8 @@
 #include "slots/slotpanel.h"
 
 #include "editor/palette.h"
+#include "services/clickstate.h"
+#include "services/mouse.h"
 #include "services/platform/graph.h"
 #include "slots/loadsave.h"
 #include "store/iconstore.h"
@@ -33,8 +35,12 @@ void SelectFirstSlot() {
   Rectangle(SelectionFrameX, SelectionFrameY, SelectionFrameX + 33, SelectionFrameY + 33);
 }
 
-// The slot boxes and the surround button do not answer yet.
-void SlotPanelClick() {}
+// Only Save answers yet; the slot boxes and the surround button do not.
+void SlotPanelClick() {
+  if (MouseInRect(SaveButton)) SaveCommand();
+  ClickState = 2;
+}
+
 void PaintSurround() {}
 void SelectSlot() {}
 void KeepIcon() {}
