@@ -292,7 +292,7 @@ TEST_F(IdfTest, FaultyInputsAreNamedAndLeaveNoOutput) {
   const Case cases[] = {
       {{"export", "SHORT.IDF", "OUT.png"}, {"SHORT.IDF: 16000 bytes"}},
       {{"export", "LONG.IDF", "OUT.png"}, {"LONG.IDF: 16578 bytes"}},
-      {{"export", "MISSING.IDF", "OUT.png"}, {"MISSING.IDF: no such file"}},
+      {{"export", "MISSING.IDF", "OUT.png"}, {"MISSING.IDF: No such file or directory"}},
       {{"export", "folder", "OUT.png"}, {"folder: not a regular file"}},
       {{"to-text", "SHORT.IDF", "-o", "OUT.txt"}, {"SHORT.IDF: 16000 bytes"}},
       {{"export", "SET.IDF", "nodir/OUT.png"}, {"nodir/OUT.png"}},
@@ -316,7 +316,7 @@ TEST_F(IdfTest, FaultyInputsAreNamedAndLeaveNoOutput) {
       {{"from-text", "cut.txt", "-o", "OUT.IDF"}, {"cut.txt:6: icon 1 ends after 5 rows"}},
       {{"from-text", "header.txt", "-o", "OUT.IDF"}, {"header.txt:1: expected a header"}},
       {{"from-text", "name.txt", "-o", "OUT.IDF"}, {"name.txt:1: expected a header"}},
-      {{"from-text", "missing.txt", "-o", "OUT.IDF"}, {"missing.txt: no such file"}},
+      {{"from-text", "missing.txt", "-o", "OUT.IDF"}, {"missing.txt: No such file or directory"}},
       {{"export", "SET.IDF", "OUT.png", "--scale", "0"}, {"--scale"}, 2},
       {{"export", "SET.IDF", "OUT.png", "--scale", "65"}, {"--scale"}, 2},
       {{"export", "SET.IDF", "OUT.png", "--scale", "two"}, {"--scale"}, 2},

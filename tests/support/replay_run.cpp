@@ -64,7 +64,9 @@ ReplayRun Replay(const std::string& Script, const ReplayOptions& Options) {
   run.Screen = ReadScreen((dir / "screen.png").string());
   std::istringstream tones(ReadAll(dir / "tones.txt"));
   for (int hz, ms; tones >> hz >> ms;) run.Tones.emplace_back(hz, ms);
-  if (run.Err.find(replay::BrokenRuleMark) != std::string::npos) ADD_FAILURE() << run.Err;
+  if (run.Err.find(replay::BrokenRuleMark) != std::string::npos ||
+      run.Err.find(replay::BrokenAtQuitMark) != std::string::npos)
+    ADD_FAILURE() << run.Err;
   return run;
 }
 

@@ -25,7 +25,8 @@ struct ReplayOptions {
   std::function<void(const std::string& Dir)> Prepare = {};  // anything else the folder should hold
 };
 
-// Also fails the running test when the replay reports a rule broken between main-loop passes.
+// Also fails the running test when the replay reports a rule broken between main-loop passes or
+// at a confirmed quit.
 ReplayRun Replay(const std::string& Script, const ReplayOptions& Options = {});
 
 // The screen a script that only starts the program leaves (cached).
