@@ -2,6 +2,5 @@
 
 std::string SavePath;
 
-// Neither button answers yet.
-void SaveCommand() {}
+// Load does not answer yet.
 void LoadCommand() {}
