@@ -98,10 +98,10 @@ void StoreIcons(const std::vector<IconPixels>& Icons) {
 // The output of import comes first; a PNG there is a picture given as the output by mistake.
 void CheckNotAPicture(const std::string& Path) {
   const std::string name = hostio::Shown(Path);
-  const std::string hint = "; the output of import is an icon data file, named first: import OUT.IDF IN.png...";
+  const std::string hint = ", but the output of import is an icon data file, named first: import OUT.IDF IN.png...";
   std::string tail = Path.substr(Path.size() < 4 ? 0 : Path.size() - 4);
   std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (tail == ".png") throw IdfError(name + ": a PNG name" + hint);
+  if (tail == ".png") throw IdfError(name + ": named as a PNG picture" + hint);
   int fd = -1;
   struct stat info;
   if (hostio::OpenInput(Path, fd, info) != 0) return;  // nothing to lose there, or the write will say why
