@@ -359,8 +359,11 @@ TEST_F(IdfTest, FailuresAreToldInTheHostsWordsAndPrintably) {
     std::vector<std::string> Args;
     std::string Says;
     IdfOptions Options = {};
+    int Status = 1;
   };
   const Case cases[] = {
+      {{"export", "SET.IDF", "--each", "loop"}, "loop: not a directory, and cannot be made one: Too many levels"},
+      {{"\x1b[31mred"}, "unknown command '\\x1B[31mred'", {}, 2},
       {{"info", "loop"}, "loop: Too many levels of symbolic links"},
       {{"import", "NEW.IDF", "loop"}, "loop: Too many levels of symbolic links"},
       {{"to-text", "SET.IDF", "-o", "loop"}, "loop: cannot write: Too many levels of symbolic links"},
@@ -383,7 +386,7 @@ TEST_F(IdfTest, FailuresAreToldInTheHostsWordsAndPrintably) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.Args));
     const Result r = Idf(c.Args, c.Options);
-    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Status, c.Status);
     EXPECT_NE(r.Err.find(c.Says), std::string::npos) << r.Err;
     EXPECT_TRUE(AllPrintable(r.Err)) << r.Err;
     EXPECT_EQ(Snapshot(Dir), before);

@@ -34,7 +34,7 @@ CommandLine Split(const Arguments& Args, const std::set<std::string>& Flags, con
       if (i + 1 >= Args.size()) throw UsageError(arg + " needs a value");
       line.Values[arg] = Args[++i];
     } else if (arg.size() > 1 && arg[0] == '-') {
-      throw UsageError("unknown option " + arg);
+      throw UsageError("unknown option " + hostio::ShownText(arg));
     } else {
       line.Plain.push_back(arg);
     }
@@ -49,7 +49,8 @@ int ScaleOption(const CommandLine& Line) {
   const bool digits = !text.empty() && text.size() <= 3 && text.find_first_not_of("0123456789") == std::string::npos;
   const int scale = digits ? std::stoi(text) : 0;
   if (scale < 1 || scale > MaxScale)
-    throw UsageError("--scale takes a whole number from 1 to " + std::to_string(MaxScale) + ", not '" + text + "'");
+    throw UsageError("--scale takes a whole number from 1 to " + std::to_string(MaxScale) + ", not '" +
+                     hostio::ShownText(text) + "'");
   return scale;
 }
 
