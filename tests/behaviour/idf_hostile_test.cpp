@@ -27,34 +27,37 @@ using Sample = std::function<unsigned(int x, int y, int Channel)>;
 
 // A PNG written sample by sample at any depth, as other programs write them.
 void WritePng(const std::string& Path, int W, int H, int Type, int Depth, const Sample& Value,
-              const std::vector<png_color>& Palette = {}) {
+              const std::vector<png_color>& Palette = {}, bool Interlaced = false) {
   FILE* file = std::fopen(Path.c_str(), "wb");
   ASSERT_NE(file, nullptr);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   ASSERT_EQ(setjmp(png_jmpbuf(png)), 0);
   png_init_io(png, file);
-  png_set_IHDR(png, info, W, H, Depth, Type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, W, H, Depth, Type, Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (!Palette.empty()) png_set_PLTE(png, info, Palette.data(), int(Palette.size()));
   png_write_info(png, info);
+  const int passes = Interlaced ? png_set_interlace_handling(png) : 1;
   const int channels = Type == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
                        : Type == PNG_COLOR_TYPE_RGB      ? 3
                        : Type == PNG_COLOR_TYPE_RGBA     ? 4
                                                          : 1;
-  for (int y = 0; y < H; ++y) {
-    std::vector<uint8_t> row((size_t(W) * channels * Depth + 7) / 8);
-    for (int x = 0, bit = 0; x < W; ++x)
-      for (int c = 0; c < channels; ++c, bit += Depth) {
-        const unsigned v = Value(x, y, c);
-        if (Depth == 16) {
-          row[bit / 8] = uint8_t(v >> 8);
-          row[bit / 8 + 1] = uint8_t(v);
-        } else {
-          row[bit / 8] |= uint8_t(v << (8 - Depth - bit % 8));
+  for (int pass = 0; pass < passes; ++pass)
+    for (int y = 0; y < H; ++y) {
+      std::vector<uint8_t> row((size_t(W) * channels * Depth + 7) / 8);
+      for (int x = 0, bit = 0; x < W; ++x)
+        for (int c = 0; c < channels; ++c, bit += Depth) {
+          const unsigned v = Value(x, y, c);
+          if (Depth == 16) {
+            row[bit / 8] = uint8_t(v >> 8);
+            row[bit / 8 + 1] = uint8_t(v);
+          } else {
+            row[bit / 8] |= uint8_t(v << (8 - Depth - bit % 8));
+          }
         }
-      }
-    png_write_row(png, row.data());
-  }
+      png_write_row(png, row.data());
+    }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   std::fclose(file);
@@ -114,12 +117,18 @@ TEST_F(IdfTest, PicturesOfEveryDepthAndColourTypeImportExactly) {
     const char* Name;
     int Type, Depth;
     bool GreysOnly;
+    bool Interlaced = false;
   };
   const Case cases[] = {
-      {"grey 16", PNG_COLOR_TYPE_GRAY, 16, true},      {"grey+alpha 16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, true},
-      {"rgb 16", PNG_COLOR_TYPE_RGB, 16, false},       {"rgba 16", PNG_COLOR_TYPE_RGBA, 16, false},
-      {"grey 2", PNG_COLOR_TYPE_GRAY, 2, true},        {"palette 4", PNG_COLOR_TYPE_PALETTE, 4, false},
-      {"palette 8", PNG_COLOR_TYPE_PALETTE, 8, false}, {"rgba 8", PNG_COLOR_TYPE_RGBA, 8, false},
+      {"grey 16", PNG_COLOR_TYPE_GRAY, 16, true},
+      {"grey+alpha 16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, true},
+      {"rgb 16", PNG_COLOR_TYPE_RGB, 16, false},
+      {"rgba 16", PNG_COLOR_TYPE_RGBA, 16, false},
+      {"grey 2", PNG_COLOR_TYPE_GRAY, 2, true},
+      {"palette 4", PNG_COLOR_TYPE_PALETTE, 4, false},
+      {"palette 8", PNG_COLOR_TYPE_PALETTE, 8, false},
+      {"rgba 8", PNG_COLOR_TYPE_RGBA, 8, false},
+      {"rgb 16 interlaced", PNG_COLOR_TYPE_RGB, 16, false, true},
   };
   std::vector<png_color> palette;
   for (uint32_t rgb : pngio::VgaPalette) palette.push_back({uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
@@ -143,7 +152,7 @@ TEST_F(IdfTest, PicturesOfEveryDepthAndColourTypeImportExactly) {
           const unsigned v = (pngio::VgaPalette[colour] >> (c.GreysOnly ? 0 : 16 - 8 * channel)) & 0xFF;
           return v * top / 255;  // 0x55 is 0x5555 at 16 bits and 1 at 2 bits
         },
-        c.Type == PNG_COLOR_TYPE_PALETTE ? palette : std::vector<png_color>{});
+        c.Type == PNG_COLOR_TYPE_PALETTE ? palette : std::vector<png_color>{}, c.Interlaced);
     for (const char* nearest : {"", "--nearest"}) {
       std::vector<std::string> args{"import", "OUT.IDF", "pic.png"};
       if (*nearest) args.push_back(nearest);
