@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "dialog_steps.h"
@@ -31,6 +32,15 @@ const ReplayOptions TwoSets{.Prepare = [](const std::string& Dir) {
   WriteSet(Dir + "/THREE.IDF", 3);
   WriteSet(Dir + "/ZERO.IDF", 0);
 }};
+// Slot 3 selected and the preview kept there, which makes a set of two a set of three.
+const std::string KeepThirdSlot = "click 440 205\nclick 290 65\n";
+const std::string Save = "click 570 378\n";
+
+std::string ReadFile(const std::string& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
 const std::string LoadThree = Open + Row(2) + Load;  // TESSERA, THREE, ZERO
 const std::string LoadZero = Open + Row(3) + Load;
 
@@ -118,7 +128,7 @@ TEST(Load, ASetThatCannotBeOpenedShowsAnErrorAndChangesNothing) {
   };
   const ReplayRun run = Replay(Open + Row(1) + Load + "screenshot before.png\n" + Open + Row(2) + Load +
                                    "screenshot box.png\nclick 300 300\nscreenshot still.png\n" + Ok +
-                                   "screenshot after.png\n" + Open + Row(1) + Load,
+                                   "screenshot after.png\n" + Open + Row(1) + Load + KeepThirdSlot + Save,
                                options);
   EXPECT_EQ(PicturesShown(run.Shot("before.png")), 2);
   const auto box = run.Shot("box.png");
@@ -126,8 +136,25 @@ TEST(Load, ASetThatCannotBeOpenedShowsAnErrorAndChangesNothing) {
   EXPECT_FALSE(DialogShown(box));
   EXPECT_TRUE(ErrorBoxShown(run.Shot("still.png")));
   EXPECT_EQ(DifferingPixels(run.Shot("before.png"), run.Shot("after.png")), 0);
-  EXPECT_EQ(PicturesShown(run.Screen), 2);
-  EXPECT_EQ(run.Tones, (Tones{Click, Click, Alert, Click}));
+  // Save still writes the set that was loaded, not the one that failed.
+  EXPECT_EQ(PicturesShown(run.Screen), 3);
+  EXPECT_EQ(ReadFile(run.WorkDir + "/A.IDF")[0], 3);
+  EXPECT_EQ(ReadFile(run.WorkDir + "/ABCDEFGH.IDF"), CanonicalSet(5, 5 * 7 + 1));
+  EXPECT_EQ(run.Tones, (Tones{Click, Click, Alert, Click, Click, Click}));
+}
+
+TEST(Load, SaveWritesTheLoadedFileInItsOwnDirectory) {
+  const ReplayOptions options{.Prepare = [](const std::string& Dir) {
+    fs::create_directory(Dir + "/SUB");
+    WriteSet(Dir + "/SUB/THREE.IDF", 2);
+    WriteSet(Dir + "/THREE.IDF", 3);
+  }};
+  const ReplayRun sub = Replay(Open + NewPath + "type sub\\n\n" + Load + KeepThirdSlot + Save, options);
+  EXPECT_EQ(ReadFile(sub.Dir + "/SUB/THREE.IDF")[0], 3);
+  EXPECT_EQ(ReadFile(sub.Dir + "/THREE.IDF"), CanonicalSet(3, 3 * 7 + 1));
+  // The bar shows the name alone, as for the file of the same name here.
+  const ReplayRun here = Replay(Open + Row(2) + Load, options);
+  EXPECT_TRUE(SameArea(sub.Screen, 359, 170, here.Screen, 359, 170, 264, 16));
 }
 
 TEST(Load, SixHundredMatchingFilesListTheFirstFiveHundredTwelve) {
