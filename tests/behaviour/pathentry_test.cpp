@@ -139,11 +139,13 @@ TEST(PathEntry, EveryKeyCodeTypedAsAPathLeavesTheDialogWorking) {
   for (const char* typed : {"CON", "*", "A?", "..\\\\..\\\\..\\\\..\\\\..\\\\..\\\\..\\\\..\\\\..",
                             "C:C:", "::", "\\\\\\\\", "C:\\\\DEV\\\\NULL", "\\x7F\\xFF\\x01", "\\t\\t"})
     script += NewPath + "type " + typed + "\\n\nmove 370 215\ntype q\n";
-  script += NewPath + "type SUB\\n\n" + Load;
-  const ReplayRun run = Replay(script, Folders);
+  script += NewPath + "type SUB\\n\n" + Load + "screenshot loaded.png\n";
+  // Quitting checks that every box gave its heap block back.
+  const ReplayRun run = Replay(script + "click 596 451\nclick 529 377\nend\n", Folders);
   EXPECT_EQ(run.Status, 0);
-  EXPECT_FALSE(DialogShown(run.Screen));
-  EXPECT_EQ(PicturesShown(run.Screen), 5);
+  const auto loaded = run.Shot("loaded.png");
+  EXPECT_FALSE(DialogShown(loaded));
+  EXPECT_EQ(PicturesShown(loaded), 5);
 }
 
 }  // namespace
