@@ -19,7 +19,7 @@ bool CancelChosen = false, LoadChosen = false;
 
 namespace {
 
-// What ShowListing draws on the path line: a 38th character would run into the edge.
+// A listing shows this much of its path; putting the line back after a path entry shows one more.
 constexpr size_t ListingPathShown = 38;
 
 void* DialogBackground = nullptr;
