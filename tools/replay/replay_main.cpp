@@ -8,12 +8,14 @@
 #include <string>
 
 #include "checks.h"
+#include "hostio.h"
 #include "pngio.h"
 #include "script.h"
 #include "services/platform/backend_headless.h"
 #include "services/platform/console.h"
 #include "services/platform/dos.h"
 #include "services/platform/graph.h"
+#include "shell/mainloop.h"
 #include "shell/startup.h"
 
 namespace {
@@ -29,7 +31,9 @@ struct Arguments {
 constexpr const char* Usage =
     "usage: tessera-replay [--screen FILE.png] [--tones FILE] [--no-vga] [--graph-error N] [--no-mouse] [--heap BYTES] "
     "SCRIPT\n"
-    "SCRIPT is a file, or - for standard input.\n";
+    "SCRIPT is a file, or - for standard input.\n"
+    "A quit the user confirmed must leave no heap block taken and the text screen as it was;\n"
+    "otherwise the run ends with status 3.\n";
 
 bool ParseArguments(int argc, char** argv, Arguments& a) {
   for (int i = 1; i < argc; ++i) {
@@ -100,10 +104,10 @@ bool WriteScreen(const std::string& file) {
 bool WriteTones(const std::string& file) {
   std::ostringstream out;
   for (const auto& t : headless::Tones()) out << t.Hz << ' ' << t.Ms << '\n';
-  std::ofstream f(file, std::ios::binary | std::ios::trunc);
-  f << out.str();
-  if (f.flush()) return true;
-  std::cerr << "tessera-replay: cannot write " << file << "\n";
+  const std::string text = out.str();
+  const int error = hostio::WriteOutput(file, text.data(), text.size());
+  if (error == 0) return true;
+  std::cerr << "tessera-replay: " << hostio::Shown(file) << ": cannot write: " << hostio::Reason(error) << "\n";
   return false;
 }
 
@@ -139,6 +143,14 @@ int main(int argc, char** argv) {
     status = halt.ExitCode;
   }
   std::fflush(stdout);
+  // Only a quit the user confirmed runs the whole shutdown; the other ends stop where they stand.
+  if (QuitRequested) {
+    const std::string broken = replay::BrokenAtQuit(replay::ObservedEndState());
+    if (!broken.empty()) {
+      std::cerr << replay::BrokenAtQuitMark << broken << "\n";
+      status = replay::BrokenAtQuitStatus;
+    }
+  }
   if (!args.Screen.empty()) outputsOk = WriteScreen(args.Screen) && outputsOk;
   if (!args.Tones.empty()) outputsOk = WriteTones(args.Tones) && outputsOk;
   return outputsOk ? status : 2;
