@@ -146,12 +146,18 @@ TEST(Save, EscOrAnEmptyEnterWritesNothingAndTheNextSaveAsksAgain) {
 }
 
 TEST(Save, SavingAgainWritesTheSameFileWithoutAsking) {
-  const ReplayRun run = Replay(SaveClick + "type robot\\n\nmove 100 300\nscreenshot first.png\n" + SaveClick +
-                               "type zz\\n\nmove 100 300\nscreenshot second.png\n" + SaveClick + "type yy\\n\n");
+  // Keep Icon puts the blank preview into slot 1 between the saves, so the count byte tells them apart.
+  const ReplayRun run = Replay(SaveClick + "type robot\\n\nmove 100 300\nscreenshot first.png\nclick 294 65\n" +
+                               SaveClick + "type zz\\n\nmove 100 300\nscreenshot second.png\n");
   EXPECT_EQ(Written(run), std::set<std::string>{"ROBOT.IDF"});  // the keys went to the main screen
-  EXPECT_EQ(ReadFile(run.Dir + "/ROBOT.IDF"), EmptySet());
-  EXPECT_EQ(DifferingPixels(run.Shot("second.png"), run.Shot("first.png")), 0);
-  EXPECT_EQ(run.Tones, (Tones{Click, Click, Click}));
+  std::string kept = EmptySet();
+  kept[0] = 1;
+  EXPECT_EQ(ReadFile(run.Dir + "/ROBOT.IDF"), kept);
+  // No name box the second time, and the bar still shows the name.
+  const std::vector<uint8_t> first = run.Shot("first.png"), second = run.Shot("second.png");
+  EXPECT_EQ(DifferingOutside(second, first, 358, 188, 391, 221), 0);
+  EXPECT_EQ(run.Tones.size(), 3u);
+  EXPECT_EQ(run.Tones.back(), Click);
 }
 
 TEST(Save, AnExistingFileIsOverwrittenWithoutAQuestion) {
