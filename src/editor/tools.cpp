@@ -59,19 +59,24 @@ void BoxDrag(bool Filled) {
   int16_t x, y;
   MouseGetXY(x, y);
   const GridCell anchor = CellFromMouse(x, y);
-  GridCell current = anchor;
   SetColor(15);
   SetWriteMode(XORPut);
   SetLineStyle(SolidLn, 0, ThickWidth);
+  // Each band stays up while the mouse is asked, the next position included, so that the
+  // screen shows it: drawn and taken off again at once, it would never reach a frame.
+  MouseGetXY(x, y);
+  GridCell current = CellFromMouse(x, y);
   for (;;) {
-    MouseGetXY(x, y);
-    current = CellFromMouse(x, y);
-    // The band stays up while the mouse is asked, so that the screen shows it: drawn and
-    // taken off again at once, it would never reach a frame.
     Rectangle(anchor.CentreX, anchor.CentreY, current.CentreX, current.CentreY);
     const bool done = !MouseInRect(EditGrid) || MouseReleased(LeftButton);
+    GridCell next = current;
+    if (!done) {
+      MouseGetXY(x, y);
+      next = CellFromMouse(x, y);
+    }
     Rectangle(anchor.CentreX, anchor.CentreY, current.CentreX, current.CentreY);
     if (done) break;
+    current = next;
   }
   if (MouseInRect(EditGrid)) {
     TakeUndoCopy();

@@ -1,6 +1,3 @@
 #include "slots/loadsave.h"
 
 std::string SavePath;
-
-// Load does not answer yet.
-void LoadCommand() {}

@@ -21,6 +21,24 @@ std::string ClickSlot(int k) {
 }
 const std::string Keep = "click 300 65\n";
 const std::string Surround = "click 430 378\n";
+const std::string Undo = "click 498 451\n";
+const std::string ClearAll = "click 531 451\n";
+const std::string Yes = "click 529 377\n";
+const std::string No = "click 590 377\n";
+// A pencil dot in the current colour (black unless a swatch was chosen).
+std::string Dot(int col, int row) {
+  return "click " + std::to_string(10 * col + 9) + " " + std::to_string(10 * row + 75) + "\n";
+}
+
+int PreviewPixel(const Screen& s, int col, int row) { return At(s, 365 + col, 361 + row); }
+int BoxPixel(const Screen& s, int k, int col, int row) { return At(s, SlotX(k) + col - 1, SlotY(k) + row - 1); }
+// The 32 x 32 pictures at (x1, y1) on one screen and (x2, y2) on another are the same.
+bool SamePicture(const Screen& a, int x1, int y1, const Screen& b, int x2, int y2) {
+  for (int v = 0; v < 32; ++v)
+    for (int u = 0; u < 32; ++u)
+      if (At(a, x1 + u, y1 + v) != At(b, x2 + u, y2 + v)) return false;
+  return true;
+}
 
 int CountIn(const Screen& s, int x1, int y1, int x2, int y2, int colour) {
   int n = 0;
@@ -129,18 +147,132 @@ TEST(KeepIcon, TheNextFreeSlotJoinsTheSetAndShowsThePicture) {
   EXPECT_EQ(run.Tones, Tones(4, Click));
 }
 
+TEST(KeepIcon, KeepingASlotInUseReplacesItsPictureAndSelectingBringsItBack) {
+  const ReplayRun run = Replay(Dot(1, 1) + Keep + ClickSlot(2) + "screenshot blank.png\n" + ClickSlot(1) +
+                               "screenshot back.png\n" + Dot(2, 2) + Keep + ClickSlot(3));
+  const Screen blank = run.Shot("blank.png"), back = run.Shot("back.png");
+  ASSERT_FALSE(blank.empty());
+  ASSERT_FALSE(back.empty());
+  // The next free slot shows a white preview; the slot in use brings its picture back.
+  EXPECT_EQ(CountIn(blank, 366, 362, 397, 393, 15), 32 * 32);
+  EXPECT_EQ(PreviewPixel(back, 1, 1), 0);
+  EXPECT_EQ(CountIn(back, 366, 362, 397, 393, 15), 32 * 32 - 1);
+  EXPECT_TRUE(SamePicture(back, 366, 362, back, SlotX(1), SlotY(1)));
+  // The second keep replaced slot 1, so the set still holds one slot and slot 3 stays out of reach.
+  EXPECT_EQ(BoxPixel(run.Screen, 1, 1, 1), 0);
+  EXPECT_EQ(BoxPixel(run.Screen, 1, 2, 2), 0);
+  EXPECT_TRUE(SamePicture(run.Screen, 366, 362, run.Screen, SlotX(1), SlotY(1)));
+  EXPECT_EQ(FramedSlot(run.Screen), 1);
+}
+
+TEST(KeepIcon, SelectingAnotherSlotWithoutKeepingLosesTheDrawing) {
+  const ReplayRun run = Replay(Dot(1, 1) + Keep + Dot(5, 5) + ClickSlot(2) + ClickSlot(1));
+  EXPECT_EQ(PreviewPixel(run.Screen, 1, 1), 0);
+  EXPECT_EQ(PreviewPixel(run.Screen, 5, 5), 15);
+  EXPECT_EQ(BoxPixel(run.Screen, 1, 5, 5), 15);
+}
+
+TEST(KeepIcon, ThePictureKeptIsThePreviewWithoutItsRing) {
+  const ReplayRun run = Replay(Surround + Dot(32, 32) + Keep);
+  EXPECT_TRUE(SamePicture(run.Screen, 366, 362, run.Screen, SlotX(1), SlotY(1)));
+  EXPECT_EQ(CountIn(run.Screen, SlotX(1), SlotY(1), SlotX(1) + 31, SlotY(1) + 31, 15), 32 * 32 - 1);
+}
+
+TEST(KeepIcon, AFullSetTakesNoMoreAndEverySlotStaysSelectable) {
+  // Slot k gets a dot at (k, k); slot 32, kept again with a second dot, is replaced.
+  std::string script;
+  for (int k = 1; k <= 32; ++k) script += (k > 1 ? ClickSlot(k) : "") + Dot(k, k) + Keep;
+  script += Dot(1, 32) + Keep + ClickSlot(5) + ClickSlot(32);
+  const ReplayRun run = Replay(script);
+  for (int k = 1; k <= 32; ++k) {
+    EXPECT_EQ(BoxPixel(run.Screen, k, k, k), 0) << k;
+    EXPECT_EQ(CountIn(run.Screen, SlotX(k), SlotY(k), SlotX(k) + 31, SlotY(k) + 31, 0), k == 32 ? 2 : 1) << k;
+  }
+  EXPECT_EQ(FramedSlot(run.Screen), 32);
+  EXPECT_TRUE(ShowsSelectedNumber(run.Screen, 32));
+  EXPECT_TRUE(SamePicture(run.Screen, 366, 362, run.Screen, SlotX(32), SlotY(32)));
+}
+
+TEST(Undo, BringsBackThePictureFromBeforeTheLastEditAfterSelectingOrClearing) {
+  struct Case {
+    const char* name;
+    std::string between;
+  } cases[] = {
+      {"another slot selected", ClickSlot(2)},
+      {"the same slot selected again", ClickSlot(1)},
+      {"the set cleared", ClearAll + Yes},
+      {"Keep Icon", Keep},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The last edit, the dot at (5, 5), took its copy from the picture with the dot at (1, 1) alone.
+    const ReplayRun run = Replay(Dot(1, 1) + Keep + Dot(5, 5) + c.between + Undo);
+    EXPECT_EQ(PreviewPixel(run.Screen, 1, 1), 0);
+    EXPECT_EQ(CountIn(run.Screen, 366, 362, 397, 393, 15), 32 * 32 - 1);
+  }
+}
+
+TEST(ClearIcons, NoPutsEverythingBack) {
+  const ReplayRun run = Replay(Dot(1, 1) + Keep + ClickSlot(2) + Surround + "screenshot before.png\n" + ClearAll +
+                               "screenshot box.png\n" + "click 400 377\nclick 100 100\n" + No + ClickSlot(3));
+  const Screen before = run.Shot("before.png"), box = run.Shot("box.png");
+  ASSERT_FALSE(before.empty());
+  ASSERT_FALSE(box.empty());
+  // A light blue box with yellow edges over the preview, "Yes" in a box of its own.
+  EXPECT_TRUE(OutlineIs(box, 359, 355, 623, 399, 14));
+  EXPECT_TRUE(OutlineIs(box, 500, 355, 558, 399, 14));
+  EXPECT_EQ(At(box, 366, 362), 9);
+  EXPECT_EQ(At(box, 610, 395), 9);
+  EXPECT_GT(CountIn(box, 372, 373, 490, 380, 14), 0);
+  // Presses on the question and outside the box are ignored: no dot in the grid either.
+  // Then No, and slot 3 is still beyond the next free slot.
+  EXPECT_EQ(DifferingPixels(run.Screen, before), 0);
+  // Keep, the box opening and the answer.
+  EXPECT_EQ(run.Tones, Tones(3, Click));
+}
+
+TEST(ClearIcons, YesEmptiesTheSetAndGivesTheStartScreenBack) {
+  // Two slots with pictures, slot 2 selected, a black ring, a picture in the grid; then clear.
+  const ReplayRun run = Replay(Dot(1, 1) + Keep + ClickSlot(2) + Dot(3, 3) + Keep + Surround + Dot(9, 9) + ClearAll +
+                               Yes + "screenshot cleared.png\n" + ClickSlot(2) + "click 596 451\n" + Yes + "end\n");
+  const Screen cleared = run.Shot("cleared.png");
+  ASSERT_FALSE(cleared.empty());
+  // Numbered empty boxes, slot 1 framed, "1", "< No Name >", a white preview, ring and grid.
+  EXPECT_EQ(DifferingPixels(cleared, StartScreen()), 0);
+  // The set is empty: slot 2 does not answer. The run then quits with nothing left behind.
+  EXPECT_EQ(run.Status, 0);
+  // Two keeps, the clear box and its answer, the quit box and its answer.
+  EXPECT_EQ(run.Tones, Tones(6, Click));
+}
+
 TEST(Surround, TheRingTakesTheCurrentColourAndKeepsItAcrossSelections) {
-  const ReplayRun run = Replay(Surround + "screenshot ring.png\n" + Keep + ClickSlot(2) + ClickSlot(1));
-  const Screen ring = run.Shot("ring.png");
-  ASSERT_FALSE(ring.empty());
-  // Colour 0 is current at start-up: the ring between the preview and the box edge turns black.
+  struct Case {
+    const char* name;
+    std::string choose;
+    int colour;
+    Tones tones;
+  } cases[] = {
+      {"black from start-up", "", 0, {Click}},
+      {"red from its swatch", "click 508 96\n", 4, {Click, Click}},
+  };
   const int ringPixels = 42 * 42 - 32 * 32;
-  EXPECT_EQ(CountIn(ring, 361, 357, 402, 398, 0), ringPixels);
-  EXPECT_EQ(DifferingPixels(ring, StartScreen()), ringPixels);
-  EXPECT_TRUE(OutlineIs(ring, 360, 356, 403, 399, 0));
-  EXPECT_TRUE(OutlineIs(ring, 359, 355, 404, 400, 12));
-  EXPECT_EQ(CountIn(run.Screen, 361, 357, 402, 398, 0), ringPixels);
-  EXPECT_EQ(run.Tones, Tones{Click});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReplayRun run = Replay(c.choose + "screenshot chosen.png\n" + Surround + "screenshot ring.png\n" + Keep +
+                                 ClickSlot(2) + ClickSlot(1));
+    const Screen chosen = run.Shot("chosen.png"), ring = run.Shot("ring.png");
+    ASSERT_FALSE(chosen.empty());
+    ASSERT_FALSE(ring.empty());
+    // Only the ring between the preview and the black edge of its box changes, silently.
+    EXPECT_EQ(CountIn(ring, 361, 357, 402, 398, c.colour), ringPixels);
+    EXPECT_EQ(DifferingPixels(ring, chosen), ringPixels);
+    EXPECT_TRUE(OutlineIs(ring, 360, 356, 403, 399, 0));
+    EXPECT_TRUE(OutlineIs(ring, 359, 355, 404, 400, 12));
+    EXPECT_EQ(CountIn(run.Screen, 361, 357, 402, 398, c.colour), ringPixels);
+    // The keep stores the white preview without the ring.
+    EXPECT_EQ(CountIn(run.Screen, SlotX(1), SlotY(1), SlotX(1) + 31, SlotY(1) + 31, 15), 32 * 32);
+    EXPECT_EQ(run.Tones, c.tones);
+  }
 }
 
 }  // namespace

@@ -327,6 +327,37 @@ TEST_F(StoreTest, AFailedOpenEmptiesTheSetButKeepsThePictures) {
   EXPECT_EQ(LoadStatus, 0);
 }
 
+TEST_F(StoreTest, AWholeLoadThatCannotOpenOrReadItsFileChangesNothing) {
+  Write("NOTADIR", "x");
+  std::filesystem::create_directory("DIR.IDF");
+  struct Case {
+    const char* Name;
+    int16_t Status;
+  };
+  const Case cases[] = {{"MISSING.IDF", platform::doserrFileNotFound},
+                        {"NODIR\\SET.IDF", platform::doserrPathNotFound},
+                        {"NOTADIR\\SET.IDF", platform::doserrPathNotFound},
+                        {"A:\\SET.IDF", platform::doserrDriveNotReady},
+                        {"DIR.IDF", platform::doserrAccessDenied},
+                        // Opens as a regular file, but reading its first bytes fails.
+                        {"C:\\PROC\\SELF\\MEM", platform::doserrDiskRead}};
+  const std::string file = RandomSet(8, 14);
+  Write("SET.IDF", file);
+  LoadIconFile("SET.IDF");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(LoadWholeIconFile(c.Name), c.Status);
+    EXPECT_EQ(StoreBytes(), file);
+  }
+  const std::string fresh = RandomSet(3, 15);
+  Write("SHORT.IDF", fresh.substr(0, 600));
+  EXPECT_EQ(LoadWholeIconFile("SHORT.IDF"), 0);
+  EXPECT_EQ(StoreBytes(), fresh.substr(0, 600) + file.substr(600));
+  Write("NEW.IDF", fresh);
+  EXPECT_EQ(LoadWholeIconFile("NEW.IDF"), 0);
+  EXPECT_EQ(StoreBytes(), fresh);
+}
+
 TEST_F(StoreTest, AFailedSaveReportsItsCodeAndLeavesTheOldFileAlone) {
   const std::string old = RandomSet(3, 15);
   Write("OLD.IDF", old);

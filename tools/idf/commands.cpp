@@ -34,7 +34,7 @@ CommandLine Split(const Arguments& Args, const std::set<std::string>& Flags, con
       if (i + 1 >= Args.size()) throw UsageError(arg + " needs a value");
       line.Values[arg] = Args[++i];
     } else if (arg.size() > 1 && arg[0] == '-') {
-      throw UsageError("unknown option " + arg);
+      throw UsageError("unknown option " + hostio::ShownText(arg));
     } else {
       line.Plain.push_back(arg);
     }
@@ -49,7 +49,8 @@ int ScaleOption(const CommandLine& Line) {
   const bool digits = !text.empty() && text.size() <= 3 && text.find_first_not_of("0123456789") == std::string::npos;
   const int scale = digits ? std::stoi(text) : 0;
   if (scale < 1 || scale > MaxScale)
-    throw UsageError("--scale takes a whole number from 1 to " + std::to_string(MaxScale) + ", not '" + text + "'");
+    throw UsageError("--scale takes a whole number from 1 to " + std::to_string(MaxScale) + ", not '" +
+                     hostio::ShownText(text) + "'");
   return scale;
 }
 
@@ -98,10 +99,10 @@ void StoreIcons(const std::vector<IconPixels>& Icons) {
 // The output of import comes first; a PNG there is a picture given as the output by mistake.
 void CheckNotAPicture(const std::string& Path) {
   const std::string name = hostio::Shown(Path);
-  const std::string hint = "; the output of import is an icon data file, named first: import OUT.IDF IN.png...";
+  const std::string hint = ", but the output of import is an icon data file, named first: import OUT.IDF IN.png...";
   std::string tail = Path.substr(Path.size() < 4 ? 0 : Path.size() - 4);
   std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (tail == ".png") throw IdfError(name + ": a PNG name" + hint);
+  if (tail == ".png") throw IdfError(name + ": named as a PNG picture" + hint);
   int fd = -1;
   struct stat info;
   if (hostio::OpenInput(Path, fd, info) != 0) return;  // nothing to lose there, or the write will say why

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands.h"
+#include "hostio.h"
 #include "setfile.h"
 
 namespace {
@@ -28,7 +29,7 @@ int Run(const std::string& Command, const Arguments& Args) {
     std::cout << Usage;
     return 0;
   }
-  throw UsageError("unknown command '" + Command + "'");
+  throw UsageError("unknown command '" + hostio::ShownText(Command) + "'");
 }
 
 }  // namespace

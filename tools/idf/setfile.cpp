@@ -63,7 +63,7 @@ void CheckNotAnInput(const std::string& Path) {
   if (!hostio::Identify(Path, info)) return;
   for (const Input& input : Inputs())
     if (hostio::SameFile(info, input.Info))
-      throw IdfError(hostio::Shown(Path) + ": is the input " + hostio::Shown(input.Path) +
+      throw IdfError(hostio::Shown(Path) + ": is the same file as the input " + hostio::Shown(input.Path) +
                      "; the output must be another file");
 }
 

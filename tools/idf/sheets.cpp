@@ -132,9 +132,9 @@ void ExportSheet(const std::string& Path, int Count, int Scale) {
 }
 
 void ExportEach(const std::string& Dir, int Count, int Scale) {
-  std::error_code ec;
+  std::error_code ec, probe;
   if (!Dir.empty()) std::filesystem::create_directories(Dir, ec);
-  if (Dir.empty() || !std::filesystem::is_directory(Dir))
+  if (Dir.empty() || !std::filesystem::is_directory(Dir, probe))
     throw IdfError(hostio::Shown(Dir) + ": not a directory, and cannot be made one" +
                    (Dir.empty() ? ""
                     : ec        ? ": " + hostio::Reason(ec.value())
