@@ -298,14 +298,15 @@ TEST_F(IdfTest, NamesBesideTheOutputAreNeitherFollowedNorTaken) {
 
 TEST(ReplayOutputs, NamesBesideTheScreenAreNeitherFollowedNorTaken) {
   std::string root;
-  const ReplayRun run =
-      Replay("screenshot shot.png\n", {.Flags = {}, .InterfaceIcons = true, .Prepare = [&](const std::string& dir) {
-                                         root = dir;
-                                         std::ofstream(dir + "/victim") << "victim";
-                                         fs::create_symlink(dir + "/victim", dir + "/screen.png.tmp");
-                                         fs::create_symlink(dir + "/victim", dir + "/shot.png.tmp");
-                                         std::ofstream(dir + "/tones.txt.tmp") << "mine";
-                                       }});
+  ReplayOptions options;
+  options.Prepare = [&](const std::string& dir) {
+    root = dir;
+    std::ofstream(dir + "/victim") << "victim";
+    fs::create_symlink(dir + "/victim", dir + "/screen.png.tmp");
+    fs::create_symlink(dir + "/victim", dir + "/shot.png.tmp");
+    std::ofstream(dir + "/tones.txt.tmp") << "mine";
+  };
+  const ReplayRun run = Replay("screenshot shot.png\n", options);
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Screen.size(), 640u * 480u);
   EXPECT_EQ(run.Shot("shot.png"), run.Screen);
