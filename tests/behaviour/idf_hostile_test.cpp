@@ -403,4 +403,21 @@ TEST_F(IdfTest, FailuresAreToldInTheHostsWordsAndPrintably) {
   }
 }
 
+TEST_F(IdfTest, AFullDiskIsToldAsOne) {
+  Write("SET.IDF", CanonicalSet(2, 9));
+  ASSERT_EQ(Idf({"to-text", "SET.IDF", "-o", "a.txt"}).Status, 0);
+  fs::create_directory(At("disk"));
+  const std::vector<std::string> cases[] = {
+      {"from-text", "a.txt", "-o", "disk/OUT.IDF"},
+      {"export", "SET.IDF", "disk/OUT.png", "--scale", "8"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const Result r = Idf(args, {.FullDisk = At("disk")});
+    if (r.Status == NoPrivateMounts) GTEST_SKIP() << "no private mounts here";
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_NE(r.Err.find(": cannot write: No space left on device"), std::string::npos) << r.Err;
+  }
+}
+
 }  // namespace
