@@ -23,7 +23,7 @@ TEST(MainLoop, OnlyAClickOfTheLeftButtonAloneReachesARegion) {
       {"right click on quit", "click 596 451 right\n", false},
       {"both down, left let go first", "move 596 451\ndown right\ndown left\nup left\nup right\n", false},
       {"both down, right let go first", "move 596 451\ndown right\ndown left\nup right\nup left\n", true},
-      {"release counts, not the press", "move 100 300\ndown\nmove 596 451\nup\n", true},
+      {"release counts, not the press", "move 347 300\ndown\nmove 596 451\nup\n", true},
       {"press on quit, release elsewhere", "drag 596 451 300 300\n", false},
       {"right edge of button 17 is the quit button", "click 580 451\n", true},
       {"inside button 17", "click 579 451\n", false},

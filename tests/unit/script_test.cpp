@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "checks.h"
-#include "graph_fixture.h"
 #include "editor/palette.h"
+#include "graph_fixture.h"
 #include "script.h"
 
 namespace {
@@ -26,13 +26,27 @@ std::string Describe(const std::vector<Step>& steps) {
   std::string out;
   for (const Step& s : steps) {
     switch (s.What) {
-      case Kind::Move: out += "m" + std::to_string(s.X) + "," + std::to_string(s.Y) + " "; break;
-      case Kind::Button: out += std::string(s.Down ? "d" : "u") + (s.Button ? "R " : "L "); break;
-      case Kind::Key: out += "k" + std::to_string(s.Code) + " "; break;
-      case Kind::ExtendedKey: out += "x" + std::to_string(s.Code) + " "; break;
-      case Kind::Close: out += "c "; break;
-      case Kind::Screenshot: out += "s:" + s.File + " "; break;
-      case Kind::End: out += "e "; break;
+      case Kind::Move:
+        out += "m" + std::to_string(s.X) + "," + std::to_string(s.Y) + " ";
+        break;
+      case Kind::Button:
+        out += std::string(s.Down ? "d" : "u") + (s.Button ? "R " : "L ");
+        break;
+      case Kind::Key:
+        out += "k" + std::to_string(s.Code) + " ";
+        break;
+      case Kind::ExtendedKey:
+        out += "x" + std::to_string(s.Code) + " ";
+        break;
+      case Kind::Close:
+        out += "c ";
+        break;
+      case Kind::Screenshot:
+        out += "s:" + s.File + " ";
+        break;
+      case Kind::End:
+        out += "e ";
+        break;
     }
   }
   return out;
@@ -132,6 +146,23 @@ TEST_F(BetweenPasses, TheCheckNamesEachBrokenRule) {
     settle();
     EXPECT_EQ(replay::BrokenRule(), "");
   }
+}
+
+TEST(AtQuit, EachLeftoverOfTheRunIsNamed) {
+  const replay::EndState clean{0, false, 3, 7, 0};
+  EXPECT_EQ(replay::BrokenAtQuit(clean), "");
+  struct Case {
+    const char* name;
+    replay::EndState end;
+    const char* says;
+  } cases[] = {
+      {"a block still taken", {518, false, 3, 7, 0}, "518 heap bytes still in use"},
+      {"graphics left open", {0, true, 3, 7, 0}, "graphics mode still open"},
+      {"another text mode", {0, false, 1, 7, 0}, "text mode 1"},
+      {"another text colour", {0, false, 3, 14, 0}, "text colour 14 on 0"},
+      {"another background", {0, false, 3, 7, 1}, "text colour 7 on 1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(replay::BrokenAtQuit(c.end), c.says) << c.name;
 }
 
 }  // namespace

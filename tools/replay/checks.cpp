@@ -5,6 +5,8 @@
 
 #include "editor/grid.h"
 #include "editor/palette.h"
+#include "services/platform/console.h"
+#include "services/platform/dos.h"
 #include "services/platform/graph.h"
 #include "shell/mainloop.h"
 
@@ -58,5 +60,18 @@ std::string BrokenRule() {
 }
 
 void InstallChecks() { BetweenPasses = Report; }
+
+EndState ObservedEndState() {
+  return {HeapInUse(), GraphicsActive(), CurrentTextMode(), CurrentTextColor(), CurrentTextBackground()};
+}
+
+std::string BrokenAtQuit(const EndState& End) {
+  if (End.HeapInUse != 0) return std::to_string(End.HeapInUse) + " heap bytes still in use";
+  if (End.Graphics) return "graphics mode still open";
+  if (End.TextMode != CO80) return "text mode " + std::to_string(End.TextMode);
+  if (End.TextColor != 7 || End.TextBackground != 0)
+    return "text colour " + std::to_string(End.TextColor) + " on " + std::to_string(End.TextBackground);
+  return {};
+}
 
 }  // namespace replay

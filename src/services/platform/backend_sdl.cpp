@@ -1,47 +1,47 @@
 // The window: the 640 x 480 framebuffer shown in a resizable window, scaled by whole numbers and
-// letter-boxed, with the mouse cursor drawn over a copy of the frame.
+// letter-boxed, with the mouse cursor drawn over it, as the mouse driver drew it.
 //
-// SDL's default renderer loads a software OpenGL into the process (tens of megabytes, dozens of
-// threads) only to copy one small picture a frame; the plain software renderer does the same job
-// in a fraction of that, so that is the one we ask for.
+// We draw straight into the window's own pixels and send the window system only the areas that
+// changed since the last present: when only the cursor moved, that is the cursor's old and new
+// box. A renderer would send the whole scaled window each time (and SDL's default one loads a
+// software OpenGL into the process to do it).
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
+#include <vector>
 
 #include "services/platform/backend.h"
 #include "services/platform/backend_sdl_internal.h"
 #include "services/platform/graph.h"
 #include "services/platform/mousedriver.h"
 #include "services/platform/vga.h"
+#include "services/platform/windowframe.h"
 
 namespace platform::sdl {
 
 namespace {
 
-SDL_Window* Window = nullptr;
-SDL_Renderer* Renderer = nullptr;
-SDL_Texture* Texture = nullptr;
-Uint32 Palette[16];
+using windowframe::Area;
+using windowframe::Cursor;
 
-// What the window shows now, so that an unchanged frame is not shown again.
+SDL_Window* Window = nullptr;
+// The window's pixels when they are not 32-bit: we draw here and SDL converts.
+SDL_Surface* Between = nullptr;
+windowinput::Viewport View;         // where the screen lies in the window's pixels
+windowinput::Viewport PointerView;  // the same in the window's coordinates, which pointer events use
+uint32_t Palette[16];
+
+// What the window shows now, so that only what changed is drawn again.
 struct Shown {
-  uint64_t FrameVersion = ~uint64_t{0};
-  bool Cursor = false;
-  int CursorX = 0, CursorY = 0;
-  bool Valid = false;  // false: the window needs drawing whatever changed
+  uint64_t FrameVersion = 0;
+  Cursor Pointer;
+  bool Valid = false;  // false: the whole window needs drawing
 };
 Shown OnScreen;
-Uint64 LastPresent = 0;   // performance counter
-Uint64 RefreshTicks = 0;  // one display refresh in performance counter ticks
-
-// The arrow cursor, hot spot at its tip (top left): '#' black outline, '.' white.
-constexpr int ArrowWidth = 11;
-constexpr const char* Arrow[] = {
-    "#          ", "##         ", "#.#        ", "#..#       ", "#...#      ", "#....#     ",
-    "#.....#    ", "#......#   ", "#.......#  ", "#........# ", "#.....#####", "#..#..#    ",
-    "#.# #..#   ", "##  #..#   ", "#    #..#  ", "     #..#  ", "      ##   ",
-};
+uint8_t ShownFrame[ScreenHeight * ScreenWidth];
+SDL_Surface* ShownSurface = nullptr;  // the window surface the last present drew into
+Uint64 LastPresent = 0;               // performance counter
+Uint64 RefreshTicks = 0;              // one display refresh in performance counter ticks
 
 bool IsRealDisplay(const char* Driver) {
   // With no display to reach SDL quietly falls back to drivers that show nothing.
@@ -49,9 +49,8 @@ bool IsRealDisplay(const char* Driver) {
 }
 
 void SetHints() {
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // The window's pixels in plain memory shared with the X server, not behind a renderer.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_APP_NAME, "Tessera");
   // Interrupt and terminate signals end the program as they end any other; SDL would turn them
   // into close requests, which here only open the quit box.
@@ -80,103 +79,128 @@ void MeasureRefresh() {
   RefreshTicks = SDL_GetPerformanceFrequency() / static_cast<Uint64>(Hz);
 }
 
-void MapPalette(Uint32 Format) {
-  SDL_PixelFormat* Pixels = SDL_AllocFormat(Format);
-  for (int i = 0; i < 16; ++i) {
-    Palette[i] = Pixels ? SDL_MapRGB(Pixels, vga::Red(i), vga::Green(i), vga::Blue(i)) : 0xFF000000u | vga::Palette[i];
-  }
-  SDL_FreeFormat(Pixels);
+void MapPalette(const SDL_PixelFormat* Format) {
+  for (int i = 0; i < 16; ++i) Palette[i] = SDL_MapRGB(Format, vga::Red(i), vga::Green(i), vga::Blue(i));
 }
 
-// The texture in the window's own pixel format, so showing it is a plain copy.
-Uint32 TextureFormat() {
-  Uint32 Format = SDL_GetWindowPixelFormat(Window);
-  bool Plain32 = Format != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(Format) == 4 &&
-                 !SDL_ISPIXELFORMAT_INDEXED(Format) && !SDL_ISPIXELFORMAT_FOURCC(Format);
-  return Plain32 ? Format : Uint32{SDL_PIXELFORMAT_ARGB8888};
+bool Plain32(const SDL_Surface* S) {
+  return S->format->BytesPerPixel == 4 && !SDL_ISPIXELFORMAT_INDEXED(S->format->format) &&
+         !SDL_ISPIXELFORMAT_FOURCC(S->format->format);
 }
 
-void CopyFrame(Uint32* Pixels, int Pitch) {
-  const uint8_t* Frame = FrameBuffer();
-  for (int y = 0; y < ScreenHeight; ++y) {
-    Uint32* Row = Pixels + static_cast<size_t>(y) * (Pitch / 4);
-    const uint8_t* From = Frame + static_cast<size_t>(y) * ScreenWidth;
-    for (int x = 0; x < ScreenWidth; ++x) Row[x] = Palette[From[x] & 15];
+// The surface we draw into: the window's own, or the 32-bit one in between.
+SDL_Surface* Canvas(SDL_Surface* Surface) {
+  if (Plain32(Surface)) {
+    if (Between) SDL_FreeSurface(Between);
+    Between = nullptr;
+    return Surface;
   }
+  if (!Between || Between->w != Surface->w || Between->h != Surface->h) {
+    if (Between) SDL_FreeSurface(Between);
+    Between = SDL_CreateRGBSurfaceWithFormat(0, Surface->w, Surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+  }
+  return Between;
 }
 
-void DrawCursor(Uint32* Pixels, int Pitch, int HotX, int HotY) {
-  int Rows = static_cast<int>(std::size(Arrow));
-  for (int dy = 0; dy < Rows; ++dy) {
-    int y = HotY + dy;
-    if (y >= ScreenHeight) break;
-    Uint32* Row = Pixels + static_cast<size_t>(y) * (Pitch / 4);
-    for (int dx = 0; dx < ArrowWidth && HotX + dx < ScreenWidth; ++dx) {
-      char Dot = Arrow[dy][dx];
-      if (Dot != ' ') Row[HotX + dx] = Palette[Dot == '#' ? 0 : 15];
-    }
-  }
+windowframe::Target TargetIn(SDL_Surface* S) {
+  windowframe::Target T;
+  T.Pitch = S->pitch / 4;
+  T.Scale = View.Scale;
+  T.Pixels = static_cast<uint32_t*>(S->pixels) + static_cast<std::ptrdiff_t>(View.Y) * T.Pitch + View.X;
+  return T;
+}
+
+SDL_Rect WindowRect(const Area& A) {
+  return SDL_Rect{View.X + A.X1 * View.Scale, View.Y + A.Y1 * View.Scale, (A.X2 - A.X1 + 1) * View.Scale,
+                  (A.Y2 - A.Y1 + 1) * View.Scale};
 }
 
 Shown Wanted() {
   Shown W;
   W.FrameVersion = FrameVersion();
-  W.Cursor = mousedriver::CursorShown();
-  W.CursorX = W.Cursor ? mousedriver::CursorX() : 0;
-  W.CursorY = W.Cursor ? mousedriver::CursorY() : 0;
+  W.Pointer.Shown = mousedriver::CursorShown();
+  W.Pointer.X = W.Pointer.Shown ? mousedriver::CursorX() : 0;
+  W.Pointer.Y = W.Pointer.Shown ? mousedriver::CursorY() : 0;
   W.Valid = true;
   return W;
 }
 
 bool Differs(const Shown& A, const Shown& B) {
-  return !A.Valid || !B.Valid || A.FrameVersion != B.FrameVersion || A.Cursor != B.Cursor || A.CursorX != B.CursorX ||
-         A.CursorY != B.CursorY;
+  return !A.Valid || !B.Valid || A.FrameVersion != B.FrameVersion || !(A.Pointer == B.Pointer);
 }
 
 // The program hides the cursor before it draws: a cursor that has only gone away is not worth
 // a present of its own, the drawing that follows is.
 bool OnlyCursorHidden(const Shown& Now, const Shown& Before) {
-  return Now.Valid && Before.Valid && Now.FrameVersion == Before.FrameVersion && !Now.Cursor && Before.Cursor;
+  return Now.Valid && Before.Valid && Now.FrameVersion == Before.FrameVersion && !Now.Pointer.Shown &&
+         Before.Pointer.Shown;
 }
 
-// The picture fills the window: no letter-box bars to clear.
-bool FillsWindow() {
-  int Width, Height;
-  if (SDL_GetRendererOutputSize(Renderer, &Width, &Height) != 0) return false;
-  int Scale = std::max(1, std::min(Width / ScreenWidth, Height / ScreenHeight));
-  return Width == ScreenWidth * Scale && Height == ScreenHeight * Scale;
+// Everything, letter-box bars included.
+void DrawAll(SDL_Surface* Surface, SDL_Surface* Into, const Shown& W) {
+  View = windowinput::ViewportFor(Surface->w, Surface->h);
+  MapPalette(Into->format);
+  SDL_FillRect(Into, nullptr, SDL_MapRGB(Into->format, 0, 0, 0));
+  std::memcpy(ShownFrame, FrameBuffer(), sizeof ShownFrame);
+  windowframe::DrawArea(ShownFrame, Area{0, 0, ScreenWidth - 1, ScreenHeight - 1}, W.Pointer, Palette, TargetIn(Into));
+  if (Into != Surface) SDL_BlitSurface(Into, nullptr, Surface, nullptr);
+  SDL_UpdateWindowSurface(Window);
 }
 
-void Draw(const Shown& W) {
-  void* Locked;
-  int Pitch;
-  if (SDL_LockTexture(Texture, nullptr, &Locked, &Pitch) != 0) return;
-  auto* Pixels = static_cast<Uint32*>(Locked);
-  CopyFrame(Pixels, Pitch);
-  if (W.Cursor) DrawCursor(Pixels, Pitch, W.CursorX, W.CursorY);
-  SDL_UnlockTexture(Texture);
-  if (!FillsWindow()) {
-    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);  // the letter-box bars
-    SDL_RenderClear(Renderer);
+// What changed since the last present: the frame's changed areas and the cursor's old and new box.
+void DrawChanges(SDL_Surface* Surface, SDL_Surface* Into, const Shown& W) {
+  std::vector<Area> Areas;
+  if (W.FrameVersion != OnScreen.FrameVersion) {
+    Areas = windowframe::ChangedAreas(FrameBuffer(), ShownFrame);
+    std::memcpy(ShownFrame, FrameBuffer(), sizeof ShownFrame);
   }
-  SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
-  SDL_RenderPresent(Renderer);
+  if (!(W.Pointer == OnScreen.Pointer)) {
+    for (const Cursor& C : {OnScreen.Pointer, W.Pointer}) {
+      Area A = windowframe::CursorArea(C);
+      if (!A.Empty()) Areas.push_back(A);
+    }
+  }
+  if (Areas.empty()) return;
+  std::vector<SDL_Rect> Rects;
+  const windowframe::Target T = TargetIn(Into);
+  for (const Area& A : Areas) {
+    windowframe::DrawArea(ShownFrame, A, W.Pointer, Palette, T);
+    Rects.push_back(WindowRect(A));
+    if (Into != Surface) SDL_BlitSurface(Into, &Rects.back(), Surface, &Rects.back());
+  }
+  SDL_UpdateWindowSurfaceRects(Window, Rects.data(), static_cast<int>(Rects.size()));
 }
 
 void Show(const Shown& W) {
-  Draw(W);
+  // The window system may hand us new pixels at any time (a resize does); then all is drawn anew.
+  SDL_Surface* Surface = SDL_GetWindowSurface(Window);
+  SDL_Surface* Into = Surface ? Canvas(Surface) : nullptr;
+  if (!Into) return;
+  if (SDL_MUSTLOCK(Into) && SDL_LockSurface(Into) != 0) return;
+  if (!OnScreen.Valid || Surface != ShownSurface || !(View == windowinput::ViewportFor(Surface->w, Surface->h))) {
+    DrawAll(Surface, Into, W);
+  } else {
+    DrawChanges(Surface, Into, W);
+  }
+  if (SDL_MUSTLOCK(Into)) SDL_UnlockSurface(Into);
+  ShownSurface = Surface;
   OnScreen = W;
   LastPresent = SDL_GetPerformanceCounter();
   TracePresent(W.FrameVersion);
 }
 
+void MeasureWindow() {
+  int Width, Height;
+  SDL_GetWindowSize(Window, &Width, &Height);
+  PointerView = windowinput::ViewportFor(Width, Height);
+}
+
 void DestroyWindow() {
-  if (Texture) SDL_DestroyTexture(Texture);
-  if (Renderer) SDL_DestroyRenderer(Renderer);
+  if (Between) SDL_FreeSurface(Between);
   if (Window) SDL_DestroyWindow(Window);
-  Texture = nullptr;
-  Renderer = nullptr;
+  Between = nullptr;
   Window = nullptr;
+  ShownSurface = nullptr;
   OnScreen = Shown{};
 }
 
@@ -198,7 +222,14 @@ void PresentIfDue() {
   if (Window && SDL_GetPerformanceCounter() - LastPresent >= RefreshTicks) PresentDrawing();
 }
 
-void Invalidate() { OnScreen.Valid = false; }
+void Invalidate() {
+  OnScreen.Valid = false;
+  if (Window) MeasureWindow();
+}
+
+void ScreenPoint(int WindowX, int WindowY, int& ScreenX, int& ScreenY) {
+  windowinput::ToScreen(PointerView, WindowX, WindowY, ScreenX, ScreenY);
+}
 
 }  // namespace platform::sdl
 
@@ -222,35 +253,25 @@ bool VideoPresent() {
   return true;
 }
 
-// A window or renderer that cannot be had is a general graphics error (grError); a screen
-// texture that cannot be had is the driver lacking memory for its screen (grNoLoadMem).
+// A window that cannot be had is a general graphics error (grError); pixels for it that cannot
+// be had are the driver lacking memory for its screen (grNoLoadMem).
 int16_t OpenGraphics() {
   if (!VideoPresent()) return grNotDetected;
   int Scale = InitialScale();
   Window = SDL_CreateWindow("Tessera", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * Scale,
                             ScreenHeight * Scale, SDL_WINDOW_RESIZABLE);
-  if (Window) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
-  if (!Renderer) {
-    DestroyWindow();
-    return grError;
-  }
-  Uint32 Format = TextureFormat();
-  Texture = SDL_CreateTexture(Renderer, Format, SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
-  if (!Texture) {
+  if (!Window) return grError;
+  if (!SDL_GetWindowSurface(Window)) {
     DestroyWindow();
     return grNoLoadMem;
   }
   SDL_SetWindowMinimumSize(Window, ScreenWidth, ScreenHeight);
-  SDL_RenderSetLogicalSize(Renderer, ScreenWidth, ScreenHeight);
-  SDL_RenderSetIntegerScale(Renderer, SDL_TRUE);
-  SDL_ShowCursor(SDL_DISABLE);  // ours is drawn into the frame, as the mouse driver's was
+  SDL_ShowCursor(SDL_DISABLE);  // ours is drawn into the picture, as the mouse driver's was
   SDL_StartTextInput();
-  MapPalette(Format);
   MeasureRefresh();
-  // Black at once, rather than whatever the window system leaves in a new window.
-  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-  SDL_RenderClear(Renderer);
-  SDL_RenderPresent(Renderer);
+  MeasureWindow();
+  // The first present waits until the program has drawn its screen, or for one refresh.
+  LastPresent = SDL_GetPerformanceCounter();
   return grOk;
 }
 
@@ -266,8 +287,8 @@ bool MousePresent() { return true; }
 void WarpPointer(int x, int y) {
   if (!Window || SDL_GetMouseFocus() != Window) return;
   int WindowX, WindowY;
-  // Aim at the middle of the logical pixel, so that the position read back is the same one.
-  SDL_RenderLogicalToWindow(Renderer, x + 0.5f, y + 0.5f, &WindowX, &WindowY);
+  // The middle of the screen pixel, so that the position read back is the same one.
+  windowinput::ToWindow(PointerView, x, y, WindowX, WindowY);
   SDL_WarpMouseInWindow(Window, WindowX, WindowY);
 }
 

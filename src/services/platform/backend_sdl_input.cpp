@@ -1,16 +1,13 @@
-// The window's input, handed to the mouse driver and the keyboard queue as the program asks.
+// The window's events, turned into windowinput's plain ones, which decide when the program gets
+// them.
 //
-// The program polls in tight loops, as it did on a PC. Every query lets us take the window's new
-// events and show a changed frame (at most once a refresh). When the program has asked many times
-// and nothing has happened, it can only be waiting for the user: from then on each query blocks
-// in the event wait for a short while, so an idle program costs next to nothing, and any event
-// ends the wait at once.
-#include <algorithm>
-#include <deque>
-
+// The program polls in tight loops, as it did on a PC. A query costs next to nothing: the window
+// is asked for new events at most once a millisecond while the program is busy, and a changed
+// frame is shown at most once a refresh. Once the program has asked many times with nothing new,
+// it can only be waiting for the user: then what it drew is shown and we wait with it in the
+// window's event wait, for as long as it takes. Any event ends the wait at once.
 #include "services/platform/backend.h"
 #include "services/platform/backend_sdl_internal.h"
-#include "services/platform/console.h"
 #include "services/platform/graph.h"
 #include "services/platform/mousedriver.h"
 
@@ -18,22 +15,18 @@ namespace platform::sdl {
 
 namespace {
 
-// A button change is kept from the driver until the program has asked this many times since the
-// previous one. A click arrives as press and release together; the program reads the buttons'
-// state, not only their counts, and must get to see the button down.
-constexpr int ButtonGapQueries = 100;
-// Queries without a new event after which the program is taken to be waiting.
-constexpr int IdleQueries = 300;
-// Nothing changes on screen without input and any event ends the wait at once, so this only
-// bounds how long a query takes when nothing at all happens. Each wake-up costs a few system
-// calls (a tenth of a millisecond or more on a virtual machine): 10 ms would cost an idle program
-// over 1% of a core, 100 ms costs a tenth of that.
-constexpr int IdleWaitMs = 100;
-constexpr int KeyWaitMs = 100;
+using windowinput::Event;
 
-std::deque<SDL_Event> Pending;  // taken from SDL, not yet given to the driver or the queue
-int SinceButton = ButtonGapQueries;
-int Quiet = 0;
+// How often a busy program's queries look for new events. Taking them costs a few system calls,
+// far more than the query itself.
+constexpr Uint64 PumpsPerSecond = 1000;
+
+windowinput::Gate Input;
+Uint64 LastPump = 0;
+Uint64 PumpTicks = 0;
+// What the program last drew and showed: when these change it is busy, not waiting.
+uint64_t SeenVersion = 0;
+bool SeenCursor = false;
 
 // The driver's button number, or -1 for a button the driver does not have.
 int DriverButton(Uint8 Button) {
@@ -49,16 +42,6 @@ int DriverButton(Uint8 Button) {
   }
 }
 
-bool IsButton(const SDL_Event& E) {
-  return (E.type == SDL_MOUSEBUTTONDOWN || E.type == SDL_MOUSEBUTTONUP) && DriverButton(E.button.button) >= 0;
-}
-
-// Positions arrive in screen pixels already (the renderer maps them), but the letter-box bars
-// lie outside the screen.
-void MoveTo(int x, int y) {
-  mousedriver::OnMove(std::clamp(x, 0, ScreenWidth - 1), std::clamp(y, 0, ScreenHeight - 1));
-}
-
 void OnWindowEvent(const SDL_WindowEvent& E) {
   switch (E.event) {
     case SDL_WINDOWEVENT_SHOWN:
@@ -72,76 +55,79 @@ void OnWindowEvent(const SDL_WindowEvent& E) {
   }
 }
 
-// Keeps the events the program sees, in order.
+// Keeps the events the program sees, in order, as plain events.
 void Take(const SDL_Event& E) {
+  int x, y;
   switch (E.type) {
     case SDL_MOUSEMOTION:
       TraceInput("move");
+      ScreenPoint(E.motion.x, E.motion.y, x, y);
+      Input.Add(Event::MoveTo(x, y));
       break;
     case SDL_MOUSEBUTTONDOWN:
-      TraceInput("down");
+    case SDL_MOUSEBUTTONUP: {
+      int Button = DriverButton(E.button.button);
+      if (Button < 0) return;
+      bool Down = E.type == SDL_MOUSEBUTTONDOWN;
+      TraceInput(Down ? "down" : "up");
+      ScreenPoint(E.button.x, E.button.y, x, y);
+      Input.Add(Event::ButtonChange(Button, Down, x, y));
       break;
-    case SDL_MOUSEBUTTONUP:
-      TraceInput("up");
-      break;
+    }
     case SDL_KEYDOWN:
       TraceInput("key");
+      Input.Add(Event::KeyDown(KeyPressOf(E.key.keysym)));
       break;
     case SDL_TEXTINPUT:
       TraceInput("text");
+      Input.Add(Event::Typed(E.text.text));
       break;
     // Closing the last window also posts SDL_QUIT; taking only that one makes one request.
     case SDL_QUIT:
       TraceInput("close");
+      Input.Add(Event::CloseRequest());
       break;
     case SDL_WINDOWEVENT:
       OnWindowEvent(E.window);
-      return;
+      break;
     default:
-      return;
+      break;
   }
-  Pending.push_back(E);
-  Quiet = 0;
 }
 
 void Pump() {
   SDL_Event E;
   while (SDL_PollEvent(&E)) Take(E);
+  LastPump = SDL_GetPerformanceCounter();
 }
 
-// Gives one event to the driver or the queue. True when it queued a key or asked to close.
-bool Dispatch(const SDL_Event& E) {
-  switch (E.type) {
-    case SDL_MOUSEMOTION:
-      MoveTo(E.motion.x, E.motion.y);
-      return false;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      if (DriverButton(E.button.button) < 0) return false;
-      MoveTo(E.button.x, E.button.y);
-      mousedriver::OnButton(DriverButton(E.button.button), E.type == SDL_MOUSEBUTTONDOWN);
-      SinceButton = 0;
-      return false;
-    case SDL_KEYDOWN:
-      return DeliverKeyDown(E.key);
-    case SDL_TEXTINPUT:
-      return DeliverText(E.text.text);
-    case SDL_QUIT:
-      RequestClose();
-      return true;
-    default:
-      return false;
+// Blocks until the window has an event for us, then takes it and whatever came with it.
+void WaitForEvent() {
+  TraceWait();
+  SDL_Event E;
+  if (SDL_WaitEvent(&E)) {
+    Take(E);
+  } else {
+    SDL_Delay(10);  // the wait failed: never spin on it
   }
+  Pump();
 }
 
-// Hands on what is pending. Gated: a button change waits for its turn. UntilKey: stops after the
+// Drawing, a cursor shown or hidden: the program is at work.
+void NoteProgress() {
+  uint64_t Version = FrameVersion();
+  bool Cursor = mousedriver::CursorShown();
+  if (Version == SeenVersion && Cursor == SeenCursor) return;
+  SeenVersion = Version;
+  SeenCursor = Cursor;
+  Input.Busy();
+}
+
+// Hands on what is pending. Held: a button change waits for its turn. UntilKey: stops after the
 // first key or close request. True when it stopped there.
-bool Deliver(bool Gated, bool UntilKey) {
-  while (!Pending.empty()) {
-    if (Gated && IsButton(Pending.front()) && SinceButton < ButtonGapQueries) return false;
-    SDL_Event E = Pending.front();
-    Pending.pop_front();
-    if (Dispatch(E) && UntilKey) return true;
+bool Deliver(bool Held, bool UntilKey) {
+  while (std::optional<Event> E = Input.Next(Held)) {
+    if (windowinput::Deliver(*E) && UntilKey) return true;
   }
   return false;
 }
@@ -155,19 +141,18 @@ namespace platform::backend {
 using namespace platform::sdl;
 
 void InputQuery() {
-  if (SinceButton < ButtonGapQueries) ++SinceButton;
-  if (Pending.empty() && Quiet >= IdleQueries) {
-    // The program is waiting for the user: show what it drew, then wait with it. The wait
-    // takes the window's events itself.
+  Input.Query();
+  NoteProgress();
+  if (Input.Waiting()) {
+    // The program is waiting for the user: show what it drew, then wait with it.
     Present();
     PrepareSpeaker();
-    SDL_Event E;
-    if (!SDL_WaitEventTimeout(&E, IdleWaitMs)) return;
-    Take(E);
+    WaitForEvent();
+  } else {
+    if (!PumpTicks) PumpTicks = SDL_GetPerformanceFrequency() / PumpsPerSecond;
+    if (SDL_GetPerformanceCounter() - LastPump >= PumpTicks) Pump();
   }
-  Pump();
   Deliver(true, false);
-  if (Quiet < IdleQueries) ++Quiet;
   PresentIfDue();
 }
 
@@ -178,8 +163,7 @@ void WaitForKey() {
     Pump();
     if (Deliver(false, true)) return;
     Present();
-    SDL_Event E;
-    if (SDL_WaitEventTimeout(&E, KeyWaitMs)) Take(E);
+    WaitForEvent();
   }
 }
 
@@ -187,6 +171,7 @@ void Sleep(uint16_t Ms) {
   PresentDrawing();
   TraceSleep(Ms);
   SDL_Delay(Ms);
+  Input.Busy();
 }
 
 }  // namespace platform::backend

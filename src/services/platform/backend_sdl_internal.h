@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "services/platform/windowinput.h"
+
 namespace platform::sdl {
 
 // ---- the screen (backend_sdl.cpp)
@@ -20,18 +22,17 @@ void PresentDrawing();
 void PresentIfDue();
 // The window lost its pixels (exposed, resized): the next present must draw even if nothing changed.
 void Invalidate();
+// The screen pixel under a pointer position in the window.
+void ScreenPoint(int WindowX, int WindowY, int& ScreenX, int& ScreenY);
 
 // ---- the keyboard (backend_sdl_keys.cpp)
 
-// A key went down: queues the keys that produce no text (Enter, Esc, arrows, F-keys, Ctrl+letter).
-// True when a key was queued.
-bool DeliverKeyDown(const SDL_KeyboardEvent& Key);
-// Typed text (UTF-8): queues each character that code page 437 has. True when a key was queued.
-bool DeliverText(const char* Utf8);
+windowinput::KeyPress KeyPressOf(const SDL_Keysym& Sym);
 
 // ---- the speaker (backend_sdl_audio.cpp)
 
-// Opens the sound device, once; a machine without one stays silent.
+// Opens the sound device, once, away from the program's own thread; a machine without one stays
+// silent.
 void PrepareSpeaker();
 
 // ---- the trace for the benchmarks (backend_sdl_trace.cpp)
@@ -50,6 +51,9 @@ inline void TracePresent(uint64_t FrameVersion) {
 }
 inline void TraceSleep(uint16_t Ms) {
   if (TraceFile) WriteTrace("sleep", Ms);
+}
+inline void TraceWait() {
+  if (TraceFile) WriteTrace("wait", uint64_t{0});
 }
 
 }  // namespace platform::sdl

@@ -1,89 +1,74 @@
-// The window's keyboard as a PC keyboard: printable characters arrive as typed text and are queued
-// as their code page 437 codes; the keys that type nothing are queued from their key-down events,
-// the function and cursor keys as 0 followed by their scan code, as the BIOS gives them.
+// The window's keys by name, for the PC keyboard of windowinput: printable characters arrive as
+// typed text; the keys that type nothing are named here from their key-down events.
 #include "services/platform/backend_sdl_internal.h"
-#include "services/platform/codepage437.h"
-#include "services/platform/console.h"
 
 namespace platform::sdl {
 
 namespace {
 
-struct ScanKey {
+using windowinput::KeyName;
+
+struct NamedKey {
   SDL_Keycode Key;
-  uint8_t ScanCode;
+  KeyName Name;
 };
 
-// The extended keys, with their PC scan codes.
-constexpr ScanKey ExtendedKeys[] = {
-    {SDLK_UP, 72},  {SDLK_DOWN, 80},   {SDLK_LEFT, 75},     {SDLK_RIGHT, 77},  {SDLK_HOME, 71},
-    {SDLK_END, 79}, {SDLK_PAGEUP, 73}, {SDLK_PAGEDOWN, 81}, {SDLK_INSERT, 82}, {SDLK_DELETE, 83},
-    {SDLK_F1, 59},  {SDLK_F2, 60},     {SDLK_F3, 61},       {SDLK_F4, 62},     {SDLK_F5, 63},
-    {SDLK_F6, 64},  {SDLK_F7, 65},     {SDLK_F8, 66},       {SDLK_F9, 67},     {SDLK_F10, 68},
+constexpr NamedKey Keys[] = {
+    {SDLK_RETURN, KeyName::Enter},
+    {SDLK_KP_ENTER, KeyName::KeypadEnter},
+    {SDLK_BACKSPACE, KeyName::Backspace},
+    {SDLK_ESCAPE, KeyName::Escape},
+    {SDLK_TAB, KeyName::Tab},
+    {SDLK_UP, KeyName::Up},
+    {SDLK_DOWN, KeyName::Down},
+    {SDLK_LEFT, KeyName::Left},
+    {SDLK_RIGHT, KeyName::Right},
+    {SDLK_HOME, KeyName::Home},
+    {SDLK_END, KeyName::End},
+    {SDLK_PAGEUP, KeyName::PageUp},
+    {SDLK_PAGEDOWN, KeyName::PageDown},
+    {SDLK_INSERT, KeyName::Insert},
+    {SDLK_DELETE, KeyName::Delete},
+    {SDLK_F1, KeyName::F1},
+    {SDLK_F2, KeyName::F2},
+    {SDLK_F3, KeyName::F3},
+    {SDLK_F4, KeyName::F4},
+    {SDLK_F5, KeyName::F5},
+    {SDLK_F6, KeyName::F6},
+    {SDLK_F7, KeyName::F7},
+    {SDLK_F8, KeyName::F8},
+    {SDLK_F9, KeyName::F9},
+    {SDLK_F10, KeyName::F10},
+    {SDLK_KP_0, KeyName::Keypad0},
+    {SDLK_KP_1, KeyName::Keypad1},
+    {SDLK_KP_2, KeyName::Keypad2},
+    {SDLK_KP_3, KeyName::Keypad3},
+    {SDLK_KP_4, KeyName::Keypad4},
+    {SDLK_KP_5, KeyName::Keypad5},
+    {SDLK_KP_6, KeyName::Keypad6},
+    {SDLK_KP_7, KeyName::Keypad7},
+    {SDLK_KP_8, KeyName::Keypad8},
+    {SDLK_KP_9, KeyName::Keypad9},
+    {SDLK_KP_PERIOD, KeyName::KeypadPeriod},
 };
-
-// The keypad with Num Lock off is the cursor block again; with it on, its digits come as text.
-constexpr ScanKey KeypadKeys[] = {
-    {SDLK_KP_8, 72}, {SDLK_KP_2, 80}, {SDLK_KP_4, 75}, {SDLK_KP_6, 77}, {SDLK_KP_7, 71},
-    {SDLK_KP_1, 79}, {SDLK_KP_9, 73}, {SDLK_KP_3, 81}, {SDLK_KP_0, 82}, {SDLK_KP_PERIOD, 83},
-};
-
-// The scan code of an extended key, or 0.
-uint8_t ScanCodeOf(const SDL_Keysym& Sym) {
-  for (const ScanKey& K : ExtendedKeys) {
-    if (K.Key == Sym.sym) return K.ScanCode;
-  }
-  if (Sym.mod & KMOD_NUM) return 0;
-  for (const ScanKey& K : KeypadKeys) {
-    if (K.Key == Sym.sym) return K.ScanCode;
-  }
-  return 0;
-}
-
-// The code of a key that has a character code but types no text, or 0.
-uint8_t ControlCodeOf(const SDL_Keysym& Sym) {
-  switch (Sym.sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return 13;
-    case SDLK_BACKSPACE:
-      return 8;
-    case SDLK_ESCAPE:
-      return 27;
-    case SDLK_TAB:
-      return 9;
-    default:
-      break;
-  }
-  // Ctrl+A..Ctrl+Z are 1..26. With Alt as well it is AltGr on some systems, which types text.
-  bool Ctrl = (Sym.mod & KMOD_CTRL) && !(Sym.mod & KMOD_ALT);
-  if (Ctrl && Sym.sym >= SDLK_a && Sym.sym <= SDLK_z) return static_cast<uint8_t>(Sym.sym - SDLK_a + 1);
-  return 0;
-}
 
 }  // namespace
 
-bool DeliverKeyDown(const SDL_KeyboardEvent& Key) {
-  const SDL_Keysym& Sym = Key.keysym;
-  if (Sym.sym == SDLK_TAB && (Sym.mod & KMOD_SHIFT)) {
-    PushExtendedKey(15);  // Shift+Tab, the back-tab key
-    return true;
+windowinput::KeyPress KeyPressOf(const SDL_Keysym& Sym) {
+  windowinput::KeyPress Key;
+  if (Sym.sym >= SDLK_a && Sym.sym <= SDLK_z) {
+    Key.Name = KeyName::Letter;
+    Key.Letter = static_cast<char>('a' + (Sym.sym - SDLK_a));
+  } else {
+    for (const NamedKey& K : Keys) {
+      if (K.Key == Sym.sym) Key.Name = K.Name;
+    }
   }
-  if (uint8_t Code = ControlCodeOf(Sym)) {
-    PushKey(Code);
-    return true;
-  }
-  if (uint8_t Scan = ScanCodeOf(Sym)) {
-    PushExtendedKey(Scan);
-    return true;
-  }
-  return false;
-}
-
-bool DeliverText(const char* Utf8) {
-  std::string Codes = Cp437FromUtf8(Utf8);
-  for (char Code : Codes) PushKey(static_cast<uint8_t>(Code));
-  return !Codes.empty();
+  Key.Shift = (Sym.mod & KMOD_SHIFT) != 0;
+  Key.Ctrl = (Sym.mod & KMOD_CTRL) != 0;
+  Key.Alt = (Sym.mod & KMOD_ALT) != 0;
+  Key.NumLock = (Sym.mod & KMOD_NUM) != 0;
+  return Key;
 }
 
 }  // namespace platform::sdl

@@ -1,0 +1,49 @@
+// The window's picture: the 640 x 480 frame of colour numbers with the mouse cursor over it,
+// scaled by a whole number into a window's 32-bit pixels. Drawing is by area, so that a frame in
+// which only the cursor moved, or only a cell changed, costs about that area and no more.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace platform::windowframe {
+
+// A screen area, both corners included.
+struct Area {
+  int X1 = 0, Y1 = 0, X2 = -1, Y2 = -1;
+  bool Empty() const { return X2 < X1 || Y2 < Y1; }
+  bool operator==(const Area&) const = default;
+};
+
+struct Cursor {
+  bool Shown = false;
+  int X = 0, Y = 0;  // the arrow's tip, its hot spot
+  bool operator==(const Cursor&) const = default;
+};
+
+// The arrow: '#' black outline, '.' white, ' ' the frame shows through.
+constexpr int ArrowWidth = 11;
+constexpr int ArrowHeight = 17;
+extern const char* const Arrow[ArrowHeight];
+
+// What the cursor covers, cut at the screen's edges; empty while it is hidden.
+Area CursorArea(const Cursor& C);
+
+// Frames of ScreenWidth x ScreenHeight colour numbers. The areas in which they differ: runs of
+// differing rows, each as wide as the differences within it. Runs a few rows apart are one area,
+// and there are never more than MaxAreas (the last then takes in all that follow).
+constexpr int MaxAreas = 32;
+std::vector<Area> ChangedAreas(const uint8_t* Now, const uint8_t* Before);
+
+// 32-bit window pixels: Pixels is the window pixel of the screen's top left corner, Pitch the
+// distance between window rows in pixels.
+struct Target {
+  uint32_t* Pixels = nullptr;
+  int Pitch = 0;
+  int Scale = 1;
+};
+
+// Draws area A of the frame, with the cursor over it, as Scale x Scale blocks of Palette colours.
+void DrawArea(const uint8_t* Frame, const Area& A, const Cursor& C, const uint32_t (&Palette)[16], const Target& T);
+
+}  // namespace platform::windowframe

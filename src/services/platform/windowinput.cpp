@@ -1,0 +1,189 @@
+#include "services/platform/windowinput.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "services/platform/codepage437.h"
+#include "services/platform/console.h"
+#include "services/platform/graph.h"
+#include "services/platform/mousedriver.h"
+
+namespace platform::windowinput {
+
+namespace {
+
+struct ScanKey {
+  KeyName Name;
+  uint8_t ScanCode;
+};
+
+// The extended keys, with their PC scan codes.
+constexpr ScanKey ExtendedKeys[] = {
+    {KeyName::Up, 72},  {KeyName::Down, 80},   {KeyName::Left, 75},     {KeyName::Right, 77},  {KeyName::Home, 71},
+    {KeyName::End, 79}, {KeyName::PageUp, 73}, {KeyName::PageDown, 81}, {KeyName::Insert, 82}, {KeyName::Delete, 83},
+    {KeyName::F1, 59},  {KeyName::F2, 60},     {KeyName::F3, 61},       {KeyName::F4, 62},     {KeyName::F5, 63},
+    {KeyName::F6, 64},  {KeyName::F7, 65},     {KeyName::F8, 66},       {KeyName::F9, 67},     {KeyName::F10, 68},
+};
+
+// The keypad with Num Lock off is the cursor block again.
+constexpr ScanKey KeypadKeys[] = {
+    {KeyName::Keypad8, 72}, {KeyName::Keypad2, 80},      {KeyName::Keypad4, 75}, {KeyName::Keypad6, 77},
+    {KeyName::Keypad7, 71}, {KeyName::Keypad1, 79},      {KeyName::Keypad9, 73}, {KeyName::Keypad3, 81},
+    {KeyName::Keypad0, 82}, {KeyName::KeypadPeriod, 83},
+};
+
+uint8_t ScanCodeOf(const KeyPress& Key) {
+  for (const ScanKey& K : ExtendedKeys) {
+    if (K.Name == Key.Name) return K.ScanCode;
+  }
+  if (Key.NumLock) return 0;
+  for (const ScanKey& K : KeypadKeys) {
+    if (K.Name == Key.Name) return K.ScanCode;
+  }
+  return 0;
+}
+
+// The character code of a key that has one but types no text, or 0.
+uint8_t ControlCodeOf(const KeyPress& Key) {
+  switch (Key.Name) {
+    case KeyName::Enter:
+    case KeyName::KeypadEnter:
+      return 13;
+    case KeyName::Backspace:
+      return 8;
+    case KeyName::Escape:
+      return 27;
+    case KeyName::Tab:
+      return 9;
+    case KeyName::Letter:
+      // Ctrl+A..Ctrl+Z are 1..26. With Alt as well it is AltGr on some systems, which types text.
+      if (Key.Ctrl && !Key.Alt && Key.Letter >= 'a' && Key.Letter <= 'z') {
+        return static_cast<uint8_t>(Key.Letter - 'a' + 1);
+      }
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+// Floor division: the letter-box bar left of the screen is left of pixel 0, not pixel 0 itself.
+int FloorDiv(int N, int D) { return N >= 0 ? N / D : -((-N + D - 1) / D); }
+
+}  // namespace
+
+std::optional<DosKey> DosKeyOf(const KeyPress& Key) {
+  if (Key.Name == KeyName::Tab && Key.Shift) return DosKey{true, 15};  // the back-tab key
+  if (uint8_t Code = ControlCodeOf(Key)) return DosKey{false, Code};
+  if (uint8_t Scan = ScanCodeOf(Key)) return DosKey{true, Scan};
+  return std::nullopt;
+}
+
+Event Event::MoveTo(int X, int Y) {
+  Event E;
+  E.What = Kind::Move;
+  E.X = X;
+  E.Y = Y;
+  return E;
+}
+
+Event Event::ButtonChange(int Button, bool Down, int X, int Y) {
+  Event E = MoveTo(X, Y);
+  E.What = Down ? Kind::Press : Kind::Release;
+  E.Button = Button;
+  return E;
+}
+
+Event Event::KeyDown(const KeyPress& Key) {
+  Event E;
+  E.What = Kind::Key;
+  E.Key = Key;
+  return E;
+}
+
+Event Event::Typed(std::string Utf8) {
+  Event E;
+  E.What = Kind::Text;
+  E.Text = std::move(Utf8);
+  return E;
+}
+
+Event Event::CloseRequest() {
+  Event E;
+  E.What = Kind::Close;
+  return E;
+}
+
+bool IsButton(const Event& E) { return E.What == Event::Kind::Press || E.What == Event::Kind::Release; }
+
+bool Deliver(const Event& E) {
+  switch (E.What) {
+    case Event::Kind::Move:
+      mousedriver::OnMove(E.X, E.Y);
+      return false;
+    case Event::Kind::Press:
+    case Event::Kind::Release:
+      mousedriver::OnMove(E.X, E.Y);
+      mousedriver::OnButton(E.Button, E.What == Event::Kind::Press);
+      return false;
+    case Event::Kind::Key: {
+      std::optional<DosKey> Key = DosKeyOf(E.Key);
+      if (!Key) return false;
+      if (Key->Extended) {
+        PushExtendedKey(Key->Code);
+      } else {
+        PushKey(Key->Code);
+      }
+      return true;
+    }
+    case Event::Kind::Text: {
+      std::string Codes = Cp437FromUtf8(E.Text);
+      for (char Code : Codes) PushKey(static_cast<uint8_t>(Code));
+      return !Codes.empty();
+    }
+    case Event::Kind::Close:
+      RequestClose();
+      return true;
+  }
+  return false;
+}
+
+void Gate::Query() {
+  if (SinceButton < ButtonGapQueries) ++SinceButton;
+  if (Quiet < IdleQueries) ++Quiet;
+}
+
+void Gate::Add(Event E) {
+  Pending.push_back(std::move(E));
+  Quiet = 0;
+}
+
+std::optional<Event> Gate::Next(bool Held) {
+  if (Pending.empty()) return std::nullopt;
+  bool Button = IsButton(Pending.front());
+  if (Held && Button && SinceButton < ButtonGapQueries) return std::nullopt;
+  Event E = std::move(Pending.front());
+  Pending.pop_front();
+  if (Button) SinceButton = 0;
+  Quiet = 0;
+  return E;
+}
+
+Viewport ViewportFor(int WindowWidth, int WindowHeight) {
+  Viewport V;
+  V.Scale = std::max(1, std::min(WindowWidth / ScreenWidth, WindowHeight / ScreenHeight));
+  V.X = std::max(0, (WindowWidth - ScreenWidth * V.Scale) / 2);
+  V.Y = std::max(0, (WindowHeight - ScreenHeight * V.Scale) / 2);
+  return V;
+}
+
+void ToScreen(const Viewport& V, int WindowX, int WindowY, int& ScreenX, int& ScreenY) {
+  ScreenX = std::clamp(FloorDiv(WindowX - V.X, V.Scale), 0, ScreenWidth - 1);
+  ScreenY = std::clamp(FloorDiv(WindowY - V.Y, V.Scale), 0, ScreenHeight - 1);
+}
+
+void ToWindow(const Viewport& V, int ScreenX, int ScreenY, int& WindowX, int& WindowY) {
+  WindowX = V.X + ScreenX * V.Scale + V.Scale / 2;
+  WindowY = V.Y + ScreenY * V.Scale + V.Scale / 2;
+}
+
+}  // namespace platform::windowinput

@@ -1,0 +1,149 @@
+// The window's input as the program gets to see it, whatever the window system: the window backend
+// turns its events into these plain ones, and this piece decides when each reaches the mouse driver
+// and the keyboard queue, what a key means on a PC keyboard, where the screen lies in the window,
+// and when the program can only be waiting for the user.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+namespace platform::windowinput {
+
+// ---- keys
+
+// The keys that mean something to the program without typing text, by what they are.
+enum class KeyName : uint8_t {
+  Other,
+  Letter,  // a..z, with KeyPress::Letter
+  Enter,
+  KeypadEnter,
+  Backspace,
+  Escape,
+  Tab,
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Insert,
+  Delete,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  // The keypad's digits and point, as keys: with Num Lock on they type their text instead.
+  Keypad0,
+  Keypad1,
+  Keypad2,
+  Keypad3,
+  Keypad4,
+  Keypad5,
+  Keypad6,
+  Keypad7,
+  Keypad8,
+  Keypad9,
+  KeypadPeriod,
+};
+
+struct KeyPress {
+  KeyName Name = KeyName::Other;
+  char Letter = 0;  // 'a'..'z' for KeyName::Letter
+  bool Shift = false, Ctrl = false, Alt = false, NumLock = false;
+};
+
+// What a key press puts in the keyboard queue, as the BIOS gives it: a character code, or for the
+// function and cursor keys 0 followed by the scan code.
+struct DosKey {
+  bool Extended = false;
+  uint8_t Code = 0;  // the character code, or the scan code of an extended key
+  bool operator==(const DosKey&) const = default;
+};
+
+// Nothing for a key that types text (that comes as text) or means nothing on a PC.
+std::optional<DosKey> DosKeyOf(const KeyPress& Key);
+
+// ---- events
+
+struct Event {
+  enum class Kind : uint8_t { Move, Press, Release, Key, Text, Close };
+  Kind What = Kind::Move;
+  int X = 0, Y = 0;  // Move, Press, Release: screen pixels
+  int Button = 0;    // Press, Release: the driver's button, 0 left, 1 right, 2 middle
+  KeyPress Key;      // Key
+  std::string Text;  // Text: what was typed, UTF-8
+
+  static Event MoveTo(int X, int Y);
+  static Event ButtonChange(int Button, bool Down, int X, int Y);
+  static Event KeyDown(const KeyPress& Key);
+  static Event Typed(std::string Utf8);
+  static Event CloseRequest();
+};
+
+bool IsButton(const Event& E);
+
+// Hands one event to the mouse driver or the keyboard queue. True when it queued a key or asked
+// to close the window: what a key read waits for.
+bool Deliver(const Event& E);
+
+// ---- when events reach the program
+
+// The program polls, as it did on a PC: it reads the buttons' state, not only their counts, so a
+// button change is held back until the program has asked often enough since the one before to
+// have seen it (a click may come as press and release in one batch). And when it has asked many
+// times and nothing has happened, it can only be waiting for the user.
+class Gate {
+ public:
+  // Queries a button change waits after the one before it.
+  static constexpr int ButtonGapQueries = 100;
+  // Queries without anything new after which the program is taken to be waiting.
+  static constexpr int IdleQueries = 300;
+
+  // The program asked (a driver call, a key test).
+  void Query();
+  // An event from the window, in the order they came.
+  void Add(Event E);
+  // The program did something of its own (drew, paused): it is not waiting.
+  void Busy() { Quiet = 0; }
+
+  // The next event the program may have now, taken from the queue, or nothing. Held: a button
+  // change waits for its turn (false while the program is not polling, as in a key read).
+  std::optional<Event> Next(bool Held = true);
+
+  // Nothing is left to hand on and the program has asked often enough with nothing new.
+  bool Waiting() const { return Pending.empty() && Quiet >= IdleQueries; }
+  bool Empty() const { return Pending.empty(); }
+
+ private:
+  std::deque<Event> Pending;
+  int SinceButton = ButtonGapQueries;
+  int Quiet = 0;
+};
+
+// ---- where the screen lies in the window
+
+// The 640 x 480 screen at the largest whole scale that fits the window, centred (letter-boxed).
+struct Viewport {
+  int Scale = 1;
+  int X = 0, Y = 0;  // the window pixel of the screen's top left corner
+  bool operator==(const Viewport&) const = default;
+};
+
+Viewport ViewportFor(int WindowWidth, int WindowHeight);
+
+// The screen pixel under a window pixel; the letter-box bars count as the nearest screen edge.
+void ToScreen(const Viewport& V, int WindowX, int WindowY, int& ScreenX, int& ScreenY);
+// The window pixel in the middle of a screen pixel.
+void ToWindow(const Viewport& V, int ScreenX, int ScreenY, int& WindowX, int& WindowY);
+
+}  // namespace platform::windowinput

@@ -1,0 +1,83 @@
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "editor/palette.h"
+#include "filedialog/errorbox.h"
+#include "services/beeps.h"
+#include "services/clickstate.h"
+#include "services/drawstate.h"
+#include "services/mouse.h"
+#include "services/platform/dos.h"
+#include "services/platform/graph.h"
+#include "services/textentry.h"
+#include "slots/loadsave.h"
+#include "slots/slotpanel.h"
+#include "store/iconstore.h"
+
+using namespace platform;
+
+namespace {
+
+// The store leaves the old file as it was when a save fails; the user must hear of it, or they
+// would go on believing the set is kept.
+bool Saved(const std::string& Path) {
+  if (SaveIconFile(Path) == 0) return true;
+  ErrorBox(SaveErrorField, 280, 175, "Error : File not Saved");
+  MouseHide();
+  return false;
+}
+
+void DrawIconFileBar() {
+  SetColor(14);
+  SetFillStyle(SolidFill, 1);
+  Bar3D(IconFileBar, 0, true);
+  OutTextXY(362, 174, "Icon File :");
+  OutTextXY(455, 174, IconFileName);
+}
+
+// A name of up to eight characters in the red box; a full stop becomes "-", so the user
+// cannot give an extension of their own. The name and the bar change only once it is saved.
+void SaveUnderNewName() {
+  const uint32_t size = ImageSize(NameEntryBox);
+  void* background = GetMem(size);
+  GetImage(NameEntryBox, background);
+  SetFillStyle(SolidFill, 4);
+  SetColor(14);
+  Bar3D(NameEntryBox, 0, true);
+  OutTextXY(369, 339, "Enter FileName >");
+  MoveTo(499, 339);
+
+  std::string typed;
+  const bool named = ReadLine(typed, 8, 15, 4);
+  PutImage(NameEntryBox.X1, NameEntryBox.Y1, background, CopyPut);
+  FreeMem(background, size);
+  if (!named) return;
+
+  std::replace(typed.begin(), typed.end(), '.', '-');
+  const std::string name = typed + ".IDF";
+  if (!Saved(name)) return;
+  IconFileName = name;
+  SavePath = name;
+  DrawIconFileBar();
+}
+
+}  // namespace
+
+void SaveCommand() {
+  ClickBeep();
+  int16_t x = 0, y = 0;
+  MouseGetXY(x, y);
+  MouseHide();
+  SaveDrawState();
+  if (IconFileName != NoName) {
+    Saved(SavePath);
+  } else {
+    SaveUnderNewName();
+  }
+  RestoreDrawState();
+  CurrentColour = GetColor();
+  MouseMoveTo(x, y);
+  MouseShow();
+  ClickState = 3;
+}
