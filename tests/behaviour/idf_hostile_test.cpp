@@ -345,6 +345,14 @@ TEST_F(IdfTest, PicturesLargerThanIdfWritesAreRefusedBeforeDecoding) {
     EXPECT_EQ(r.Status, 1);
     EXPECT_NE(r.Err.find("big.png: " + c.Says), std::string::npos) << r.Err;
   }
+#ifndef __SANITIZE_ADDRESS__
+  // A picture within the limits that the host has no memory for is told so, not with a crash.
+  Write("big.png", ClaimedPicture(16384, 8192));
+  const Result r = Idf({"import", "OUT.IDF", "big.png", "--sheet"}, {.MemoryLimit = rlim_t(256) << 20});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("big.png: a picture of 16384 x 8192 pixels: Cannot allocate memory"), std::string::npos)
+      << r.Err;
+#endif
 }
 
 // The host's own reason for a failure, and nothing from a file or a name that a terminal would
