@@ -225,6 +225,7 @@ TEST_F(IdfTest, AnOutputThatIsAnInputIsRefused) {
   fs::create_hard_link(At("pic.png"), At("PICTURE.IDF"));
   fs::remove(At("each/ICON02.png"));
   fs::create_symlink("../SET.IDF", At("each/ICON02.png"));
+  Write("each/ICON01.png", "not written either");
   const std::string same = ": is the same file as the input ";
   struct Case {
     std::vector<std::string> Args;

@@ -137,13 +137,19 @@ void ExportEach(const std::string& Dir, int Count, int Scale) {
   if (Dir.empty() || !std::filesystem::is_directory(Dir, probe))
     throw IdfError(hostio::Shown(Dir) + ": not a directory, and cannot be made one" +
                    (ec ? ": " + hostio::Reason(ec.value()) : std::string()));
+  std::vector<std::string> names;
+  for (int slot = 1; slot <= Count; ++slot) {
+    char name[32];
+    std::snprintf(name, sizeof name, "ICON%02d.png", slot);
+    names.push_back((std::filesystem::path(Dir) / name).string());
+  }
+  // All refused before any is written.
+  for (const std::string& name : names) CheckNotAnInput(name);
   for (int slot = 1; slot <= Count; ++slot) {
     Canvas canvas{IconSide * Scale, IconSide * Scale, {}};
     canvas.Pixels.resize(size_t(canvas.Width) * canvas.Height);
     PaintSlot(canvas, slot, 0, 0, Scale);
-    char name[32];
-    std::snprintf(name, sizeof name, "ICON%02d.png", slot);
-    Write((std::filesystem::path(Dir) / name).string(), canvas, false);
+    Write(names[slot - 1], canvas, false);
   }
 }
 
