@@ -25,6 +25,9 @@ void ErrorBox(const Rect& MessageField, int16_t MessageX, int16_t MessageY, std:
   SetFillStyle(SolidFill, 15);
   AlertBeep();
 
+  // Presses counted before the box opened are no answers: the click that led here may lie on OK.
+  MousePressed(LeftButton);
+  MouseReleased(LeftButton);
   MouseShow();
   do {
     WaitInput(LeftButton);

@@ -1,6 +1,6 @@
 #include "filedialog/listing.h"
 
-#include <utility>
+#include <algorithm>
 
 using namespace platform;
 
@@ -24,20 +24,10 @@ void FirstSearch(std::string_view Path) {
 std::string Entry(const SearchRecord& S) { return S.Name.substr(0, MaxNameLength); }
 
 // Character codes compared as unsigned bytes; a name that begins another comes first.
-bool Greater(const std::string& A, const std::string& B) {
-  const size_t common = std::min(A.size(), B.size());
-  for (size_t i = 0; i < common; ++i) {
-    const auto a = static_cast<unsigned char>(A[i]), b = static_cast<unsigned char>(B[i]);
-    if (a != b) return a > b;
-  }
-  return A.size() > B.size();
-}
-
-// Each pass carries the smallest remaining name down to position I - 1.
-void SortNames() {
-  for (int16_t i = 2; i <= NameCount; ++i)
-    for (int16_t j = NameCount; j >= i; --j)
-      if (Greater(NameTable[j - 1], NameTable[j])) std::swap(NameTable[j - 1], NameTable[j]);
+bool Before(const std::string& A, const std::string& B) {
+  return std::lexicographical_compare(A.begin(), A.end(), B.begin(), B.end(), [](char a, char b) {
+    return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
+  });
 }
 
 }  // namespace
@@ -49,14 +39,11 @@ void ClearListing() {
 
 void StartSearch(std::string_view Pattern) {
   NameCount = 0;
-  ListDirectory.clear();
-  FindFirst("*.*", SystemFiles, Found);
-  // Expanding a name found here gives this directory in full, capitals and closing backslash
-  // included. A directory that never yielded a name gets the pattern expanded instead, which
-  // has the same directory part.
-  const std::string expanded = ExpandPath(Found.Name.empty() ? std::string_view("*.*") : Found.Name);
+  // Any name of this directory, expanded, gives the directory in full with capitals and its
+  // closing backslash; the pattern serves as well as a name found by searching for one, and
+  // costs no look at every entry.
   std::string name, ext;
-  SplitPath(expanded, ListDirectory, name, ext);
+  SplitPath(ExpandPath(Pattern), ListDirectory, name, ext);
   FirstSearch(Pattern);
 }
 
@@ -82,5 +69,5 @@ void ScanDirectory(std::string_view Pattern) {
     ++NameCount;
     NameTable[NameCount] = Entry(Found);
   }
-  SortNames();
+  std::sort(NameTable + 1, NameTable + 1 + NameCount, Before);
 }

@@ -97,12 +97,10 @@ TEST_F(Listing, ListDirectoryIsTheCurrentDirectoryInFullWithOneBackslash) {
 TEST_F(Listing, AnEmptyDirectoryStillNamesItself) {
   std::filesystem::create_directory(Host("EMPTY"));
   std::filesystem::current_path(Host("EMPTY"));
-  for (int i = 0; i < 2; ++i) {  // the second time the search record holds no name of its own
-    OpenListing();
-    EXPECT_EQ(ListDirectory, CurrentDosDirectory());
-    EXPECT_FALSE(FilesFound);
-    EXPECT_EQ(SearchError, doserrNoMoreFiles);
-  }
+  OpenListing();
+  EXPECT_EQ(ListDirectory, CurrentDosDirectory());
+  EXPECT_FALSE(FilesFound);
+  EXPECT_EQ(SearchError, doserrNoMoreFiles);
 }
 
 TEST_F(Listing, NoMatchLeavesTheTableAsItWas) {
