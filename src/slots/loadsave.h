@@ -10,8 +10,6 @@ constexpr platform::Rect LoadButton{460, 362, 524, 394};
 constexpr platform::Rect SaveButton{540, 362, 604, 394};
 // Covers the "Icon Selection" bar while a name is typed.
 constexpr platform::Rect NameEntryBox{359, 333, 622, 352};
-// The message field of the error box for a set that could not be saved.
-constexpr platform::Rect SaveErrorField{270, 169, 470, 189};
 
 // The file Save writes while IconFileName is not "< No Name >".
 extern std::string SavePath;

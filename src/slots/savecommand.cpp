@@ -23,17 +23,9 @@ namespace {
 // would go on believing the set is kept.
 bool Saved(const std::string& Path) {
   if (SaveIconFile(Path) == 0) return true;
-  ErrorBox(SaveErrorField, 280, 175, "Error : File not Saved");
+  ErrorBox(WideMessageField, 280, 175, "Error : File not Saved");
   MouseHide();
   return false;
-}
-
-void DrawIconFileBar() {
-  SetColor(14);
-  SetFillStyle(SolidFill, 1);
-  Bar3D(IconFileBar, 0, true);
-  OutTextXY(362, 174, "Icon File :");
-  OutTextXY(455, 174, IconFileName);
 }
 
 // A name of up to eight characters in the red box; a full stop becomes "-", so the user
@@ -57,9 +49,8 @@ void SaveUnderNewName() {
   std::replace(typed.begin(), typed.end(), '.', '-');
   const std::string name = typed + ".IDF";
   if (!Saved(name)) return;
-  IconFileName = name;
   SavePath = name;
-  DrawIconFileBar();
+  ShowIconFileName(name);
 }
 
 }  // namespace

@@ -26,10 +26,10 @@ void DrawSelectionFrame(int16_t Colour) {
   Rectangle(SelectionFrameX, SelectionFrameY, SelectionFrameX + 33, SelectionFrameY + 33);
 }
 
-// The first slot whose hit area holds the cursor; 0 outside them all.
-int16_t SlotUnderCursor() {
+// The first slot whose hit area holds (X, Y); 0 outside them all.
+int16_t SlotAt(int16_t X, int16_t Y) {
   for (int16_t k = 1; k <= MaxSlots; ++k)
-    if (MouseInRect(SlotHitArea(k))) return k;
+    if (SlotHitArea(k).Contains(X, Y)) return k;
   return 0;
 }
 
@@ -114,7 +114,7 @@ void SelectSlot() {
   MouseGetXY(x, y);
   SaveDrawState();
   const int16_t n = GetSlotCount();
-  const int16_t k = SlotUnderCursor();
+  const int16_t k = SlotAt(x, y);
   if (k != 0 && k <= n + 1) {
     SelectedSlot = k;
     DrawSelectionFrame(0);

@@ -225,6 +225,7 @@ TEST_F(IdfTest, AnOutputThatIsAnInputIsRefused) {
   fs::create_hard_link(At("pic.png"), At("PICTURE.IDF"));
   fs::remove(At("each/ICON02.png"));
   fs::create_symlink("../SET.IDF", At("each/ICON02.png"));
+  Write("each/ICON01.png", "not written either");
   const std::string same = ": is the same file as the input ";
   struct Case {
     std::vector<std::string> Args;
@@ -298,14 +299,15 @@ TEST_F(IdfTest, NamesBesideTheOutputAreNeitherFollowedNorTaken) {
 
 TEST(ReplayOutputs, NamesBesideTheScreenAreNeitherFollowedNorTaken) {
   std::string root;
-  const ReplayRun run =
-      Replay("screenshot shot.png\n", {.Flags = {}, .InterfaceIcons = true, .Prepare = [&](const std::string& dir) {
-                                         root = dir;
-                                         std::ofstream(dir + "/victim") << "victim";
-                                         fs::create_symlink(dir + "/victim", dir + "/screen.png.tmp");
-                                         fs::create_symlink(dir + "/victim", dir + "/shot.png.tmp");
-                                         std::ofstream(dir + "/tones.txt.tmp") << "mine";
-                                       }});
+  ReplayOptions options;
+  options.Prepare = [&](const std::string& dir) {
+    root = dir;
+    std::ofstream(dir + "/victim") << "victim";
+    fs::create_symlink(dir + "/victim", dir + "/screen.png.tmp");
+    fs::create_symlink(dir + "/victim", dir + "/shot.png.tmp");
+    std::ofstream(dir + "/tones.txt.tmp") << "mine";
+  };
+  const ReplayRun run = Replay("screenshot shot.png\n", options);
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Screen.size(), 640u * 480u);
   EXPECT_EQ(run.Shot("shot.png"), run.Screen);
@@ -344,6 +346,14 @@ TEST_F(IdfTest, PicturesLargerThanIdfWritesAreRefusedBeforeDecoding) {
     EXPECT_EQ(r.Status, 1);
     EXPECT_NE(r.Err.find("big.png: " + c.Says), std::string::npos) << r.Err;
   }
+#ifndef __SANITIZE_ADDRESS__
+  // A picture within the limits that the host has no memory for is told so, not with a crash.
+  Write("big.png", ClaimedPicture(16384, 8192));
+  const Result r = Idf({"import", "OUT.IDF", "big.png", "--sheet"}, {.MemoryLimit = rlim_t(256) << 20});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("big.png: a picture of 16384 x 8192 pixels: Cannot allocate memory"), std::string::npos)
+      << r.Err;
+#endif
 }
 
 // The host's own reason for a failure, and nothing from a file or a name that a terminal would
@@ -399,6 +409,23 @@ TEST_F(IdfTest, FailuresAreToldInTheHostsWordsAndPrintably) {
     EXPECT_NE(r.Err.find(c.Says), std::string::npos) << r.Err;
     EXPECT_TRUE(AllPrintable(r.Err)) << r.Err;
     EXPECT_EQ(Snapshot(Dir), before);
+  }
+}
+
+TEST_F(IdfTest, AFullDiskIsToldAsOne) {
+  Write("SET.IDF", CanonicalSet(2, 9));
+  ASSERT_EQ(Idf({"to-text", "SET.IDF", "-o", "a.txt"}).Status, 0);
+  fs::create_directory(At("disk"));
+  const std::vector<std::string> cases[] = {
+      {"from-text", "a.txt", "-o", "disk/OUT.IDF"},
+      {"export", "SET.IDF", "disk/OUT.png", "--scale", "8"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const Result r = Idf(args, {.FullDisk = At("disk")});
+    if (r.Status == NoPrivateMounts) GTEST_SKIP() << "no private mounts here";
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_NE(r.Err.find(": cannot write: No space left on device"), std::string::npos) << r.Err;
   }
 }
 

@@ -1,7 +1,9 @@
 // Saving a set: the name entry box, the name rules, saving again, and a save that fails.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "child.h"
 #include "replay_run.h"
+#include "scratch.h"
 #include "store/iconimage.h"
 
 namespace fs = std::filesystem;
@@ -146,12 +150,18 @@ TEST(Save, EscOrAnEmptyEnterWritesNothingAndTheNextSaveAsksAgain) {
 }
 
 TEST(Save, SavingAgainWritesTheSameFileWithoutAsking) {
-  const ReplayRun run = Replay(SaveClick + "type robot\\n\nmove 100 300\nscreenshot first.png\n" + SaveClick +
-                               "type zz\\n\nmove 100 300\nscreenshot second.png\n" + SaveClick + "type yy\\n\n");
+  // Keep Icon puts the blank preview into slot 1 between the saves, so the count byte tells them apart.
+  const ReplayRun run = Replay(SaveClick + "type robot\\n\nmove 100 300\nscreenshot first.png\nclick 294 65\n" +
+                               SaveClick + "type zz\\n\nmove 100 300\nscreenshot second.png\n");
   EXPECT_EQ(Written(run), std::set<std::string>{"ROBOT.IDF"});  // the keys went to the main screen
-  EXPECT_EQ(ReadFile(run.Dir + "/ROBOT.IDF"), EmptySet());
-  EXPECT_EQ(DifferingPixels(run.Shot("second.png"), run.Shot("first.png")), 0);
-  EXPECT_EQ(run.Tones, (Tones{Click, Click, Click}));
+  std::string kept = EmptySet();
+  kept[0] = 1;
+  EXPECT_EQ(ReadFile(run.Dir + "/ROBOT.IDF"), kept);
+  // No name box the second time, and the bar still shows the name.
+  const std::vector<uint8_t> first = run.Shot("first.png"), second = run.Shot("second.png");
+  EXPECT_EQ(DifferingOutside(second, first, 358, 188, 391, 221), 0);
+  EXPECT_EQ(run.Tones.size(), 3u);
+  EXPECT_EQ(run.Tones.back(), Click);
 }
 
 TEST(Save, AnExistingFileIsOverwrittenWithoutAQuestion) {
@@ -202,6 +212,34 @@ TEST(Save, AFailedSaveSaysSoAndChangesNothing) {
   EXPECT_EQ(DifferingPixels(run.Shot("after.png"), StartScreen()), 0);
   // And the next Save asks for a name again.
   EXPECT_EQ(At(run.Shot("asks.png"), 360, 334), 4);
+}
+
+TEST(Save, AFolderThatCannotBeWrittenFailsTheSave) {
+  // Run as a plain user, in a folder they may read but not write; the tones come out elsewhere.
+  ScratchFolder top("tessera-save");
+  ASSERT_TRUE(top.Made());
+  const std::string dir = top.At("run"), out = top.At("out");
+  fs::create_directory(dir);
+  fs::create_directory(out);
+  fs::copy_file(fs::path(TESSERA_BIN_DIR) / "TESSERA.IDF", dir + "/TESSERA.IDF");
+  std::ofstream(out + "/script.txt") << SaveClick + "type robot\\n\n" + OkClick + SaveClick + "type \\e\n";
+  GiveToNobody(out);
+  fs::permissions(top.Path, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+
+  const std::string result = AsPlainUser([&] {
+    const std::string command = "cd '" + dir + "' && '" TESSERA_REPLAY "' --tones '" + out + "/tones.txt' '" + out +
+                                "/script.txt' >/dev/null 2>&1";
+    const int raw = std::system(command.c_str());
+    return std::to_string(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1) + "\n" + ReadFile(out + "/tones.txt");
+  });
+  // The click, the alert, and the click of the next Save, which asks again.
+  EXPECT_EQ(result, "0\n2000 25\n800 50\n2000 25\n");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"TESSERA.IDF"});
+  fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);  // so that it can be removed
 }
 
 TEST(Save, AKeyWithTheCursorOnOkClosesTheErrorBox) {

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <pwd.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,7 +34,13 @@ struct IdfResult {
 struct IdfOptions {
   bool AsNobody = false;  // as the user nobody when the tests run as root, who may read and write anything
   rlim_t FileSizeLimit = RLIM_INFINITY;
+  rlim_t MemoryLimit = RLIM_INFINITY;  // of the address space; a sanitized build cannot start under one
+  // A folder that idf alone sees as a nearly full disk: a tmpfs of one page, in a mount namespace
+  // of its own. Where that is not allowed the run ends with NoPrivateMounts.
+  std::string FullDisk = {};
 };
+
+constexpr int NoPrivateMounts = 124;
 
 class IdfTest : public ::testing::Test {
  protected:
@@ -62,6 +70,15 @@ class IdfTest : public ::testing::Test {
         signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{Options.FileSizeLimit, Options.FileSizeLimit};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+      }
+      if (Options.MemoryLimit != RLIM_INFINITY) {
+        const rlimit limit{Options.MemoryLimit, Options.MemoryLimit};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+      }
+      if (!Options.FullDisk.empty()) {
+        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", Options.FullDisk.c_str(), "tmpfs", 0, "size=4k") != 0)
+          _exit(NoPrivateMounts);
       }
       if (Options.AsNobody && geteuid() == 0) {
         const passwd* nobody = getpwnam("nobody");

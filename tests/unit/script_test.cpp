@@ -7,6 +7,7 @@
 #include "editor/palette.h"
 #include "graph_fixture.h"
 #include "script.h"
+#include "services/mouse.h"
 
 namespace {
 
@@ -106,7 +107,8 @@ class BetweenPasses : public GraphTest {};
 
 TEST_F(BetweenPasses, TheCheckNamesEachBrokenRule) {
   using namespace platform;
-  // A white grid over a white preview, as the main screen starts.
+  // A white grid over a white preview, as the main screen starts, and the cursor shown.
+  MouseInit();
   SetFillStyle(SolidFill, 15);
   Bar(14, 80, 334, 400);
   Bar(366, 362, 397, 393);
@@ -129,6 +131,7 @@ TEST_F(BetweenPasses, TheCheckNamesEachBrokenRule) {
       {"xor", [] { SetWriteMode(XORPut); }, "write mode"},
       {"font", [] { SetTextStyle(SmallFont, HorizDir, 6); }, "text style"},
       {"justify", [] { SetTextJustify(CenterText, CenterText); }, "text justification"},
+      {"cursor", [] { MouseHide(); }, "cursor hidden"},
       {"cell", [] { PutPixel(20, 85, 3); }, "cell (1,1) shows colour 3"},
       {"preview", [] { PutPixel(397, 393, 0); }, "cell (32,32) shows colour 15"},
   };
@@ -141,6 +144,7 @@ TEST_F(BetweenPasses, TheCheckNamesEachBrokenRule) {
     SetWriteMode(CopyPut);
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetTextJustify(LeftText, TopText);
+    MouseShow();
     PutPixel(20, 85, 15);
     PutPixel(397, 393, 15);
     settle();

@@ -8,6 +8,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "hostio.h"
 
@@ -193,11 +194,33 @@ bool ReadRgba(int Fd, const std::string& Name, const SizeLimit& Limit, RgbaImage
   if (png_get_rowbytes(png, info) != size_t(width) * 4) png_error(png, "unexpected row size");
   Out.Width = static_cast<int>(width);
   Out.Height = static_cast<int>(height);
-  Out.Pixels.assign(size_t(width) * height, 0);
-  // The rows land in Pixels itself, as R, G, B, A bytes, and are turned into words in place.
-  rows.resize(height);
-  for (png_uint_32 y = 0; y < height; ++y) rows[y] = reinterpret_cast<png_bytep>(&Out.Pixels[size_t(y) * width]);
-  png_read_image(png, rows.data());
+  // The rows land in Pixels itself, as R, G, B, A bytes, and are turned into words after.
+  // Without interlacing they go row by row into memory taken but not yet touched: a file that
+  // claims a large picture and holds little costs only what it holds.
+  const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+  try {
+    Out.Pixels.clear();
+    if (interlaced) {
+      Out.Pixels.assign(size_t(width) * height, 0);
+      rows.resize(height);
+    } else {
+      Out.Pixels.reserve(size_t(width) * height);
+    }
+  } catch (const std::bad_alloc&) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    Out = RgbaImage{};
+    Error = shown + ": a picture of " + SizeText(width, height) + ": " + std::strerror(ENOMEM);
+    return false;
+  }
+  if (interlaced) {
+    for (png_uint_32 y = 0; y < height; ++y) rows[y] = reinterpret_cast<png_bytep>(&Out.Pixels[size_t(y) * width]);
+    png_read_image(png, rows.data());
+  } else {
+    for (png_uint_32 y = 0; y < height; ++y) {
+      Out.Pixels.resize(Out.Pixels.size() + width);
+      png_read_row(png, reinterpret_cast<png_bytep>(&Out.Pixels[size_t(y) * width]), nullptr);
+    }
+  }
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   if constexpr (std::endian::native == std::endian::little)

@@ -1,9 +1,9 @@
 #include "sheets.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
-
-#include <unistd.h>
 
 #include "hostio.h"
 #include "pngio.h"
@@ -35,10 +35,10 @@ void Write(const std::string& Path, const Canvas& C, bool AllowClear) {
 }
 
 // The largest pictures idf writes, and so the largest it reads: 32 icons at the largest scale.
-const pngio::SizeLimit LargestSheet{SheetColumns * IconSide * MaxScale,
-                                    (MaxSlots + SheetColumns - 1) / SheetColumns* IconSide* MaxScale,
-                                    "the largest sheet idf writes"};
-const pngio::SizeLimit LargestIcon{IconSide * MaxScale, IconSide* MaxScale, "the largest icon picture idf writes"};
+constexpr int LargestCell = IconSide * MaxScale;
+constexpr int LargestSheetHeight = (MaxSlots + SheetColumns - 1) / SheetColumns * LargestCell;
+const pngio::SizeLimit LargestSheet{SheetColumns * LargestCell, LargestSheetHeight, "the largest sheet idf writes"};
+const pngio::SizeLimit LargestIcon{LargestCell, LargestCell, "the largest icon picture idf writes"};
 
 std::string Hex(uint32_t Rgb) {
   char text[8];
@@ -136,16 +136,20 @@ void ExportEach(const std::string& Dir, int Count, int Scale) {
   if (!Dir.empty()) std::filesystem::create_directories(Dir, ec);
   if (Dir.empty() || !std::filesystem::is_directory(Dir, probe))
     throw IdfError(hostio::Shown(Dir) + ": not a directory, and cannot be made one" +
-                   (Dir.empty() ? ""
-                    : ec        ? ": " + hostio::Reason(ec.value())
-                                : ""));
+                   (ec ? ": " + hostio::Reason(ec.value()) : std::string()));
+  std::vector<std::string> names;
+  for (int slot = 1; slot <= Count; ++slot) {
+    char name[32];
+    std::snprintf(name, sizeof name, "ICON%02d.png", slot);
+    names.push_back((std::filesystem::path(Dir) / name).string());
+  }
+  // All refused before any is written.
+  for (const std::string& name : names) CheckNotAnInput(name);
   for (int slot = 1; slot <= Count; ++slot) {
     Canvas canvas{IconSide * Scale, IconSide * Scale, {}};
     canvas.Pixels.resize(size_t(canvas.Width) * canvas.Height);
     PaintSlot(canvas, slot, 0, 0, Scale);
-    char name[32];
-    std::snprintf(name, sizeof name, "ICON%02d.png", slot);
-    Write((std::filesystem::path(Dir) / name).string(), canvas, false);
+    Write(names[slot - 1], canvas, false);
   }
 }
 

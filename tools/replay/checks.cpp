@@ -5,9 +5,11 @@
 
 #include "editor/grid.h"
 #include "editor/palette.h"
+#include "services/mouse.h"
 #include "services/platform/console.h"
 #include "services/platform/dos.h"
 #include "services/platform/graph.h"
+#include "services/platform/mousedriver.h"
 #include "shell/mainloop.h"
 
 using namespace platform;
@@ -56,6 +58,8 @@ std::string BrokenRule() {
   GetTextSettings(text);
   if (text.Font != DefaultFont || text.CharSize != 1 || text.Direction != HorizDir) return "text style";
   if (text.Horiz != LeftText || text.Vert != TopText) return "text justification";
+  // Every handler that hides the cursor to draw shows it again before it returns.
+  if (!MouseVisible || !mousedriver::CursorShown()) return "cursor hidden";
   return CellsBroken();
 }
 

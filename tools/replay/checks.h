@@ -12,8 +12,8 @@ namespace replay {
 constexpr const char* BrokenRuleMark = "tessera-replay: broken between passes: ";
 
 // The drawing-state rule (drawing colour = solid fill colour = CurrentColour, thin solid lines,
-// copy mode, default font at size 1, left/top justification) and every grid cell showing its
-// preview pixel's colour. Empty when all holds.
+// copy mode, default font at size 1, left/top justification), the cursor shown, and every grid
+// cell showing its preview pixel's colour. Empty when all holds.
 std::string BrokenRule();
 
 void InstallChecks();

@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
   }
   std::string text;
   if (!ReadScript(args.Script, text)) {
-    std::cerr << "tessera-replay: cannot read " << args.Script << ": " << std::strerror(errno) << "\n";
+    std::cerr << "tessera-replay: cannot read " << hostio::Shown(args.Script) << ": " << std::strerror(errno) << "\n";
     return 2;
   }
   std::vector<headless::Step> steps;
