@@ -249,6 +249,16 @@ TEST(Save, AKeyWithTheCursorOnOkClosesTheErrorBox) {
   EXPECT_EQ(run.Tones, (Tones{Click, Alert}));
 }
 
+TEST(Save, TheCursorGoesBackWhereSaveWasClicked) {
+  // A click where the cursor then rests is another Save.
+  const ReplayRun named = Replay(SaveClick + "move 100 100\ntype ab\\n\ndown\nup\nmove 100 300\n");
+  EXPECT_EQ(named.Tones, (Tones{Click, Click}));
+  EXPECT_EQ(DifferingOutside(named.Screen, StartScreen(), 360, 171, 621, 184), 0);  // no pencil dot
+  const ReplayRun failed = Replay(SaveClick + "type robot\\n\n" + OkClick + "down\nup\n", TargetIsADirectory);
+  EXPECT_EQ(failed.Tones, (Tones{Click, Alert, Click}));
+  EXPECT_EQ(At(failed.Screen, 360, 334), 4);  // asks for a name again
+}
+
 // Every key code typed as a name: names DOS takes are saved, the others fail with the error box.
 TEST(Save, EveryKeyCodeAsAName) {
   const std::string allowed = "!#$%&'()-@^_`{}~";
