@@ -66,6 +66,7 @@ TEST(QuitBox, NoPutsTheScreenBackPixelForPixel) {
     EXPECT_GT(ink.second, t.left + (t.chars - 1) * 8);
     EXPECT_LT(ink.second, t.left + t.chars * 8);
     EXPECT_EQ(InkColumns(box, 14, t.x1, 357, t.x2, 372).first, -1);
+    EXPECT_NE(InkColumns(box, 14, t.x1, 373, t.x2, 373).first, -1);
   }
 }
 
