@@ -264,6 +264,27 @@ TEST(ClearIcons, YesEmptiesTheSetAndGivesTheStartScreenBack) {
   EXPECT_EQ(run.Tones, Tones(6, Click));
 }
 
+TEST(ClearIcons, TheAnswerIsWhereThePressWas) {
+  struct Case {
+    const char* name;
+    std::string answer;
+    bool cleared;
+  } cases[] = {
+      {"pressed on Yes, released on No", "drag 529 377 590 377\n", true},
+      {"pressed on No, released on Yes", "drag 590 377 529 377\n", false},
+      {"the right edge of Yes", "click 558 377\n", true},
+      {"the left edge of No", "click 559 377\n", false},
+      {"the top left corner of Yes", "click 500 355\n", true},
+      {"the bottom right corner of No", "click 623 399\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReplayRun run = Replay(Keep + ClearAll + c.answer);
+    EXPECT_EQ(BoxShowsNumber(run.Screen, 1), c.cleared);
+    EXPECT_EQ(run.Tones, Tones(3, Click));
+  }
+}
+
 TEST(ClearIcons, TheNameGoesAndTheNextSaveAsksAgainAndWritesAnEmptySet) {
   const ReplayRun run = Replay(Dot(1, 1) + Keep + Save + "type robot\\n\n" + "screenshot named.png\n" + ClearAll + Yes +
                                "screenshot cleared.png\n" + Save + "type empty\\n\n");
