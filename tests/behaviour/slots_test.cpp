@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -18,7 +19,7 @@ const std::pair<int, int> Click{2000, 25};
 
 int At(const Screen& s, int x, int y) { return s[y * 640 + x]; }
 
-// Top-left pixel of slot k's picture, and a point well inside its box.
+// Top-left pixel of slot k's picture, and a click well inside its box.
 int SlotX(int k) { return 359 + 33 * ((k - 1) % 8); }
 int SlotY(int k) { return 189 + 35 * ((k - 1) / 8); }
 std::string ClickSlot(int k) {
