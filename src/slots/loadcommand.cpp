@@ -16,24 +16,12 @@ using namespace platform;
 
 namespace {
 
-void ShowIconFileName() {
-  SetColor(14);
-  SetFillStyle(SolidFill, 1);
-  Bar3D(IconFileBar, 0, true);
-  OutTextXY(362, 174, "Icon File :");
-  OutTextXY(455, 174, IconFileName);
-}
-
 // Every box with its number, covered by the picture where the slot is in use; the box edges
 // also take away the old red frame.
 void RedrawSlots() {
   DrawSlotBoxes();
   for (int16_t k = 1; k <= MaxSlots; ++k) DrawSlot(k, SlotOriginX(k), SlotOriginY(k), true, 0);
-  SetFillStyle(SolidFill, 1);
-  SetColor(14);
-  Bar(SelectedIconBox);
-  SetTextJustify(LeftText, TopText);
-  OutTextXY(194, 61, "1");
+  ShowSelectedNumber(1);
   SelectFirstSlot();
 }
 
@@ -59,8 +47,7 @@ void LoadCommand() {
 
   std::string dir, name, ext;
   SplitPath(chosen, dir, name, ext);
-  IconFileName = name + ext;
-  ShowIconFileName();
+  ShowIconFileName(name + ext);
   SavePath = chosen;
 
   RedrawSlots();

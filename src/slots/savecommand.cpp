@@ -28,14 +28,6 @@ bool Saved(const std::string& Path) {
   return false;
 }
 
-void DrawIconFileBar() {
-  SetColor(14);
-  SetFillStyle(SolidFill, 1);
-  Bar3D(IconFileBar, 0, true);
-  OutTextXY(362, 174, "Icon File :");
-  OutTextXY(455, 174, IconFileName);
-}
-
 // A name of up to eight characters in the red box; a full stop becomes "-", so the user
 // cannot give an extension of their own. The name and the bar change only once it is saved.
 void SaveUnderNewName() {
@@ -57,9 +49,8 @@ void SaveUnderNewName() {
   std::replace(typed.begin(), typed.end(), '.', '-');
   const std::string name = typed + ".IDF";
   if (!Saved(name)) return;
-  IconFileName = name;
   SavePath = name;
-  DrawIconFileBar();
+  ShowIconFileName(name);
 }
 
 }  // namespace

@@ -75,8 +75,10 @@ TEST(Pencil, PaintsTheCellUnderEverySampleUntilTheReleaseOrTheGridsEdge) {
        {{2, 2}, {1, 1}, {32, 32}}},
       {"samples far apart are not joined", DragCells(2, 2, 30, 2, 2), {{2, 2}, {16, 2}, {30, 2}}},
       {"one sample a cell", DragCells(2, 5, 6, 5, 4), {{2, 5}, {3, 5}, {4, 5}, {5, 5}, {6, 5}}},
-      // The sample outside paints the nearest edge cell; back in the grid nothing paints.
-      {"leaving the grid ends the stroke", "move 100 200\ndown\nmove 338 200\nmove 200 250\nup\n", {{9, 13}, {32, 13}}},
+      // Back in the grid with the button still held, nothing paints.
+      {"leaving the grid ends the stroke",
+       "move 100 200\ndown\nmove 330 200\nmove 338 200\nmove 200 250\nup\n",
+       {{9, 13}, {32, 13}}},
       {"the right button changes nothing in a stroke",
        "move 100 200\ndown\ndown right\nmove 150 200\nup right\nmove 200 200\nup\n",
        {{9, 13}, {14, 13}, {19, 13}}},
@@ -95,16 +97,18 @@ TEST(Pencil, PaintsTheCellUnderEverySampleUntilTheReleaseOrTheGridsEdge) {
 }
 
 TEST(Pencil, AStrokeReleasedOverAnotherRegionPaintsAndThenThatRegionAnswers) {
-  // Out of the grid onto a swatch: up to the edge, then the colour under the release.
-  const ReplayRun swatch = Replay("move 300 200\ndown\nmove 400 96\nmove 410 96\nup\n");
+  // Out of the grid onto a swatch: up to the edge, then the colour under the release. Each test
+  // reaches the edge cell inside the grid first: whether the sample that finds the cursor out
+  // paints its nearest edge cell too depends on which of the loop's readings sees the move.
+  const ReplayRun swatch = Replay("move 300 200\ndown\nmove 330 96\nmove 400 96\nmove 410 96\nup\n");
   EXPECT_EQ(PreviewOf(swatch.Screen), With({{29, 13}, {32, 2}}));
   EXPECT_EQ(CurrentColourOf(swatch.Screen), 1);
   EXPECT_EQ(swatch.Tones, Tones{Click});
 
   // Onto the fill button: the fill runs, and takes its own undo copy after the stroke.
-  const ReplayRun fill =
-      Replay(ChooseColour(4) + "move 300 200\ndown\nmove 190 451\nmove 168 451\nup\nscreenshot filled.png\n" +
-             ClickButton(UndoButton));
+  const ReplayRun fill = Replay(
+      ChooseColour(4) + "move 300 200\ndown\nmove 190 395\nmove 190 451\nmove 168 451\nup\nscreenshot filled.png\n" +
+      ClickButton(UndoButton));
   Picture red;
   for (int& c : red.Pixels) c = 4;
   EXPECT_EQ(PreviewOf(fill.Shot("filled.png")), red);
@@ -112,7 +116,7 @@ TEST(Pencil, AStrokeReleasedOverAnotherRegionPaintsAndThenThatRegionAnswers) {
 
   // The stroke puts the cursor back on its last cell: a release without a move after leaving
   // the grid falls there, not on the swatch.
-  const ReplayRun back = Replay("move 300 200\ndown\nmove 400 96\nup\n");
+  const ReplayRun back = Replay("move 300 200\ndown\nmove 330 96\nmove 400 96\nup\n");
   EXPECT_EQ(PreviewOf(back.Screen), With({{29, 13}, {32, 2}}));
   EXPECT_EQ(CurrentColourOf(back.Screen), 0);
   EXPECT_TRUE(back.Tones.empty());
@@ -206,7 +210,7 @@ TEST(Boxes, LeavingTheGridCancelsTheDrag) {
   EXPECT_EQ(swatch.Tones, Tones{Click});
 
   // The cursor is put on the last cell sampled: a press there without a move paints that cell.
-  const ReplayRun cursor = Replay(dot + MoveToCell(5, 5) + "down\nmove 338 200\nup\ndown\nup\n");
+  const ReplayRun cursor = Replay(dot + MoveToCell(5, 5) + "down\nmove 330 200\nmove 338 200\nup\ndown\nup\n");
   EXPECT_EQ(PreviewOf(cursor.Screen), With({{20, 20}, {32, 13}}));
 }
 

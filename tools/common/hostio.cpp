@@ -70,7 +70,7 @@ int OpenInput(const std::string& Path, int& Fd, struct stat& Info) {
   // Looked at before it is opened, so that opening cannot act on a device; checked again after,
   // on what was opened. Without O_NONBLOCK opening a fifo would wait for a writer.
   if (stat(Path.c_str(), &Info) != 0) return errno;
-  if (int Kind = KindOf(Info.st_mode)) return Kind;
+  if (const int kind = KindOf(Info.st_mode)) return kind;
   const int fd = open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return errno;
   const int error = fstat(fd, &Info) != 0 ? errno : KindOf(Info.st_mode);
