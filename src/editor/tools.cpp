@@ -1,15 +1,115 @@
 #include "editor/tools.h"
 
+#include <algorithm>
+
 #include "editor/grid.h"
+#include "editor/palette.h"
+#include "services/drawstate.h"
 #include "services/mouse.h"
 #include "slots/slotpanel.h"
 
+using namespace platform;
+
 std::string CurrentTool = "PENCIL";
 
-// The marker does not move yet.
-void SelectTool(int16_t Button) { (void)Button; }
+namespace {
+
+constexpr const char* ToolNames[] = {"PENCIL", "EMPTYBOX", "FILLBOX"};
+
+// One stroke: the cell under the cursor on every sample, until the release or until the cursor
+// leaves the grid. Samples are not joined; the cursor stays hidden and the cells show the way.
+void PencilStroke() {
+  MouseHide();
+  TakeUndoCopy();
+  GridCell cell;
+  for (;;) {
+    int16_t x, y;
+    MouseGetXY(x, y);
+    cell = CellFromMouse(x, y);
+    PaintCell(cell);
+    if (!MouseInRect(EditGrid) || MouseReleased(LeftButton)) break;
+  }
+  MouseMoveTo(cell.CentreX, cell.CentreY);
+  MouseShow();
+}
+
+void PaintBox(const GridCell& Anchor, const GridCell& End, bool Filled) {
+  const int16_t left = std::min(Anchor.Col, End.Col), right = std::max(Anchor.Col, End.Col);
+  const int16_t top = std::min(Anchor.Row, End.Row), bottom = std::max(Anchor.Row, End.Row);
+  if (Filled) {
+    for (int16_t m = top; m <= bottom; ++m)
+      for (int16_t k = left; k <= right; ++k) PaintCell(CellAt(k, m));
+    return;
+  }
+  for (int16_t k = left; k <= right; ++k) {
+    PaintCell(CellAt(k, top));
+    PaintCell(CellAt(k, bottom));
+  }
+  for (int16_t m = top; m <= bottom; ++m) {
+    PaintCell(CellAt(left, m));
+    PaintCell(CellAt(right, m));
+  }
+}
+
+// A box from the cell of the press to the cell of the release, shown meanwhile by a white XOR
+// rubber band between the two centres. Leaving the grid cancels it: nothing painted, no copy.
+void BoxDrag(bool Filled) {
+  SaveDrawState();
+  MouseHide();
+  int16_t x, y;
+  MouseGetXY(x, y);
+  const GridCell anchor = CellFromMouse(x, y);
+  SetColor(15);
+  SetWriteMode(XORPut);
+  SetLineStyle(SolidLn, 0, ThickWidth);
+  // Each band stays up while the mouse is asked, the next position included, so that the
+  // screen shows it: drawn and taken off again at once, it would never reach a frame.
+  MouseGetXY(x, y);
+  GridCell current = CellFromMouse(x, y);
+  for (;;) {
+    Rectangle(anchor.CentreX, anchor.CentreY, current.CentreX, current.CentreY);
+    const bool done = !MouseInRect(EditGrid) || MouseReleased(LeftButton);
+    GridCell next = current;
+    if (!done) {
+      MouseGetXY(x, y);
+      next = CellFromMouse(x, y);
+    }
+    Rectangle(anchor.CentreX, anchor.CentreY, current.CentreX, current.CentreY);
+    if (done) break;
+    current = next;
+  }
+  if (MouseInRect(EditGrid)) {
+    TakeUndoCopy();
+    MouseGetXY(x, y);
+    current = CellFromMouse(x, y);
+    PaintBox(anchor, current, Filled);
+  }
+  MouseMoveTo(current.CentreX, current.CentreY);
+  RestoreDrawState();
+  CurrentColour = static_cast<int16_t>(GetColor());
+  SetWriteMode(CopyPut);
+  SetLineStyle(SolidLn, 0, NormWidth);
+  MouseShow();
+}
+
+}  // namespace
+
+void SelectTool(int16_t Button) {
+  if (Button < 1 || Button > 3) return;
+  SaveDrawState();
+  SetColor(14);
+  SetFillStyle(SolidFill, 1);
+  Bar(ToolMarkerStrip);
+  SetFillStyle(SolidFill, 12);
+  Bar3D(ToolMarker(Button), 0, true);
+  RestoreDrawState();
+  CurrentTool = ToolNames[Button - 1];
+}
 
 void LeftPanelClick() {
   if (MouseInRect(KeepIconButton)) KeepIcon();
-  // The tools do not draw yet.
+  if (!MouseInRect(EditGrid) || MouseButtons() != 1) return;
+  if (CurrentTool == "PENCIL") PencilStroke();
+  if (CurrentTool == "EMPTYBOX") BoxDrag(false);
+  if (CurrentTool == "FILLBOX") BoxDrag(true);
 }

@@ -9,6 +9,9 @@
 
 constexpr platform::Rect ErrorBoxArea{260, 156, 480, 239};
 constexpr platform::Rect ErrorOkButton{320, 206, 420, 223};
+// The white message fields, for the longer messages and the shorter one.
+constexpr platform::Rect WideMessageField{270, 169, 470, 189};
+constexpr platform::Rect NarrowMessageField{280, 169, 460, 189};
 
 // Draws the box with Message in its white field, sounds AlertBeep and waits until a click or
 // a key press comes with the cursor on OK; then puts the screen back. Expects the cursor hidden

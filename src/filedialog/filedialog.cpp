@@ -1,7 +1,263 @@
 #include "filedialog/filedialog.h"
 
-// The dialog does not open yet.
-bool FileDialog(std::string& FileName, std::string_view) {
-  FileName.clear();
-  return false;
+#include <algorithm>
+
+#include "filedialog/listing.h"
+#include "filedialog/pathentry.h"
+#include "services/beeps.h"
+#include "services/drawstate.h"
+#include "services/mouse.h"
+#include "services/platform/dos.h"
+
+using namespace platform;
+
+int16_t TopEntry = 1, RowsShown = 0;
+bool EndShown = false, PagingBack = false;
+int16_t HighlightRow = 1, HighlightTop = RowTop(1), ChosenEntry = 1;
+int16_t DialogClickState = 1;
+bool CancelChosen = false, LoadChosen = false;
+
+namespace {
+
+// A listing shows this much of its path; putting the line back after a path entry shows one more.
+constexpr size_t ListingPathShown = 38;
+
+void* DialogBackground = nullptr;
+uint32_t DialogBackgroundSize = 0;
+
+void SaveDialogBackground() {
+  MouseHide();
+  DialogBackgroundSize = ImageSize(DialogArea);
+  DialogBackground = GetMem(DialogBackgroundSize);
+  GetImage(DialogArea, DialogBackground);
+  MouseShow();
+}
+
+void RestoreDialogBackground() {
+  MouseHide();
+  PutImage(DialogArea.X1, DialogArea.Y1, DialogBackground, CopyPut);
+  FreeMem(DialogBackground, DialogBackgroundSize);
+  DialogBackground = nullptr;
+  MouseShow();
+}
+
+void ClearListArea() {
+  SetColor(0);
+  SetFillStyle(SolidFill, 15);
+  Bar3D(ListArea, 0, true);
+}
+
+int16_t RowTextY(int16_t Row) { return static_cast<int16_t>(160 + 10 * (Row - 1)); }
+
+void DrawRows() {
+  SetColor(0);
+  for (int16_t row = 1; row <= RowsPerPage; ++row) {
+    const int16_t entry = static_cast<int16_t>(TopEntry + row - 1);
+    if (entry > NameCount) break;
+    OutTextXY(163, RowTextY(row), NameTable[entry]);
+    RowsShown = row;
+    if (entry == NameCount) EndShown = true;
+  }
+}
+
+// A black bar with the name in white; leaves the drawing colour white and the fill solid white.
+void DrawHighlight() {
+  SetColor(0);
+  SetFillStyle(SolidFill, 0);
+  Bar3D(HighlightBar(HighlightTop), 0, false);
+  SetColor(15);
+  OutTextXY(163, HighlightTop + 3, NameTable[ChosenEntry]);
+  SetFillStyle(SolidFill, 15);
+}
+
+// The page at TopEntry, moved on by 8 unless ShowPreviousPage has moved it already.
+void TurnPage() {
+  ClearListArea();
+  if (!PagingBack) TopEntry = static_cast<int16_t>(TopEntry + RowsPerPage);
+  DrawRows();
+  if (HighlightRow > RowsShown) {
+    HighlightRow = 1;
+    HighlightTop = RowTop(1);
+  }
+  ChosenEntry = static_cast<int16_t>(TopEntry + HighlightRow - 1);
+  DrawHighlight();
+}
+
+// The actions of the click areas; each takes the dialog's pattern.
+void UpArrowClick(std::string_view) { ShowPreviousPage(); }
+void DownArrowClick(std::string_view) { ShowNextPage(); }
+void ListClick(std::string_view) {
+  if (FilesFound) PickRow();
+}
+void CancelClick(std::string_view) { CancelChosen = true; }
+void LoadClick(std::string_view) {
+  if (!FilesFound) RefuseBeep();
+  LoadChosen = FilesFound;
+}
+
+struct ClickArea {
+  const Rect& Where;
+  void (*Action)(std::string_view Pattern);
+};
+
+// In the order a click is offered; every area whose test passes acts while the click is untaken.
+const ClickArea ClickAreas[] = {
+    {UpArrowArea, UpArrowClick},   {DownArrowArea, DownArrowClick}, {ListClickArea, ListClick},
+    {NewPathArea, NewPathCommand}, {CancelArea, CancelClick},       {LoadArea, LoadClick},
+};
+
+void WaitForLeftPress() {
+  do {
+    FlushKeyboard();
+  } while (MouseButtons() != 1);
+}
+
+void WaitForAllUp() {
+  do {
+    FlushKeyboard();
+  } while (MouseButtons() != 0);
+}
+
+}  // namespace
+
+bool FileDialog(std::string& FileName, std::string_view Pattern) {
+  std::string pattern(Pattern);
+  for (char& c : pattern)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  SaveDrawState();
+  ClearListing();
+  SaveDialogBackground();
+  MouseHide();
+  DrawDialogWindow();
+  DialogLoop(pattern);
+  if (FilesFound) FileName = ListDirectory + NameTable[ChosenEntry];
+  if (CancelChosen) FileName.clear();
+  const bool chosen = !FileName.empty();
+  RestoreDialogBackground();
+  RestoreDrawState();
+  return chosen;
+}
+
+void DrawDialogWindow() {
+  SetTextStyle(DefaultFont, HorizDir, 1);
+  SetColor(0);
+  SetFillStyle(SolidFill, 15);
+  Bar3D(DialogWindow, 0, true);
+  Line(160, 156, 480, 156);
+  Line(160, 239, 480, 239);
+  Bar3D(ArrowColumn, 0, true);
+  Line(260, 197, 480, 197);
+  Line(268, 189, 293, 189);  // up arrow
+  Line(293, 189, 280, 164);
+  Line(280, 164, 268, 189);
+  Line(268, 205, 293, 205);  // down arrow
+  Line(293, 205, 280, 230);
+  Line(280, 230, 268, 205);
+  Line(390, 239, 390, 197);  // between "Load" and "Cancel"
+  for (int y = 143; y <= 155; y += 3) Line(161, y, 479, y);
+  Bar3D(TitlePlate, 0, true);
+  SetColor(12);
+  OutTextXY(260, 145, "Icon Data Files");
+  SetColor(9);
+  SetTextStyle(SmallFont, HorizDir, 6);
+  OutTextXY(314, 166, "Enter a New Path");
+  OutTextXY(323, 208, "Load");
+  OutTextXY(408, 208, "Cancel");
+  SetTextStyle(DefaultFont, HorizDir, 1);
+  SetColor(0);
+  SetFillStyle(SolidFill, 0);
+  Bar(ShadowBelow);
+  Bar(ShadowRight);
+  SetFillStyle(SolidFill, 15);
+}
+
+void ShowPathLine(std::string_view Pattern, size_t Shown) {
+  SetColor(0);
+  SetFillStyle(SolidFill, 15);
+  Bar3D(PathLine, 0, true);
+  const std::string text = ListDirectory + std::string(Pattern);
+  OutTextXY(164, 245, std::string_view(text).substr(0, Shown));
+}
+
+void ShowListing(std::string_view Pattern) {
+  if (FilesFound) ScanDirectory(Pattern);
+  ClearListArea();
+  if (!FilesFound) OutTextXY(163, 160, "( No Files )");
+  ShowPathLine(Pattern, ListingPathShown);
+  if (FilesFound) ShowFirstPage();
+}
+
+void ShowFirstPage() {
+  TopEntry = 1;
+  RowsShown = 0;
+  EndShown = false;
+  PagingBack = false;
+  DrawRows();
+  HighlightRow = 1;
+  HighlightTop = RowTop(1);
+  ChosenEntry = 1;
+  DrawHighlight();
+}
+
+void ShowNextPage() {
+  if (NameCount <= RowsPerPage || EndShown) {
+    RefuseBeep();
+    return;
+  }
+  MouseHide();
+  TurnPage();
+  MouseShow();
+}
+
+void ShowPreviousPage() {
+  if (NameCount <= RowsPerPage || TopEntry <= 1) {
+    RefuseBeep();
+    return;
+  }
+  MouseHide();
+  EndShown = false;
+  PagingBack = true;
+  TopEntry = static_cast<int16_t>(std::max(1, TopEntry - RowsPerPage));
+  TurnPage();
+  PagingBack = false;
+  MouseShow();
+}
+
+// Rows are tried from the top and every hit acts, so on the line two rows share the lower wins.
+void PickRow() {
+  MouseHide();
+  for (int16_t row = 1; row <= RowsShown; ++row) {
+    if (!MouseInRect(RowArea(row))) continue;
+    const int16_t y = RowTop(row);
+    SetColor(15);
+    SetFillStyle(SolidFill, 15);
+    Bar3D(HighlightBar(HighlightTop), 0, false);
+    SetColor(0);
+    OutTextXY(163, HighlightTop + 3, NameTable[ChosenEntry]);
+    SetFillStyle(SolidFill, 0);
+    Bar3D(HighlightBar(y), 0, false);
+    SetColor(15);
+    OutTextXY(163, y + 3, NameTable[TopEntry + row - 1]);
+    SetFillStyle(SolidFill, 15);
+    HighlightTop = y;
+    ChosenEntry = static_cast<int16_t>(TopEntry + row - 1);
+    HighlightRow = row;
+  }
+  MouseShow();
+}
+
+void DialogLoop(std::string_view Pattern) {
+  StartSearch(Pattern);
+  MouseHide();
+  ShowListing(Pattern);
+  MouseShow();
+  CancelChosen = false;
+  LoadChosen = false;
+  do {
+    DialogClickState = 1;
+    WaitForLeftPress();
+    WaitForAllUp();
+    for (const ClickArea& area : ClickAreas)
+      if (DialogClickState == 1 && MouseInRect(area.Where)) area.Action(Pattern);
+  } while (!CancelChosen && !(LoadChosen && FilesFound));
 }

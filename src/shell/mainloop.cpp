@@ -12,7 +12,6 @@
 
 using namespace platform;
 
-int16_t ClickState = 1;
 bool QuitRequested = false;
 void (*BetweenPasses)() = nullptr;
 

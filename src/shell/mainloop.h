@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-// 1 at the start of every pass; a region is offered the click only while it is 1.
-extern int16_t ClickState;
+#include "services/clickstate.h"
+
 // Set by the quit box; read only by the main loop's end test.
 extern bool QuitRequested;
 

@@ -14,6 +14,8 @@ constexpr platform::Rect NameEntryBox{359, 333, 622, 352};
 // The file Save writes while IconFileName is not "< No Name >".
 extern std::string SavePath;
 
-// Both are actions of the slot panel; Save ends with ClickState 3.
+// Both are actions of the slot panel. Save writes SavePath, or asks for a name first while the
+// set has none; a save that fails says so in an error box and changes nothing. It ends with
+// ClickState 3.
 void SaveCommand();
 void LoadCommand();

@@ -1,6 +1,14 @@
 #include "slots/slotpanel.h"
 
+#include <cstdint>
+
+#include "editor/grid.h"
 #include "editor/palette.h"
+#include "services/beeps.h"
+#include "services/clickstate.h"
+#include "services/drawstate.h"
+#include "services/mouse.h"
+#include "services/platform/dos.h"
 #include "services/platform/graph.h"
 #include "slots/loadsave.h"
 #include "store/iconstore.h"
@@ -10,6 +18,34 @@ using namespace platform;
 int16_t SelectedSlot = 1;
 int16_t SelectionFrameX = 358, SelectionFrameY = 188;
 std::string IconFileName = NoName;
+
+namespace {
+
+void DrawSelectionFrame(int16_t Colour) {
+  SetColor(Colour);
+  Rectangle(SelectionFrameX, SelectionFrameY, SelectionFrameX + 33, SelectionFrameY + 33);
+}
+
+// The first slot whose hit area holds (X, Y); 0 outside them all.
+int16_t SlotAt(int16_t X, int16_t Y) {
+  for (int16_t k = 1; k <= MaxSlots; ++k)
+    if (SlotHitArea(k).Contains(X, Y)) return k;
+  return 0;
+}
+
+void WaitForAllUp() {
+  while (MouseButtons() != 0) {
+  }
+}
+
+// A press inside either answer; the press on the clear-all button that opened the box is still
+// counted, but it lies outside.
+void WaitForClearAnswer() {
+  for (;;)
+    if (MousePressed(LeftButton) && MouseInRect(ClearAnswers)) return;
+}
+
+}  // namespace
 
 void DrawSlotBoxes() {
   const int16_t remembered = CurrentColour;
@@ -29,13 +65,139 @@ void SelectFirstSlot() {
   SelectedSlot = 1;
   SelectionFrameX = 358;
   SelectionFrameY = 188;
-  SetColor(12);
-  Rectangle(SelectionFrameX, SelectionFrameY, SelectionFrameX + 33, SelectionFrameY + 33);
+  DrawSelectionFrame(12);
 }
 
-// The slot boxes and the surround button do not answer yet.
-void SlotPanelClick() {}
-void PaintSurround() {}
-void SelectSlot() {}
-void KeepIcon() {}
-void ClearAllIcons() {}
+void ShowIconFileName(const std::string& Name) {
+  SetColor(14);
+  SetFillStyle(SolidFill, 1);
+  Bar3D(IconFileBar, 0, true);
+  OutTextXY(362, 174, "Icon File :");
+  OutTextXY(455, 174, Name);
+  IconFileName = Name;
+}
+
+void ShowSelectedNumber(int16_t Slot) {
+  SetColor(14);
+  SetFillStyle(SolidFill, 1);
+  Bar(SelectedIconBox);
+  SetTextJustify(LeftText, TopText);
+  OutTextXY(SelectedIconBox.X1, 61, std::to_string(Slot));
+}
+
+// Each test is made whether or not an earlier one acted; Save leaves ClickState at 3, which
+// keeps the slots from answering the same click.
+void SlotPanelClick() {
+  if (MouseInRect(SurroundButton)) PaintSurround();
+  if (MouseInRect(SaveButton)) SaveCommand();
+  if (ClickState == 1 && MouseInRect(SlotArea)) SelectSlot();
+  if (MouseInRect(LoadButton)) LoadCommand();
+  ClickState = 2;
+}
+
+// The ring takes the fill in force, which between handlers is solid CurrentColour.
+void PaintSurround() {
+  SetTextJustify(LeftText, TopText);
+  SaveDrawState();
+  MouseHide();
+  for (const Rect& bar : PreviewSurround) Bar(bar);
+  RestoreDrawState();
+  CurrentColour = GetColor();
+  MouseShow();
+}
+
+// Only the slots in use and the next free one can be selected; no undo copy is taken, so undo
+// afterwards still brings back the picture from before the last edit.
+void SelectSlot() {
+  MouseHide();
+  int16_t x, y;
+  MouseGetXY(x, y);
+  SaveDrawState();
+  const int16_t n = GetSlotCount();
+  const int16_t k = SlotAt(x, y);
+  if (k != 0 && k <= n + 1) {
+    SelectedSlot = k;
+    DrawSelectionFrame(0);
+    SelectionFrameX = static_cast<int16_t>(SlotOriginX(k) - 1);
+    SelectionFrameY = static_cast<int16_t>(SlotOriginY(k) - 1);
+    DrawSelectionFrame(12);
+    ShowSelectedNumber(k);
+    if (k > n) {
+      SetColor(15);
+      SetFillStyle(SolidFill, 15);
+      Bar3D(PreviewArea, 0, true);
+    } else {
+      DrawSlot(k, PreviewArea.X1, PreviewArea.Y1, true, 0);
+    }
+    RebuildGrid();
+  }
+  RestoreDrawState();
+  CurrentColour = GetColor();
+  MouseMoveTo(x, y);
+  MouseShow();
+}
+
+// SelectedSlot is never beyond the next free slot, so the keep always lands.
+void KeepIcon() {
+  ClickBeep();
+  MouseHide();
+  const int16_t n = GetSlotCount();
+  if (SelectedSlot <= n)
+    ReplaceSlot(SelectedSlot, PreviewArea.X1, PreviewArea.Y1);
+  else
+    AppendSlot(SelectedSlot, PreviewArea.X1, PreviewArea.Y1);
+  DrawSlot(SelectedSlot, SlotOriginX(SelectedSlot), SlotOriginY(SelectedSlot), true, 0);
+  MouseShow();
+}
+
+void ClearAllIcons() {
+  MouseHide();
+  ClickBeep();
+  SaveDrawState();
+  const uint32_t size = ImageSize(ClearBox);
+  void* background = GetMem(size);
+  GetImage(ClearBox, background);
+
+  SetFillStyle(SolidFill, 9);
+  SetColor(14);
+  Bar3D(ClearBox, 0, true);
+  Bar3D(ClearYes, 0, true);
+  OutTextXY(372, 373, " Clear Icons ?");
+  OutTextXY(519, 373, "Yes");
+  OutTextXY(580, 373, "No");
+
+  MouseShow();
+  WaitForClearAnswer();
+  ClickBeep();
+  int16_t x, y;
+  MouseGetXY(x, y);
+  MouseHide();
+  const bool yes = ClearYes.Contains(x, y);
+  if (yes) {
+    WaitForAllUp();
+    DrawSlotBoxes();
+    SelectFirstSlot();
+    // The box covers the preview now, so the slots take the blank picture itself rather than
+    // a capture of the screen.
+    for (int16_t slot = 1; slot <= MaxSlots; ++slot) PutSlotImage(slot, BlankImage);
+    SetSlotCount(0);
+    ShowIconFileName(NoName);
+  }
+  WaitForAllUp();
+  PutImage(ClearBox.X1, ClearBox.Y1, background, CopyPut);
+  FreeMem(background, size);
+  if (yes) {
+    SetFillStyle(SolidFill, 15);
+    SetColor(12);
+    Rectangle(PreviewFrame);
+    SetColor(0);
+    Bar3D(PreviewBox, 0, true);
+    RebuildGrid();
+    ShowSelectedNumber(1);
+    ClickState = 2;
+  }
+  RestoreDrawState();
+  CurrentColour = GetColor();
+  MouseMoveTo(x, y);
+  MouseShow();
+}

@@ -16,6 +16,9 @@ constexpr platform::Rect IconFileBar{359, 170, 622, 185};
 constexpr platform::Rect IconSelectionBar{360, 333, 622, 348};
 constexpr platform::Rect PreviewFrame{359, 355, 404, 400};
 constexpr platform::Rect PreviewBox{360, 356, 403, 399};
+// The ring between the preview and the black edge of its box, as the four bars that paint it.
+constexpr platform::Rect PreviewSurround[] = {
+    {361, 357, 402, 361}, {398, 362, 402, 398}, {361, 362, 365, 398}, {366, 394, 398, 398}};
 constexpr platform::Rect SurroundButton{416, 362, 447, 393};
 // In the left panel's header.
 constexpr platform::Rect KeepIconButton{254, 55, 334, 75};
@@ -36,6 +39,13 @@ constexpr platform::Rect SlotBox(int16_t Slot) {
           static_cast<int16_t>(SlotOriginX(Slot) + 32), static_cast<int16_t>(SlotOriginY(Slot) + 32)};
 }
 
+// Where a click selects slot k: the box and the pixel row beneath it, so the rows of hit areas
+// meet without a gap. Neighbours share an edge column; the lower slot number takes it.
+constexpr platform::Rect SlotHitArea(int16_t Slot) {
+  return {static_cast<int16_t>(SlotOriginX(Slot) - 1), static_cast<int16_t>(SlotOriginY(Slot) - 1),
+          static_cast<int16_t>(SlotOriginX(Slot) + 32), static_cast<int16_t>(SlotOriginY(Slot) + 33)};
+}
+
 // The slot 1..32 that "Keep Icon" stores into; at most SlotCount + 1 when it is set.
 extern int16_t SelectedSlot;
 // Top-left corner of the red frame on the selected slot's box edge.
@@ -48,6 +58,12 @@ extern std::string IconFileName;
 void DrawSlotBoxes();
 // Slot 1 selected, its frame drawn in light red.
 void SelectFirstSlot();
+// Shows Name after "Icon File :" and makes it IconFileName. Leaves the fill blue and the drawing
+// colour yellow: callers restore the drawing state.
+void ShowIconFileName(const std::string& Name);
+// The number of the selected slot after "Selected Icon :"; leaves the fill blue and the drawing
+// colour yellow.
+void ShowSelectedNumber(int16_t Slot);
 
 // Offered a click after the release: the surround button, Save, the slots, Load.
 void SlotPanelClick();

@@ -102,6 +102,22 @@ void LoadIconFile(std::string_view Name) {
   TakeIconFileBytes(bytes.data(), moved);
 }
 
+int16_t LoadWholeIconFile(std::string_view Name) {
+  platform::PendingIoError();  // not ours
+  platform::DosFile file;
+  platform::OpenFile(file, Name, platform::FileAccess::ReadOnly);
+  if (int16_t error = platform::PendingIoError()) return error;
+  IconFileImage bytes;
+  uint16_t moved = 0;
+  platform::ReadBlock(file, bytes.data(), IconFileSize, moved);
+  const int16_t error = platform::PendingIoError();
+  platform::CloseFile(file);
+  platform::PendingIoError();
+  if (error != 0) return error;
+  TakeIconFileBytes(bytes.data(), moved);
+  return 0;
+}
+
 int16_t SaveIconFile(std::string_view Name) {
   if (Name.empty()) return 0;
   platform::PendingIoError();  // not ours

@@ -30,6 +30,10 @@ void FreeSlots();
 // Reads a set. A failed open sets SlotCount to 0 and leaves the pictures alone. A short file
 // is read as far as it goes: what it does not reach keeps its content.
 void LoadIconFile(std::string_view Name);
+// Reads a set as LoadIconFile does, but only a file that opens and reads without an error
+// replaces it; otherwise nothing of the store changes. 0, or the DOS code of the failed step.
+// A short file is no error: it is taken as far as it goes.
+int16_t LoadWholeIconFile(std::string_view Name);
 // Writes the whole set; the old file, if any, is replaced only once all of it is written.
 // Returns 0, or the DOS code of the step that failed (the old file then stays as it was).
 // An empty Name writes nothing.

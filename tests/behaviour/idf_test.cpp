@@ -1,20 +1,13 @@
 // The idf tool, run as a program: round trips through text art and PNG pictures, the info
 // report, and a clear message and no output file for every kind of faulty input.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "idf_fixture.h"
 #include "pngio.h"
 #include "store/iconimage.h"
 
@@ -22,101 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t SetSize = 16577;
-
-struct Result {
-  int Status = -1;
-  std::string Out, Err;
-};
-
-class IdfTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "idf-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    Dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!Dir.empty()) fs::remove_all(Dir, ignored);
-  }
-
-  std::string At(const std::string& Name) const { return (fs::path(Dir) / Name).string(); }
-
-  // Runs idf in the scratch directory, without a shell.
-  Result Idf(const std::vector<std::string>& Args) const {
-    const std::string out = At(".out"), err = At(".err");
-    const pid_t child = fork();
-    if (child == 0) {
-      if (chdir(Dir.c_str()) != 0) _exit(127);
-      dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-      dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-      std::vector<char*> argv{const_cast<char*>(TESSERA_IDF_TOOL)};
-      for (const std::string& a : Args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(TESSERA_IDF_TOOL, argv.data());
-      _exit(127);
-    }
-    int raw = 0;
-    waitpid(child, &raw, 0);
-    Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(".out"), Read(".err")};
-    fs::remove(out);
-    fs::remove(err);
-    return r;
-  }
-
-  void Write(const std::string& Name, const std::string& Bytes) const {
-    std::ofstream(At(Name), std::ios::binary) << Bytes;
-  }
-  std::string Read(const std::string& Name) const {
-    std::ifstream in(At(Name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  std::vector<std::string> Listing() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(Dir)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  // An RGBA PNG of any colours, for pictures idf did not make.
-  void WriteRgba(const std::string& Name, int W, int H, const std::vector<uint32_t>& Rgba) const {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = W;
-    image.height = H;
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> bytes;
-    for (uint32_t p : Rgba)
-      for (int shift : {24, 16, 8, 0}) bytes.push_back(uint8_t(p >> shift));
-    ASSERT_TRUE(png_image_write_to_file(&image, At(Name).c_str(), 0, bytes.data(), 0, nullptr));
-  }
-
-  std::string Dir;
-};
-
-// A set as idf writes it: pictures in slots 1..Count, blank slots after, reserved bytes 0.
-std::string CanonicalSet(int Count, unsigned Seed) {
-  std::mt19937 random(Seed);
-  std::string bytes(1, char(Count));
-  for (int slot = 1; slot <= 32; ++slot) {
-    IconImage block = BlankImage;
-    if (slot <= Count) {
-      IconPixels pixels;
-      for (auto& p : pixels) p = uint8_t(random() & 15);
-      EncodeIcon(pixels, block);
-    }
-    bytes.append(block.begin(), block.end());
-  }
-  return bytes;
-}
-
-IconPixels SlotPixels(const std::string& Set, int Slot) {
-  IconImage block;
-  std::copy_n(Set.begin() + 1 + (Slot - 1) * 518, 518, block.begin());
-  return DecodeIcon(block);
-}
+using Result = IdfResult;
 
 std::string TextIcon(int Slot, char Colour, const std::string& Name = "x") {
   std::string text = "icon " + std::to_string(Slot) + " " + Name + "\n";
@@ -292,7 +191,7 @@ TEST_F(IdfTest, FaultyInputsAreNamedAndLeaveNoOutput) {
   const Case cases[] = {
       {{"export", "SHORT.IDF", "OUT.png"}, {"SHORT.IDF: 16000 bytes"}},
       {{"export", "LONG.IDF", "OUT.png"}, {"LONG.IDF: 16578 bytes"}},
-      {{"export", "MISSING.IDF", "OUT.png"}, {"MISSING.IDF: no such file"}},
+      {{"export", "MISSING.IDF", "OUT.png"}, {"MISSING.IDF: No such file or directory"}},
       {{"export", "folder", "OUT.png"}, {"folder: not a regular file"}},
       {{"to-text", "SHORT.IDF", "-o", "OUT.txt"}, {"SHORT.IDF: 16000 bytes"}},
       {{"export", "SET.IDF", "nodir/OUT.png"}, {"nodir/OUT.png"}},
@@ -316,7 +215,7 @@ TEST_F(IdfTest, FaultyInputsAreNamedAndLeaveNoOutput) {
       {{"from-text", "cut.txt", "-o", "OUT.IDF"}, {"cut.txt:6: icon 1 ends after 5 rows"}},
       {{"from-text", "header.txt", "-o", "OUT.IDF"}, {"header.txt:1: expected a header"}},
       {{"from-text", "name.txt", "-o", "OUT.IDF"}, {"name.txt:1: expected a header"}},
-      {{"from-text", "missing.txt", "-o", "OUT.IDF"}, {"missing.txt: no such file"}},
+      {{"from-text", "missing.txt", "-o", "OUT.IDF"}, {"missing.txt: No such file or directory"}},
       {{"export", "SET.IDF", "OUT.png", "--scale", "0"}, {"--scale"}, 2},
       {{"export", "SET.IDF", "OUT.png", "--scale", "65"}, {"--scale"}, 2},
       {{"export", "SET.IDF", "OUT.png", "--scale", "two"}, {"--scale"}, 2},

@@ -27,7 +27,9 @@ std::string ReadAll(const fs::path& p) {
 // Kept for the whole test program: a test may read a run's files after the run.
 std::string NewFolder() {
   static std::vector<std::unique_ptr<ScratchFolder>> folders;
-  folders.push_back(std::make_unique<ScratchFolder>("tessera-replay"));
+  // An 8.3 name: the program names it in full, and an alias would be numbered among the
+  // other tests' folders, which come and go while it runs.
+  folders.push_back(std::make_unique<ScratchFolder>("R"));
   return folders.back()->Path;
 }
 
@@ -45,7 +47,7 @@ std::vector<uint8_t> ReadScreen(const std::string& Path) {
   return screen;
 }
 
-std::vector<uint8_t> ReplayRun::Shot(const std::string& file) const { return ReadScreen(Dir + "/" + file); }
+std::vector<uint8_t> ReplayRun::Shot(const std::string& file) const { return ReadScreen(WorkDir + "/" + file); }
 
 ReplayRun Replay(const std::string& Script, const ReplayOptions& Options) {
   ReplayRun run;
@@ -53,10 +55,15 @@ ReplayRun Replay(const std::string& Script, const ReplayOptions& Options) {
   const fs::path dir = run.Dir;
   if (Options.InterfaceIcons) fs::copy_file(fs::path(TESSERA_BIN_DIR) / "TESSERA.IDF", dir / "TESSERA.IDF");
   if (Options.Prepare) Options.Prepare(run.Dir);
+  run.WorkDir = Options.WorkIn.empty() ? run.Dir : (dir / Options.WorkIn).string();
+  if (!Options.WorkIn.empty() && Options.InterfaceIcons)
+    fs::copy_file(dir / "TESSERA.IDF", fs::path(run.WorkDir) / "TESSERA.IDF");
   std::ofstream(dir / "script.txt", std::ios::binary) << Script;
-  std::string command = "cd '" + run.Dir + "' && '" TESSERA_REPLAY "' --screen screen.png --tones tones.txt";
+  const std::string at = "'" + run.Dir + "/";
+  std::string command =
+      "cd '" + run.WorkDir + "' && '" TESSERA_REPLAY "' --screen " + at + "screen.png' --tones " + at + "tones.txt'";
   for (const std::string& flag : Options.Flags) command += " " + flag;
-  command += " script.txt > out.txt 2> err.txt";
+  command += " " + at + "script.txt' > " + at + "out.txt' 2> " + at + "err.txt'";
   const int raw = std::system(command.c_str());
   run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   run.Out = ReadAll(dir / "out.txt");
@@ -64,7 +71,9 @@ ReplayRun Replay(const std::string& Script, const ReplayOptions& Options) {
   run.Screen = ReadScreen((dir / "screen.png").string());
   std::istringstream tones(ReadAll(dir / "tones.txt"));
   for (int hz, ms; tones >> hz >> ms;) run.Tones.emplace_back(hz, ms);
-  if (run.Err.find(replay::BrokenRuleMark) != std::string::npos) ADD_FAILURE() << run.Err;
+  if (run.Err.find(replay::BrokenRuleMark) != std::string::npos ||
+      run.Err.find(replay::BrokenAtQuitMark) != std::string::npos)
+    ADD_FAILURE() << run.Err;
   return run;
 }
 
@@ -78,4 +87,16 @@ int DifferingPixels(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B
   int n = 0;
   for (size_t i = 0; i < A.size(); ++i) n += A[i] != B[i];
   return n;
+}
+
+std::pair<int, int> InkColumns(const std::vector<uint8_t>& Screen, int C, int X1, int Y1, int X2, int Y2) {
+  int left = -1, right = -1;
+  if (Screen.size() != 640u * 480u) return {left, right};
+  for (int x = X1; x <= X2; ++x)
+    for (int y = Y1; y <= Y2; ++y)
+      if (Screen[y * 640 + x] == C) {
+        if (left < 0) left = x;
+        right = x;
+      }
+  return {left, right};
 }

@@ -12,7 +12,8 @@ struct ReplayRun {
   std::string Out, Err;
   std::vector<uint8_t> Screen;  // 640 x 480 colour numbers, empty when none was written
   std::vector<std::pair<int, int>> Tones;
-  std::string Dir;  // the folder it ran in, removed when the test program ends
+  std::string Dir;      // the folder made for it, removed when the test program ends
+  std::string WorkDir;  // the folder it ran in: Dir, or the one inside it the options named
 
   int Pixel(int x, int y) const { return Screen.empty() ? -1 : Screen[y * 640 + x]; }
   // Reads another screenshot the script wrote in its folder.
@@ -20,12 +21,14 @@ struct ReplayRun {
 };
 
 struct ReplayOptions {
-  std::vector<std::string> Flags;                            // e.g. --no-vga
+  std::vector<std::string> Flags = {};                       // e.g. --no-vga
   bool InterfaceIcons = true;                                // copy the built TESSERA.IDF into the folder
   std::function<void(const std::string& Dir)> Prepare = {};  // anything else the folder should hold
+  std::string WorkIn = {};  // a folder inside it, made by Prepare, to run in (TESSERA.IDF is copied there)
 };
 
-// Also fails the running test when the replay reports a rule broken between main-loop passes.
+// Also fails the running test when the replay reports a rule broken between main-loop passes or
+// at a confirmed quit.
 ReplayRun Replay(const std::string& Script, const ReplayOptions& Options = {});
 
 // The screen a script that only starts the program leaves (cached).
@@ -36,3 +39,7 @@ std::vector<uint8_t> ReadScreen(const std::string& Path);
 
 // Count of pixels where two screens differ.
 int DifferingPixels(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B);
+
+// The leftmost and rightmost columns holding colour C in the band Y1..Y2 from X1 to X2, both
+// included; -1, -1 when there is none.
+std::pair<int, int> InkColumns(const std::vector<uint8_t>& Screen, int C, int X1, int Y1, int X2, int Y2);

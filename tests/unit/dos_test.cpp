@@ -463,6 +463,31 @@ TEST(DosHeap, BlocksAreCounted) {
   EXPECT_EQ(HeapInUse(), Start);
 }
 
+TEST(DosHeap, AHeapOfAGivenSizeGivesNoMoreThanItHolds) {
+  const size_t start = HeapInUse();
+  SetHeapSize(start + 1000);
+  EXPECT_EQ(MaxAvail(), 1000u);
+  void* A = GetMem(600);
+  EXPECT_EQ(MaxAvail(), 400u);
+  int code = -1;
+  try {
+    GetMem(401);
+  } catch (const ProgramHalt& Halt) {
+    code = Halt.ExitCode;
+  }
+  EXPECT_EQ(code, 203);
+  void* B = GetMem(400);
+  EXPECT_EQ(MaxAvail(), 0u);
+  FreeMem(A, 600);
+  FreeMem(B, 400);
+  EXPECT_EQ(MaxAvail(), 1000u);
+  void* C = GetMem(10);
+  SetHeapSize(start + 5);  // more in use than that already: nothing left, no wrap-around
+  EXPECT_EQ(MaxAvail(), 0u);
+  FreeMem(C, 10);
+  SetHeapSize(SIZE_MAX);
+}
+
 TEST(DosHeap, ExhaustionEndsTheProgramWith203) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitiser stops on an impossible allocation by itself";

@@ -2,12 +2,9 @@
 // saving (and never losing the old file to a failed save), and the slot operations on the screen.
 #include "store/iconstore.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -19,9 +16,11 @@
 #include <sstream>
 #include <string>
 
+#include "child.h"
 #include "services/platform/backend_headless.h"
 #include "services/platform/dos.h"
 #include "services/platform/graph.h"
+#include "sets.h"
 
 namespace {
 
@@ -86,19 +85,6 @@ class StoreTest : public ::testing::Test {
   std::filesystem::path Root, Previous;
   size_t HeapBefore = 0;
 };
-
-// A set file: the count byte and 32 random pictures, header 31, 31, reserved bytes random too.
-std::string RandomSet(uint8_t Count, unsigned Seed) {
-  std::mt19937 random(Seed);
-  std::string bytes(IconFileSize, '\0');
-  bytes[0] = static_cast<char>(Count);
-  for (int slot = 0; slot < MaxSlots; ++slot) {
-    char* block = bytes.data() + 1 + slot * ImageBlockSize;
-    for (int i = 0; i < ImageBlockSize; ++i) block[i] = static_cast<char>(random());
-    block[0] = 31, block[1] = 0, block[2] = 31, block[3] = 0;
-  }
-  return bytes;
-}
 
 IconImage RandomPicture(unsigned Seed) {
   std::mt19937 random(Seed);
@@ -341,6 +327,37 @@ TEST_F(StoreTest, AFailedOpenEmptiesTheSetButKeepsThePictures) {
   EXPECT_EQ(LoadStatus, 0);
 }
 
+TEST_F(StoreTest, AWholeLoadThatCannotOpenOrReadItsFileChangesNothing) {
+  Write("NOTADIR", "x");
+  std::filesystem::create_directory("DIR.IDF");
+  struct Case {
+    const char* Name;
+    int16_t Status;
+  };
+  const Case cases[] = {{"MISSING.IDF", platform::doserrFileNotFound},
+                        {"NODIR\\SET.IDF", platform::doserrPathNotFound},
+                        {"NOTADIR\\SET.IDF", platform::doserrPathNotFound},
+                        {"A:\\SET.IDF", platform::doserrDriveNotReady},
+                        {"DIR.IDF", platform::doserrAccessDenied},
+                        // Opens as a regular file, but reading its first bytes fails.
+                        {"C:\\PROC\\SELF\\MEM", platform::doserrDiskRead}};
+  const std::string file = RandomSet(8, 14);
+  Write("SET.IDF", file);
+  LoadIconFile("SET.IDF");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(LoadWholeIconFile(c.Name), c.Status);
+    EXPECT_EQ(StoreBytes(), file);
+  }
+  const std::string fresh = RandomSet(3, 15);
+  Write("SHORT.IDF", fresh.substr(0, 600));
+  EXPECT_EQ(LoadWholeIconFile("SHORT.IDF"), 0);
+  EXPECT_EQ(StoreBytes(), fresh.substr(0, 600) + file.substr(600));
+  Write("NEW.IDF", fresh);
+  EXPECT_EQ(LoadWholeIconFile("NEW.IDF"), 0);
+  EXPECT_EQ(StoreBytes(), fresh);
+}
+
 TEST_F(StoreTest, AFailedSaveReportsItsCodeAndLeavesTheOldFileAlone) {
   const std::string old = RandomSet(3, 15);
   Write("OLD.IDF", old);
@@ -422,30 +439,6 @@ struct stat StatOf(const std::string& Name) {
   struct stat info {};
   EXPECT_EQ(stat(Name.c_str(), &info), 0) << Name;
   return info;
-}
-
-// Runs Body in a child process, as the unprivileged user nobody when the tests run as root (who
-// may write anything), and gives its exit status, or -signal when it was killed.
-int InChild(const std::function<int()>& Body, bool Unprivileged) {
-  const pid_t child = fork();
-  if (child == 0) {
-    if (Unprivileged && geteuid() == 0) {
-      const passwd* nobody = getpwnam("nobody");
-      if (!nobody || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
-        _exit(99);
-    }
-    _exit(Body());
-  }
-  int raw = 0;
-  waitpid(child, &raw, 0);
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? -WTERMSIG(raw) : -100;
-}
-
-void GiveToNobody(const std::string& Name) {
-  if (geteuid() != 0) return;
-  const passwd* nobody = getpwnam("nobody");
-  ASSERT_NE(nobody, nullptr);
-  ASSERT_EQ(chown(Name.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
 }
 
 TEST_F(StoreTest, ASaveKeepsTheOldFilesModeAndOwner) {

@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "checks.h"
-#include "graph_fixture.h"
 #include "editor/palette.h"
+#include "graph_fixture.h"
 #include "script.h"
+#include "services/mouse.h"
 
 namespace {
 
@@ -26,13 +27,27 @@ std::string Describe(const std::vector<Step>& steps) {
   std::string out;
   for (const Step& s : steps) {
     switch (s.What) {
-      case Kind::Move: out += "m" + std::to_string(s.X) + "," + std::to_string(s.Y) + " "; break;
-      case Kind::Button: out += std::string(s.Down ? "d" : "u") + (s.Button ? "R " : "L "); break;
-      case Kind::Key: out += "k" + std::to_string(s.Code) + " "; break;
-      case Kind::ExtendedKey: out += "x" + std::to_string(s.Code) + " "; break;
-      case Kind::Close: out += "c "; break;
-      case Kind::Screenshot: out += "s:" + s.File + " "; break;
-      case Kind::End: out += "e "; break;
+      case Kind::Move:
+        out += "m" + std::to_string(s.X) + "," + std::to_string(s.Y) + " ";
+        break;
+      case Kind::Button:
+        out += std::string(s.Down ? "d" : "u") + (s.Button ? "R " : "L ");
+        break;
+      case Kind::Key:
+        out += "k" + std::to_string(s.Code) + " ";
+        break;
+      case Kind::ExtendedKey:
+        out += "x" + std::to_string(s.Code) + " ";
+        break;
+      case Kind::Close:
+        out += "c ";
+        break;
+      case Kind::Screenshot:
+        out += "s:" + s.File + " ";
+        break;
+      case Kind::End:
+        out += "e ";
+        break;
     }
   }
   return out;
@@ -92,7 +107,8 @@ class BetweenPasses : public GraphTest {};
 
 TEST_F(BetweenPasses, TheCheckNamesEachBrokenRule) {
   using namespace platform;
-  // A white grid over a white preview, as the main screen starts.
+  // A white grid over a white preview, as the main screen starts, and the cursor shown.
+  MouseInit();
   SetFillStyle(SolidFill, 15);
   Bar(14, 80, 334, 400);
   Bar(366, 362, 397, 393);
@@ -115,6 +131,7 @@ TEST_F(BetweenPasses, TheCheckNamesEachBrokenRule) {
       {"xor", [] { SetWriteMode(XORPut); }, "write mode"},
       {"font", [] { SetTextStyle(SmallFont, HorizDir, 6); }, "text style"},
       {"justify", [] { SetTextJustify(CenterText, CenterText); }, "text justification"},
+      {"cursor", [] { MouseHide(); }, "cursor hidden"},
       {"cell", [] { PutPixel(20, 85, 3); }, "cell (1,1) shows colour 3"},
       {"preview", [] { PutPixel(397, 393, 0); }, "cell (32,32) shows colour 15"},
   };
@@ -127,11 +144,29 @@ TEST_F(BetweenPasses, TheCheckNamesEachBrokenRule) {
     SetWriteMode(CopyPut);
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetTextJustify(LeftText, TopText);
+    MouseShow();
     PutPixel(20, 85, 15);
     PutPixel(397, 393, 15);
     settle();
     EXPECT_EQ(replay::BrokenRule(), "");
   }
+}
+
+TEST(AtQuit, EachLeftoverOfTheRunIsNamed) {
+  const replay::EndState clean{0, false, 3, 7, 0};
+  EXPECT_EQ(replay::BrokenAtQuit(clean), "");
+  struct Case {
+    const char* name;
+    replay::EndState end;
+    const char* says;
+  } cases[] = {
+      {"a block still taken", {518, false, 3, 7, 0}, "518 heap bytes still in use"},
+      {"graphics left open", {0, true, 3, 7, 0}, "graphics mode still open"},
+      {"another text mode", {0, false, 1, 7, 0}, "text mode 1"},
+      {"another text colour", {0, false, 3, 14, 0}, "text colour 14 on 0"},
+      {"another background", {0, false, 3, 7, 1}, "text colour 7 on 1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(replay::BrokenAtQuit(c.end), c.says) << c.name;
 }
 
 }  // namespace

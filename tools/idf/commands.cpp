@@ -1,12 +1,15 @@
 #include "commands.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <map>
 #include <set>
 
+#include "hostio.h"
 #include "setfile.h"
 #include "sheets.h"
 #include "store/iconstore.h"
@@ -31,7 +34,7 @@ CommandLine Split(const Arguments& Args, const std::set<std::string>& Flags, con
       if (i + 1 >= Args.size()) throw UsageError(arg + " needs a value");
       line.Values[arg] = Args[++i];
     } else if (arg.size() > 1 && arg[0] == '-') {
-      throw UsageError("unknown option " + arg);
+      throw UsageError("unknown option " + hostio::ShownText(arg));
     } else {
       line.Plain.push_back(arg);
     }
@@ -46,7 +49,8 @@ int ScaleOption(const CommandLine& Line) {
   const bool digits = !text.empty() && text.size() <= 3 && text.find_first_not_of("0123456789") == std::string::npos;
   const int scale = digits ? std::stoi(text) : 0;
   if (scale < 1 || scale > MaxScale)
-    throw UsageError("--scale takes a whole number from 1 to " + std::to_string(MaxScale) + ", not '" + text + "'");
+    throw UsageError("--scale takes a whole number from 1 to " + std::to_string(MaxScale) + ", not '" +
+                     hostio::ShownText(text) + "'");
   return scale;
 }
 
@@ -92,14 +96,32 @@ void StoreIcons(const std::vector<IconPixels>& Icons) {
   SetSlotCount(static_cast<int16_t>(Icons.size()));
 }
 
+// The output of import comes first; a PNG there is a picture given as the output by mistake.
+void CheckNotAPicture(const std::string& Path) {
+  const std::string name = hostio::Shown(Path);
+  const std::string hint = ", but the output of import is an icon data file, named first: import OUT.IDF IN.png...";
+  std::string tail = Path.substr(Path.size() < 4 ? 0 : Path.size() - 4);
+  std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (tail == ".png") throw IdfError(name + ": named as a PNG picture" + hint);
+  int fd = -1;
+  struct stat info;
+  if (hostio::OpenInput(Path, fd, info) != 0) return;  // nothing to lose there, or the write will say why
+  std::vector<uint8_t> start;
+  hostio::ReadUpTo(fd, 8, start);
+  close(fd);
+  static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (start.size() == 8 && std::equal(start.begin(), start.end(), signature))
+    throw IdfError(name + ": is a PNG picture" + hint);
+}
+
 }  // namespace
 
 int CommandInfo(const Arguments& Args) {
   const CommandLine line = Split(Args, {}, {});
   if (line.Plain.size() != 1) throw UsageError("info takes one file");
-  const std::string& path = line.Plain[0];
-  const std::vector<uint8_t> bytes = ReadHostPrefix(path, IconFileSize);
-  const auto size = std::filesystem::file_size(path);
+  const std::string path = hostio::Shown(line.Plain[0]);
+  uint64_t size = 0;
+  const std::vector<uint8_t> bytes = ReadHostPrefix(line.Plain[0], IconFileSize, &size);
   bool good = size == IconFileSize;
   std::cout << path << "\n  size:    " << size << " bytes"
             << (good ? " (right for an icon data file)"
@@ -140,6 +162,7 @@ int CommandExport(const Arguments& Args) {
 int CommandImport(const Arguments& Args) {
   const CommandLine line = Split(Args, {"--nearest", "--sheet"}, {});
   if (line.Plain.size() < 2) throw UsageError("import takes an output file and one or more PNG files");
+  CheckNotAPicture(line.Plain[0]);
   std::vector<IconPixels> icons;
   for (size_t i = 1; i < line.Plain.size(); ++i)
     ImportPicture(line.Plain[i], line.Flags.count("--sheet") != 0, line.Flags.count("--nearest") != 0, icons);

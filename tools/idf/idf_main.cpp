@@ -1,8 +1,12 @@
 // idf: icon data files on the host. See Usage below.
+#include <cerrno>
+#include <cstring>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "commands.h"
+#include "hostio.h"
 #include "setfile.h"
 
 namespace {
@@ -28,7 +32,7 @@ int Run(const std::string& Command, const Arguments& Args) {
     std::cout << Usage;
     return 0;
   }
-  throw UsageError("unknown command '" + Command + "'");
+  throw UsageError("unknown command '" + hostio::ShownText(Command) + "'");
 }
 
 }  // namespace
@@ -43,6 +47,9 @@ int main(int argc, char** argv) {
   } catch (const UsageError& e) {
     std::cerr << "idf: " << e.what() << "\n" << Usage;
     return 2;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "idf: " << std::strerror(ENOMEM) << "\n";
+    return 1;
   } catch (const std::exception& e) {
     std::cerr << "idf: " << e.what() << "\n";
     return 1;

@@ -1,57 +1,76 @@
 #include "setfile.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <iostream>
 
+#include "hostio.h"
 #include "store/iconstore.h"
 
 namespace {
 
-std::string SystemError(const std::string& Path, const std::string& What) {
-  return Path + ": " + What + ": " + std::strerror(errno);
+struct Input {
+  std::string Path;
+  struct stat Info;
+};
+
+std::vector<Input>& Inputs() {
+  static std::vector<Input> inputs;
+  return inputs;
+}
+
+// Closes the descriptor however the read ends.
+struct OpenFile {
+  int Fd;
+  ~OpenFile() { close(Fd); }
+};
+
+std::string SizeMessage(const std::string& Path, uint64_t Size) {
+  return hostio::Shown(Path) + ": " + std::to_string(Size) + " bytes; an icon data file has " +
+         std::to_string(IconFileSize);
 }
 
 }  // namespace
 
-std::vector<uint8_t> ReadHostPrefix(const std::string& Path, size_t Limit) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(Path, ec);
-  if (ec || !std::filesystem::exists(status)) throw IdfError(Path + ": no such file");
-  if (!std::filesystem::is_regular_file(status)) throw IdfError(Path + ": not a regular file");
-  std::ifstream in(Path, std::ios::binary);
-  if (!in) throw IdfError(SystemError(Path, "cannot open"));
+int OpenHostInput(const std::string& Path) {
+  int fd = -1;
+  struct stat info;
+  if (const int error = hostio::OpenInput(Path, fd, info))
+    throw IdfError(hostio::Shown(Path) + ": " + hostio::Reason(error));
+  Inputs().push_back({Path, info});
+  return fd;
+}
+
+std::vector<uint8_t> ReadHostPrefix(const std::string& Path, size_t Limit, uint64_t* Size) {
+  const OpenFile file{OpenHostInput(Path)};
+  if (Size) *Size = uint64_t(Inputs().back().Info.st_size);
   std::vector<uint8_t> bytes;
-  char chunk[65536];
-  while (in && bytes.size() < Limit) {
-    in.read(chunk, static_cast<std::streamsize>(std::min(sizeof chunk, Limit - bytes.size())));
-    bytes.insert(bytes.end(), chunk, chunk + in.gcount());
-  }
-  if (in.bad()) throw IdfError(SystemError(Path, "cannot read"));
+  if (const int error = hostio::ReadUpTo(file.Fd, Limit, bytes))
+    throw IdfError(hostio::Shown(Path) + ": cannot read: " + hostio::Reason(error));
   return bytes;
 }
 
 std::vector<uint8_t> ReadHostFile(const std::string& Path, size_t MaxBytes) {
   std::vector<uint8_t> bytes = ReadHostPrefix(Path, MaxBytes + 1);
-  if (bytes.size() > MaxBytes) throw IdfError(Path + ": too large (more than " + std::to_string(MaxBytes) + " bytes)");
+  if (bytes.size() > MaxBytes)
+    throw IdfError(hostio::Shown(Path) + ": too large (more than " + std::to_string(MaxBytes) + " bytes)");
   return bytes;
 }
 
+void CheckNotAnInput(const std::string& Path) {
+  struct stat info;
+  if (!hostio::Identify(Path, info)) return;
+  for (const Input& input : Inputs())
+    if (hostio::SameFile(info, input.Info))
+      throw IdfError(hostio::Shown(Path) + ": is the same file as the input " + hostio::Shown(input.Path) +
+                     "; the output must be another file");
+}
+
 void WriteHostFile(const std::string& Path, const void* Data, size_t Size) {
-  const std::string temp = Path + ".tmp";
-  std::FILE* out = std::fopen(temp.c_str(), "wb");
-  if (out == nullptr) throw IdfError(SystemError(Path, "cannot create"));
-  std::string failure;
-  if (std::fwrite(Data, 1, Size, out) != Size) failure = SystemError(Path, "cannot write");
-  if (std::fclose(out) != 0 && failure.empty()) failure = SystemError(Path, "cannot write");
-  if (failure.empty() && std::rename(temp.c_str(), Path.c_str()) != 0) failure = SystemError(Path, "cannot write");
-  if (failure.empty()) return;
-  std::remove(temp.c_str());
-  throw IdfError(failure);
+  CheckNotAnInput(Path);
+  if (const int error = hostio::WriteOutput(Path, Data, Size))
+    throw IdfError(hostio::Shown(Path) + ": cannot write: " + hostio::Reason(error));
 }
 
 void StartEmptySet() {
@@ -61,22 +80,21 @@ void StartEmptySet() {
 }
 
 int LoadSetFile(const std::string& Path) {
+  const OpenFile file{OpenHostInput(Path)};
   // Anything but the exact size is refused, however large, before it is read.
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(Path, ec);
-  if (!ec && size != IconFileSize)
-    throw IdfError(Path + ": " + std::to_string(size) + " bytes; an icon data file has " +
-                   std::to_string(IconFileSize));
-  const std::vector<uint8_t> bytes = ReadHostFile(Path, IconFileSize);
-  if (bytes.size() != IconFileSize)
-    throw IdfError(Path + ": " + std::to_string(bytes.size()) + " bytes; an icon data file has " +
-                   std::to_string(IconFileSize));
+  struct stat info;
+  if (fstat(file.Fd, &info) != 0) throw IdfError(hostio::Shown(Path) + ": " + hostio::Reason(errno));
+  if (uint64_t(info.st_size) != IconFileSize) throw IdfError(SizeMessage(Path, uint64_t(info.st_size)));
+  std::vector<uint8_t> bytes;
+  if (const int error = hostio::ReadUpTo(file.Fd, IconFileSize + 1, bytes))
+    throw IdfError(hostio::Shown(Path) + ": cannot read: " + hostio::Reason(error));
+  if (bytes.size() != IconFileSize) throw IdfError(SizeMessage(Path, bytes.size()));
   StartEmptySet();
   TakeIconFileBytes(bytes.data(), bytes.size());
   const int count = GetSlotCount();
   if (count <= MaxSlots) return count;
-  std::cerr << "idf: " << Path << ": count byte " << count << " is above " << MaxSlots << "; taking all " << MaxSlots
-            << " slots as in use\n";
+  std::cerr << "idf: " << hostio::Shown(Path) << ": count byte " << count << " is above " << MaxSlots << "; taking all "
+            << MaxSlots << " slots as in use\n";
   return MaxSlots;
 }
 

@@ -15,13 +15,20 @@ struct IdfError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The first Limit bytes (or fewer) of a regular file.
-std::vector<uint8_t> ReadHostPrefix(const std::string& Path, size_t Limit);
+// Opens an input, which must be a regular file, and remembers it, so that no output of the
+// run can be written over it. The caller closes the descriptor.
+int OpenHostInput(const std::string& Path);
+
+// The first Limit bytes (or fewer) of a regular file, and with Size the size of the whole.
+std::vector<uint8_t> ReadHostPrefix(const std::string& Path, size_t Limit, uint64_t* Size = nullptr);
 // The whole of a regular file; one longer than MaxBytes is refused.
 std::vector<uint8_t> ReadHostFile(const std::string& Path, size_t MaxBytes = 64u << 20);
 
-// Writes to a temporary file beside Path and renames it over Path, so that a failure leaves
-// neither a half-written Path nor the temporary file.
+// Refuses an output that is one of the inputs opened so far (through any link or name).
+void CheckNotAnInput(const std::string& Path);
+
+// Writes a new file and puts it in place of Path only when it is complete, so that a failure
+// leaves Path as it was and no other file behind. An output that is an input is refused.
 void WriteHostFile(const std::string& Path, const void* Data, size_t Size);
 
 // An empty set in the store: every slot blank, no slot in use.

@@ -1,8 +1,11 @@
 #include "sheets.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 
+#include "hostio.h"
 #include "pngio.h"
 #include "setfile.h"
 #include "store/iconstore.h"
@@ -24,9 +27,18 @@ void PaintSlot(Canvas& C, int Slot, int Left, int Top, int Scale) {
 }
 
 void Write(const std::string& Path, const Canvas& C, bool AllowClear) {
+  std::vector<uint8_t> png;
   std::string error;
-  if (!pngio::WriteIndexed(Path, C.Width, C.Height, C.Pixels.data(), error, AllowClear)) throw IdfError(error);
+  if (!pngio::EncodeIndexed(C.Width, C.Height, C.Pixels.data(), AllowClear, png, error))
+    throw IdfError(hostio::Shown(Path) + ": " + error);
+  WriteHostFile(Path, png.data(), png.size());
 }
+
+// The largest pictures idf writes, and so the largest it reads: 32 icons at the largest scale.
+constexpr int LargestCell = IconSide * MaxScale;
+constexpr int LargestSheetHeight = (MaxSlots + SheetColumns - 1) / SheetColumns * LargestCell;
+const pngio::SizeLimit LargestSheet{SheetColumns * LargestCell, LargestSheetHeight, "the largest sheet idf writes"};
+const pngio::SizeLimit LargestIcon{LargestCell, LargestCell, "the largest icon picture idf writes"};
 
 std::string Hex(uint32_t Rgb) {
   char text[8];
@@ -35,7 +47,7 @@ std::string Hex(uint32_t Rgb) {
 }
 
 std::string PixelName(const std::string& Path, int x, int y) {
-  return Path + ": pixel " + std::to_string(x) + "," + std::to_string(y);
+  return hostio::Shown(Path) + ": pixel " + std::to_string(x) + "," + std::to_string(y);
 }
 
 uint8_t ColourOf(const pngio::RgbaImage& P, const std::string& Path, int x, int y, bool Nearest) {
@@ -89,7 +101,7 @@ void ImportSheet(const pngio::RgbaImage& P, const std::string& Path, bool Neares
   const int cellsWide = SheetColumns * IconSide;
   const int scale = P.Width / cellsWide;
   if (P.Width % cellsWide != 0 || scale < 1 || P.Height % (IconSide * scale) != 0)
-    throw IdfError(Path + ": a sheet of " + SizeText(P) + "; a sheet is " + std::to_string(cellsWide) +
+    throw IdfError(hostio::Shown(Path) + ": a sheet of " + SizeText(P) + "; a sheet is " + std::to_string(cellsWide) +
                    "N pixels wide and a whole number of rows of 32N pixels high, for a scale N");
   const int side = IconSide * scale;
   const int cells = SheetColumns * (P.Height / side);
@@ -101,7 +113,7 @@ void ImportSheet(const pngio::RgbaImage& P, const std::string& Path, bool Neares
       continue;
     }
     if (firstClear >= 0)
-      throw IdfError(Path + ": cell " + std::to_string(firstClear + 1) + " is empty but cell " +
+      throw IdfError(hostio::Shown(Path) + ": cell " + std::to_string(firstClear + 1) + " is empty but cell " +
                      std::to_string(cell + 1) + " after it holds an icon; empty cells may only end a sheet");
     Icons.push_back(ReadCell(P, Path, left, top, scale, Nearest));
   }
@@ -120,30 +132,40 @@ void ExportSheet(const std::string& Path, int Count, int Scale) {
 }
 
 void ExportEach(const std::string& Dir, int Count, int Scale) {
-  std::error_code ec;
-  std::filesystem::create_directories(Dir, ec);
-  if (!std::filesystem::is_directory(Dir)) throw IdfError(Dir + ": not a directory, and cannot be made one");
+  std::error_code ec, probe;
+  if (!Dir.empty()) std::filesystem::create_directories(Dir, ec);
+  if (Dir.empty() || !std::filesystem::is_directory(Dir, probe))
+    throw IdfError(hostio::Shown(Dir) + ": not a directory, and cannot be made one" +
+                   (ec ? ": " + hostio::Reason(ec.value()) : std::string()));
+  std::vector<std::string> names;
+  for (int slot = 1; slot <= Count; ++slot) {
+    char name[32];
+    std::snprintf(name, sizeof name, "ICON%02d.png", slot);
+    names.push_back((std::filesystem::path(Dir) / name).string());
+  }
+  // All refused before any is written.
+  for (const std::string& name : names) CheckNotAnInput(name);
   for (int slot = 1; slot <= Count; ++slot) {
     Canvas canvas{IconSide * Scale, IconSide * Scale, {}};
     canvas.Pixels.resize(size_t(canvas.Width) * canvas.Height);
     PaintSlot(canvas, slot, 0, 0, Scale);
-    char name[32];
-    std::snprintf(name, sizeof name, "ICON%02d.png", slot);
-    Write((std::filesystem::path(Dir) / name).string(), canvas, false);
+    Write(names[slot - 1], canvas, false);
   }
 }
 
 void ImportPicture(const std::string& Path, bool Sheet, bool Nearest, std::vector<IconPixels>& Icons) {
   pngio::RgbaImage picture;
   std::string error;
-  if (std::filesystem::is_directory(Path)) throw IdfError(Path + ": is a directory");
-  if (!pngio::ReadRgba(Path, picture, error)) throw IdfError(error);
+  const int fd = OpenHostInput(Path);
+  const bool read = pngio::ReadRgba(fd, Path, Sheet ? LargestSheet : LargestIcon, picture, error);
+  close(fd);
+  if (!read) throw IdfError(error);
   if (Sheet) {
     ImportSheet(picture, Path, Nearest, Icons);
     return;
   }
   if (picture.Width != picture.Height || picture.Width % IconSide != 0)
-    throw IdfError(Path + ": a picture of " + SizeText(picture) +
+    throw IdfError(hostio::Shown(Path) + ": a picture of " + SizeText(picture) +
                    "; an icon is 32 x 32 pixels (32N x 32N at a scale N)");
   Icons.push_back(ReadCell(picture, Path, 0, 0, picture.Width / IconSide, Nearest));
 }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "hostio.h"
 #include "setfile.h"
 #include "store/iconstore.h"
 
@@ -65,16 +66,16 @@ std::string Printable(char c) {
 void ParseHeader(std::string_view Line, const std::string& Where, TextIcon& Icon) {
   const auto words = Words(Line);
   if (words.empty() || words[0] != "icon" || words.size() < 2 || words.size() > 3)
-    throw IdfError(Where + ": expected a header such as 'icon 1 pencil', found '" + std::string(Line) + "'");
+    throw IdfError(Where + ": expected a header such as 'icon 1 pencil', found '" + hostio::ShownText(Line) + "'");
   const std::string_view slot = words[1];
   if (slot.empty() || slot.size() > 4 || slot.find_first_not_of("0123456789") != std::string_view::npos)
-    throw IdfError(Where + ": slot '" + std::string(slot) + "' is not a number");
+    throw IdfError(Where + ": slot '" + hostio::ShownText(slot) + "' is not a number");
   Icon.Slot = std::stoi(std::string(slot));
   if (Icon.Slot < 1 || Icon.Slot > MaxSlots)
     throw IdfError(Where + ": slot " + std::to_string(Icon.Slot) + " is outside 1.." + std::to_string(MaxSlots));
   if (words.size() == 3) {
     if (!IsName(words[2]))
-      throw IdfError(Where + ": name '" + std::string(words[2]) +
+      throw IdfError(Where + ": name '" + hostio::ShownText(words[2]) +
                      "' is not a short name (letters, digits, - and _, up to " + std::to_string(MaxNameLength) + ")");
     Icon.Name = words[2];
   }
@@ -96,7 +97,8 @@ void ParseRow(std::string_view Row, int y, const std::string& Where, TextIcon& I
 
 }  // namespace
 
-std::vector<TextIcon> ParseTextArt(const std::string& FileName, std::string_view Text) {
+std::vector<TextIcon> ParseTextArt(const std::string& Path, std::string_view Text) {
+  const std::string FileName = hostio::Shown(Path);
   const auto lines = Lines(Text);
   std::vector<TextIcon> icons;
   size_t i = 0;

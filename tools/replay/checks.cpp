@@ -5,7 +5,11 @@
 
 #include "editor/grid.h"
 #include "editor/palette.h"
+#include "services/mouse.h"
+#include "services/platform/console.h"
+#include "services/platform/dos.h"
 #include "services/platform/graph.h"
+#include "services/platform/mousedriver.h"
 #include "shell/mainloop.h"
 
 using namespace platform;
@@ -54,9 +58,24 @@ std::string BrokenRule() {
   GetTextSettings(text);
   if (text.Font != DefaultFont || text.CharSize != 1 || text.Direction != HorizDir) return "text style";
   if (text.Horiz != LeftText || text.Vert != TopText) return "text justification";
+  // Every handler that hides the cursor to draw shows it again before it returns.
+  if (!MouseVisible || !mousedriver::CursorShown()) return "cursor hidden";
   return CellsBroken();
 }
 
 void InstallChecks() { BetweenPasses = Report; }
+
+EndState ObservedEndState() {
+  return {HeapInUse(), GraphicsActive(), CurrentTextMode(), CurrentTextColor(), CurrentTextBackground()};
+}
+
+std::string BrokenAtQuit(const EndState& End) {
+  if (End.HeapInUse != 0) return std::to_string(End.HeapInUse) + " heap bytes still in use";
+  if (End.Graphics) return "graphics mode still open";
+  if (End.TextMode != CO80) return "text mode " + std::to_string(End.TextMode);
+  if (End.TextColor != 7 || End.TextBackground != 0)
+    return "text colour " + std::to_string(End.TextColor) + " on " + std::to_string(End.TextBackground);
+  return {};
+}
 
 }  // namespace replay

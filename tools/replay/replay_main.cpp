@@ -8,11 +8,14 @@
 #include <string>
 
 #include "checks.h"
+#include "hostio.h"
 #include "pngio.h"
 #include "script.h"
 #include "services/platform/backend_headless.h"
 #include "services/platform/console.h"
+#include "services/platform/dos.h"
 #include "services/platform/graph.h"
+#include "shell/mainloop.h"
 #include "shell/startup.h"
 
 namespace {
@@ -22,11 +25,15 @@ namespace headless = platform::headless;
 struct Arguments {
   std::string Screen, Tones, Script;
   headless::Options Options;
+  long long HeapSize = -1;  // the emulated heap's size; unlimited when not given
 };
 
 constexpr const char* Usage =
-    "usage: tessera-replay [--screen FILE.png] [--tones FILE] [--no-vga] [--graph-error N] [--no-mouse] SCRIPT\n"
-    "SCRIPT is a file, or - for standard input.\n";
+    "usage: tessera-replay [--screen FILE.png] [--tones FILE] [--no-vga] [--graph-error N] [--no-mouse] [--heap BYTES] "
+    "SCRIPT\n"
+    "SCRIPT is a file, or - for standard input.\n"
+    "A quit the user confirmed must leave no heap block taken and the text screen as it was;\n"
+    "otherwise the run ends with status 3.\n";
 
 bool ParseArguments(int argc, char** argv, Arguments& a) {
   for (int i = 1; i < argc; ++i) {
@@ -54,6 +61,16 @@ bool ParseArguments(int argc, char** argv, Arguments& a) {
         return false;
       }
       a.Options.GraphError = static_cast<int16_t>(code);
+    } else if (arg == "--heap") {
+      std::string n;
+      if (!value(n)) return false;
+      char* end = nullptr;
+      const long long bytes = std::strtoll(n.c_str(), &end, 10);
+      if (n.empty() || *end != '\0' || bytes < 0) {
+        std::cerr << "tessera-replay: --heap needs a number of bytes, not '" << n << "'\n";
+        return false;
+      }
+      a.HeapSize = bytes;
     } else if (arg == "-" || arg.empty() || arg[0] != '-') {
       if (!a.Script.empty()) return false;
       a.Script = arg;
@@ -87,10 +104,10 @@ bool WriteScreen(const std::string& file) {
 bool WriteTones(const std::string& file) {
   std::ostringstream out;
   for (const auto& t : headless::Tones()) out << t.Hz << ' ' << t.Ms << '\n';
-  std::ofstream f(file, std::ios::binary | std::ios::trunc);
-  f << out.str();
-  if (f.flush()) return true;
-  std::cerr << "tessera-replay: cannot write " << file << "\n";
+  const std::string text = out.str();
+  const int error = hostio::WriteOutput(file, text.data(), text.size());
+  if (error == 0) return true;
+  std::cerr << "tessera-replay: " << hostio::Shown(file) << ": cannot write: " << hostio::Reason(error) << "\n";
   return false;
 }
 
@@ -104,7 +121,7 @@ int main(int argc, char** argv) {
   }
   std::string text;
   if (!ReadScript(args.Script, text)) {
-    std::cerr << "tessera-replay: cannot read " << args.Script << ": " << std::strerror(errno) << "\n";
+    std::cerr << "tessera-replay: cannot read " << hostio::Shown(args.Script) << ": " << std::strerror(errno) << "\n";
     return 2;
   }
   std::vector<headless::Step> steps;
@@ -118,6 +135,7 @@ int main(int argc, char** argv) {
   headless::SetScreenshotHandler([&](const std::string& file) { outputsOk = WriteScreen(file) && outputsOk; });
   headless::Start(args.Options, std::move(steps));
   replay::InstallChecks();
+  if (args.HeapSize >= 0) platform::SetHeapSize(static_cast<size_t>(args.HeapSize));
   int status = 0;
   try {
     TesseraMain();
@@ -125,6 +143,14 @@ int main(int argc, char** argv) {
     status = halt.ExitCode;
   }
   std::fflush(stdout);
+  // Only a quit the user confirmed runs the whole shutdown; the other ends stop where they stand.
+  if (QuitRequested) {
+    const std::string broken = replay::BrokenAtQuit(replay::ObservedEndState());
+    if (!broken.empty()) {
+      std::cerr << replay::BrokenAtQuitMark << broken << "\n";
+      status = replay::BrokenAtQuitStatus;
+    }
+  }
   if (!args.Screen.empty()) outputsOk = WriteScreen(args.Screen) && outputsOk;
   if (!args.Tones.empty()) outputsOk = WriteTones(args.Tones) && outputsOk;
   return outputsOk ? status : 2;

@@ -105,6 +105,10 @@ void SplitPath(std::string_view Path, std::string& Dir, std::string& Name, std::
 // Heap blocks; a request that cannot be met ends the program with exit code 203.
 void* GetMem(size_t Size);
 void FreeMem(void* P, size_t Size);
+// The largest block GetMem can give now, for a caller that would rather do without than stop.
+size_t MaxAvail();
+// The heap's total size: unlimited unless a tool or a test sets it, to see the program short of memory.
+void SetHeapSize(size_t Bytes);
 // Bytes taken and not yet given back (for tests).
 size_t HeapInUse();
 

@@ -1,5 +1,6 @@
 // Heap blocks. Every block taken is known until it is given back: a program may end inside a
 // modal box with its background block still taken, and that block is the heap's, not lost.
+#include <cstdint>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -13,6 +14,7 @@ namespace {
 constexpr int HeapOverflowExit = 203;
 
 size_t BytesInUse = 0;
+size_t HeapSize = SIZE_MAX;
 
 std::unordered_map<void*, size_t>& Blocks() {
   static auto* blocks = new std::unordered_map<void*, size_t>;  // outlives every static user
@@ -22,6 +24,7 @@ std::unordered_map<void*, size_t>& Blocks() {
 }  // namespace
 
 void* GetMem(size_t Size) {
+  if (Size > MaxAvail()) Halt(HeapOverflowExit);
   // A zero-byte block is still a block the caller will give back.
   void* P = std::malloc(Size ? Size : 1);
   if (!P) Halt(HeapOverflowExit);
@@ -41,5 +44,9 @@ void FreeMem(void* P, [[maybe_unused]] size_t Size) {
 }
 
 size_t HeapInUse() { return BytesInUse; }
+
+size_t MaxAvail() { return BytesInUse < HeapSize ? HeapSize - BytesInUse : 0; }
+
+void SetHeapSize(size_t Bytes) { HeapSize = Bytes; }
 
 }  // namespace platform

@@ -145,7 +145,18 @@ void Bar(int x1, int y1, int x2, int y2) {
   const int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), ScreenWidth - 1);
   const int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), ScreenHeight - 1);
   if (left > right) return;
-  for (int y = top; y <= bottom; ++y) std::memset(&Graph.Pixels[y][left], colour, size_t(right - left + 1));
+  const size_t width = size_t(right - left + 1);
+  if (width < 8 || width > 16) {
+    for (int y = top; y <= bottom; ++y) std::memset(&Graph.Pixels[y][left], colour, width);
+    return;
+  }
+  // Grid cells are 9 pixels wide and painted in tight loops: two overlapping 8-byte stores a
+  // row beat the string instruction a short memset becomes.
+  const uint64_t eight = colour * 0x0101010101010101ull;
+  for (int y = top; y <= bottom; ++y) {
+    std::memcpy(&Graph.Pixels[y][left], &eight, 8);
+    std::memcpy(&Graph.Pixels[y][left + width - 8], &eight, 8);
+  }
 }
 
 // The write mode is for lines only; a pixel is always copied.

@@ -1,0 +1,75 @@
+#include "filedialog/pathentry.h"
+
+#include "filedialog/errorbox.h"
+#include "filedialog/filedialog.h"
+#include "filedialog/listing.h"
+#include "services/mouse.h"
+#include "services/platform/graph.h"
+#include "services/textentry.h"
+
+using namespace platform;
+
+namespace {
+
+struct RememberedListing {
+  std::string Directory;
+  int16_t Count;
+  bool Found;
+};
+
+RememberedListing Remember() { return {ListDirectory, NameCount, FilesFound}; }
+
+// Back to the listing from before the entry; the list area still shows its page. The path is
+// cut to what fits the line, so nothing is drawn past the window.
+void PutBack(const RememberedListing& Old, std::string_view Pattern) {
+  ListDirectory = Old.Directory;
+  NameCount = Old.Count;
+  FilesFound = Old.Found;
+  ShowPathLine(Pattern, MaxTypedPath);
+  SetColor(15);
+}
+
+}  // namespace
+
+bool EnterPath(std::string& S) {
+  SetColor(0);
+  SetFillStyle(SolidFill, 15);
+  Bar3D(PathLine, 0, true);
+  MoveTo(164, 245);
+  if (!ReadLine(S, MaxTypedPath, 0, 15)) return false;
+  if (S.back() != '\\') S += '\\';
+  return true;
+}
+
+void NewPathCommand(std::string_view Pattern) {
+  MouseHide();
+  const RememberedListing old = Remember();
+  std::string path;
+  if (!EnterPath(path)) {
+    PutBack(old, Pattern);
+  } else {
+    SearchDirectory(path, Pattern);
+    if (SearchError == platform::doserrDriveNotReady || SearchError == platform::doserrPathNotFound) {
+      if (SearchError == platform::doserrDriveNotReady)
+        DriveNotReadyBox();
+      else
+        InvalidPathBox();
+      MouseHide();
+      PutBack(old, Pattern);
+    } else {
+      ShowListing(Pattern);
+    }
+  }
+  DialogClickState = 2;
+  MouseShow();
+}
+
+void DriveNotReadyBox() {
+  ErrorBox(WideMessageField, 280, 175, "Error : Drive not Ready");
+  DialogClickState = 2;
+}
+
+void InvalidPathBox() {
+  ErrorBox(NarrowMessageField, 290, 175, "Error : Invalid Path");
+  DialogClickState = 2;
+}

@@ -1,0 +1,3 @@
+#include "services/clickstate.h"
+
+int16_t ClickState = 1;

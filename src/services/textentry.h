@@ -1,0 +1,31 @@
+// The text entry line: one line typed straight onto the graphics screen at the current
+// position, with an underscore for a cursor, and the three drawing steps it is made of, each a
+// text over a filled bar. A bar reaches one pixel past the text's width and height, since both
+// of its corners are included.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The most a line holds.
+constexpr int16_t MaxLineLength = 255;
+
+// Two characters, the second "_": the character being erased goes first, so one drawing call
+// covers that character and the cursor behind it.
+extern std::string EraseText;
+
+// At the current position: a bar in Bg, then S in Fg with OutText, which moves the current
+// position right by S's width. Leaves drawing colour Fg and fill solid Bg.
+void OutTextOnBar(std::string_view S, int16_t Fg, int16_t Bg);
+void OutCharOnBar(char Ch, int16_t Fg, int16_t Bg);
+// At (X, Y): a bar in Bg, then S in the drawing colour, which stays; the current position does
+// not move. Leaves the fill solid Bg.
+void OutTextXYOnBar(int X, int Y, int16_t Bg, std::string_view S);
+
+// Edits S (emptied first) at the current position, up to MaxLen characters, letters in capitals.
+// True when Enter ends a non-empty line; false on Esc or an empty Enter, and S is then empty.
+// Expects the cursor hidden, the text style and left/top justification set and the drawing colour
+// chosen for the first cursor; leaves the fill solid Bg and the current position right of the
+// last character shown. Esc leaves what was typed on the screen for the caller to repaint.
+bool ReadLine(std::string& S, int16_t MaxLen, int16_t Fg, int16_t Bg);

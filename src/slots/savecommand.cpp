@@ -1,0 +1,70 @@
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "editor/palette.h"
+#include "filedialog/errorbox.h"
+#include "services/beeps.h"
+#include "services/clickstate.h"
+#include "services/drawstate.h"
+#include "services/mouse.h"
+#include "services/platform/graph.h"
+#include "services/textentry.h"
+#include "slots/loadsave.h"
+#include "slots/slotpanel.h"
+#include "store/iconstore.h"
+
+using namespace platform;
+
+namespace {
+
+// The store leaves the old file as it was when a save fails; the user must hear of it, or they
+// would go on believing the set is kept.
+bool Saved(const std::string& Path) {
+  if (SaveIconFile(Path) == 0) return true;
+  ErrorBox(WideMessageField, 280, 175, "Error : File not Saved");
+  MouseHide();
+  return false;
+}
+
+// A name of up to eight characters in the red box; a full stop becomes "-", so the user
+// cannot give an extension of their own. The name and the bar change only once it is saved.
+void SaveUnderNewName() {
+  const SavedArea background = SaveArea(NameEntryBox);
+  SetFillStyle(SolidFill, 4);
+  SetColor(14);
+  Bar3D(NameEntryBox, 0, true);
+  OutTextXY(369, 339, "Enter FileName >");
+  MoveTo(499, 339);
+
+  std::string typed;
+  const bool named = ReadLine(typed, 8, 15, 4);
+  RestoreArea(background);
+  if (!named) return;
+
+  std::replace(typed.begin(), typed.end(), '.', '-');
+  const std::string name = typed + ".IDF";
+  if (!Saved(name)) return;
+  SavePath = name;
+  ShowIconFileName(name);
+}
+
+}  // namespace
+
+void SaveCommand() {
+  ClickBeep();
+  int16_t x = 0, y = 0;
+  MouseGetXY(x, y);
+  MouseHide();
+  SaveDrawState();
+  if (IconFileName != NoName) {
+    Saved(SavePath);
+  } else {
+    SaveUnderNewName();
+  }
+  RestoreDrawState();
+  CurrentColour = GetColor();
+  MouseMoveTo(x, y);
+  MouseShow();
+  ClickState = 3;
+}

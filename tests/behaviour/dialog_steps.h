@@ -1,0 +1,96 @@
+// Script steps and screen readings for the file dialog, shared by the dialog and Load tests.
+#pragma once
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "replay_run.h"
+#include "sets.h"
+
+namespace dialog {
+
+using Tones = std::vector<std::pair<int, int>>;
+const std::pair<int, int> Click{2000, 25}, Refuse{3300, 15}, Alert{800, 50};
+
+// The slot panel's Load button, then the dialog's own areas.
+inline const std::string Open = "click 490 378\n";
+inline const std::string Up = "click 280 180\n";
+inline const std::string Down = "click 280 220\n";
+inline const std::string Load = "click 345 220\n";
+inline const std::string Cancel = "click 435 220\n";
+inline const std::string NewPath = "click 390 170\n";
+inline const std::string Ok = "click 370 215\n";
+
+constexpr int RowTop(int Row) { return 157 + 10 * (Row - 1); }
+inline std::string Row(int R) { return "click 200 " + std::to_string(RowTop(R) + 5) + "\n"; }
+
+// A set whose count tells it apart once loaded: Count slots show pictures.
+inline void WriteSet(const std::string& Path, int Count) {
+  std::ofstream(Path, std::ios::binary) << CanonicalSet(Count, unsigned(Count) * 7 + 1);
+}
+
+// The program's own set, TESSERA.IDF, is in every folder a replay runs in.
+constexpr int InterfacePictures = 25;
+
+// N files listed: F01.IDF .. F<N-1>.IDF, file i holding i pictures, then TESSERA.IDF.
+inline void NumberedSets(const std::string& Dir, int N) {
+  for (int i = 1; i < N; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/F%02d.IDF", i);
+    WriteSet(Dir + name, i);
+  }
+}
+
+// What loading entry E of those N files shows.
+constexpr int PicturesOf(int E, int N) { return E == N ? InterfacePictures : E; }
+
+// Slot boxes that show a picture rather than their number, as every box does at start-up.
+inline int PicturesShown(const std::vector<uint8_t>& Screen) {
+  const std::vector<uint8_t>& start = StartScreen();
+  int shown = 0;
+  for (int k = 1; k <= 32; ++k) {
+    const int x = 359 + 33 * ((k - 1) % 8), y = 189 + 35 * ((k - 1) / 8);
+    bool differs = false;
+    for (int r = 0; r < 32; ++r)
+      for (int c = 0; c < 32; ++c) differs = differs || Screen[(y + r) * 640 + x + c] != start[(y + r) * 640 + x + c];
+    shown += differs;
+  }
+  return shown;
+}
+
+inline int At(const std::vector<uint8_t>& Screen, int x, int y) { return Screen.empty() ? -1 : Screen[y * 640 + x]; }
+
+inline bool DialogShown(const std::vector<uint8_t>& Screen) {
+  return At(Screen, 170, 143) == 0 && At(Screen, 170, 144) == 15 && At(Screen, 245, 150) == 15 &&
+         At(Screen, 485, 200) == 0 && At(Screen, 300, 262) == 0;
+}
+
+inline bool ErrorBoxShown(const std::vector<uint8_t>& Screen) {
+  return At(Screen, 265, 160) == 12 && At(Screen, 475, 235) == 12 && At(Screen, 330, 215) == 14;
+}
+
+// The row whose highlight bar is drawn (0 when none, -1 for more than one), and how many rows
+// hold a name. A bar reaches over the top line of the row below, so a row is read from its third.
+inline int HighlightedRow(const std::vector<uint8_t>& Screen) {
+  int found = 0;
+  for (int r = 1; r <= 8; ++r)
+    if (At(Screen, 255, RowTop(r) + 2) == 0) found = found ? -1 : r;
+  return found;
+}
+
+inline int RowsWithNames(const std::vector<uint8_t>& Screen) {
+  int rows = 0;
+  for (int r = 1; r <= 8; ++r) {
+    const int background = At(Screen, 255, RowTop(r) + 2);
+    bool ink = false;
+    for (int y = RowTop(r) + 3; y < RowTop(r) + 11; ++y)
+      for (int x = 163; x < 259; ++x) ink = ink || At(Screen, x, y) != background;
+    rows += ink;
+  }
+  return rows;
+}
+
+}  // namespace dialog

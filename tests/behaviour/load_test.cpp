@@ -1,0 +1,182 @@
+// The Load command: a set chosen in the dialog fills the slot boxes, the preview and the grid;
+// a set that cannot be read leaves everything as it was.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "dialog_steps.h"
+#include "replay_run.h"
+
+using namespace dialog;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int SlotX(int k) { return 359 + 33 * ((k - 1) % 8); }
+constexpr int SlotY(int k) { return 189 + 35 * ((k - 1) / 8); }
+
+bool SameArea(const std::vector<uint8_t>& A, int ax, int ay, const std::vector<uint8_t>& B, int bx, int by, int w,
+              int h) {
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (At(A, ax + x, ay + y) != At(B, bx + x, by + y)) return false;
+  return true;
+}
+
+// Where the program starts: THREE.IDF with 3 pictures, ZERO.IDF with none.
+const ReplayOptions TwoSets{.Prepare = [](const std::string& Dir) {
+  WriteSet(Dir + "/THREE.IDF", 3);
+  WriteSet(Dir + "/ZERO.IDF", 0);
+}};
+// Slot 3 selected and the preview kept there, which makes a set of two a set of three.
+const std::string KeepThirdSlot = "click 440 205\nclick 290 65\n";
+const std::string Save = "click 570 378\n";
+
+std::string ReadFile(const std::string& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+const std::string LoadThree = Open + Row(2) + Load;  // TESSERA, THREE, ZERO
+const std::string LoadZero = Open + Row(3) + Load;
+
+TEST(Load, ASetOfThreeFillsThreeBoxesAndSlotOneGoesToThePreview) {
+  const ReplayRun run = Replay(LoadThree, TwoSets);
+  const auto& s = run.Screen;
+  const auto& start = StartScreen();
+  for (int k = 1; k <= 32; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(SameArea(s, SlotX(k), SlotY(k), start, SlotX(k), SlotY(k), 32, 32), k > 3);
+  }
+  EXPECT_TRUE(SameArea(s, 366, 362, s, SlotX(1), SlotY(1), 32, 32)) << "the preview shows slot 1";
+  for (int i = 0; i <= 33; ++i) {  // the red frame on slot 1's box edge
+    EXPECT_EQ(At(s, 358 + i, 188), 12);
+    EXPECT_EQ(At(s, 358 + i, 221), 12);
+    EXPECT_EQ(At(s, 358, 188 + i), 12);
+    EXPECT_EQ(At(s, 391, 188 + i), 12);
+  }
+  EXPECT_TRUE(SameArea(s, 194, 56, start, 194, 56, 21, 19)) << "Selected Icon : 1";
+  EXPECT_FALSE(SameArea(s, 455, 172, start, 455, 172, 160, 10)) << "the name after Icon File :";
+  EXPECT_EQ(run.Tones, Tones{Click});
+}
+
+TEST(Load, AnEmptySetShowsOnlyNumbersAndAWhitePreviewAndGrid) {
+  // First a set with pictures and another selected slot, so the empty one has something to undo.
+  const ReplayRun run = Replay(LoadThree + "click 400 205\n" + LoadZero, TwoSets);
+  const auto& s = run.Screen;
+  EXPECT_EQ(PicturesShown(s), 0);
+  EXPECT_TRUE(SameArea(s, 355, 185, StartScreen(), 355, 185, 270, 145)) << "boxes and frame as at start-up";
+  for (int y = 356; y <= 399; ++y)
+    for (int x = 360; x <= 403; ++x) {
+      const bool edge = x == 360 || x == 403 || y == 356 || y == 399;
+      ASSERT_EQ(At(s, x, y), edge ? 0 : 15) << x << "," << y;
+    }
+  for (int row = 0; row < 32; ++row)
+    for (int col = 0; col < 32; ++col) ASSERT_EQ(At(s, 15 + 10 * col + 4, 81 + 10 * row + 4), 15);
+}
+
+TEST(Load, CancelChangesNothingOfALoadedSet) {
+  const ReplayRun run = Replay(LoadThree + "screenshot loaded.png\n" + Open + Row(3) + Cancel, TwoSets);
+  EXPECT_EQ(DifferingPixels(run.Shot("loaded.png"), run.Screen), 0);
+  EXPECT_EQ(run.Tones, (Tones{Click, Click}));
+}
+
+TEST(Load, LongAndLowerCaseHostNamesLoadByTheirAliases) {
+  const ReplayOptions options{.Prepare = [](const std::string& Dir) {
+    WriteSet(Dir + "/my icons.idf", 4);    // MYICON~1.IDF
+    WriteSet(Dir + "/longername.idf", 6);  // LONGER~1.IDF
+    WriteSet(Dir + "/seven.idf", 7);       // SEVEN.IDF
+  }};
+  const int pictures[] = {6, 4, 7};
+  for (int row = 1; row <= 3; ++row) {
+    SCOPED_TRACE(row);
+    const ReplayRun run = Replay(Open + Row(row) + Load, options);
+    EXPECT_EQ(PicturesShown(run.Screen), pictures[row - 1]);
+  }
+}
+
+// Folders inside a replay's folder that make the program's directory, as DOS names it with
+// its closing backslash, exactly Length characters long. The replay's folder is the temporary
+// folder and an 8.3 name (R-XXXXXX), all names DOS shows as they are.
+std::string FoldersForLength(size_t Length) {
+  const size_t top = std::string("C:").size() + (fs::temp_directory_path() / "R-XXXXXX").string().size() + 1;
+  int left = static_cast<int>(Length - top);
+  std::string rel;
+  for (int n = 1; left > 0; ++n) {
+    const int len = left >= 18 || left == 9 ? 8 : left / 2 - 1;
+    char part[16];
+    std::snprintf(part, sizeof part, "D%0*d", len - 1, n);
+    rel += std::string(rel.empty() ? "" : "/") + part;
+    left -= len + 1;
+  }
+  return rel;
+}
+
+TEST(Load, ASetThatCannotBeOpenedShowsAnErrorAndChangesNothing) {
+  // In a directory of 250 characters the listing (the path and *.IDF, 255) works and A.IDF (255)
+  // loads, but ABCDEFGH.IDF (262) is too long a path to open.
+  ReplayOptions options;
+  options.WorkIn = FoldersForLength(250);
+  options.Prepare = [rel = options.WorkIn](const std::string& Dir) {
+    fs::create_directories(Dir + "/" + rel);
+    WriteSet(Dir + "/" + rel + "/A.IDF", 2);
+    WriteSet(Dir + "/" + rel + "/ABCDEFGH.IDF", 5);
+  };
+  const ReplayRun run = Replay(Open + Row(1) + Load + "screenshot before.png\n" + Open + Row(2) + Load +
+                                   "screenshot box.png\nclick 300 300\nscreenshot still.png\n" + Ok +
+                                   "screenshot after.png\n" + Open + Row(1) + Load + KeepThirdSlot + Save,
+                               options);
+  EXPECT_EQ(PicturesShown(run.Shot("before.png")), 2);
+  const auto box = run.Shot("box.png");
+  EXPECT_TRUE(ErrorBoxShown(box));
+  EXPECT_FALSE(DialogShown(box));
+  EXPECT_TRUE(ErrorBoxShown(run.Shot("still.png")));
+  EXPECT_EQ(DifferingPixels(run.Shot("before.png"), run.Shot("after.png")), 0);
+  // Save still writes the set that was loaded, not the one that failed.
+  EXPECT_EQ(PicturesShown(run.Screen), 3);
+  EXPECT_EQ(ReadFile(run.WorkDir + "/A.IDF")[0], 3);
+  EXPECT_EQ(ReadFile(run.WorkDir + "/ABCDEFGH.IDF"), CanonicalSet(5, 5 * 7 + 1));
+  EXPECT_EQ(run.Tones, (Tones{Click, Click, Alert, Click, Click, Click}));
+}
+
+TEST(Load, SaveWritesTheLoadedFileInItsOwnDirectory) {
+  const ReplayOptions options{.Prepare = [](const std::string& Dir) {
+    fs::create_directory(Dir + "/SUB");
+    WriteSet(Dir + "/SUB/THREE.IDF", 2);
+    WriteSet(Dir + "/THREE.IDF", 3);
+  }};
+  const ReplayRun sub = Replay(Open + NewPath + "type sub\\n\n" + Load + KeepThirdSlot + Save, options);
+  EXPECT_EQ(ReadFile(sub.Dir + "/SUB/THREE.IDF")[0], 3);
+  EXPECT_EQ(ReadFile(sub.Dir + "/THREE.IDF"), CanonicalSet(3, 3 * 7 + 1));
+  // The bar shows the name alone, as for the file of the same name here.
+  const ReplayRun here = Replay(Open + Row(2) + Load, options);
+  EXPECT_TRUE(SameArea(sub.Screen, 359, 170, here.Screen, 359, 170, 264, 16));
+}
+
+TEST(Load, SixHundredMatchingFilesListTheFirstFiveHundredTwelve) {
+  ReplayOptions options;
+  options.Prepare = [](const std::string& Dir) {
+    for (int i = 0; i < 600; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/F%04d.IDF", i);
+      WriteSet(Dir + name, i % 32 + 1);
+    }
+  };
+  // F0000 .. F0511 are listed (TESSERA.IDF comes after them all): 64 full pages.
+  std::string script = Open + Row(5);
+  for (int page = 2; page <= 65; ++page) script += Down;
+  const ReplayRun run = Replay(script + "screenshot last.png\n" + Load, options);
+  const auto last = run.Shot("last.png");
+  EXPECT_EQ(RowsWithNames(last), 8);
+  EXPECT_EQ(HighlightedRow(last), 5);
+  EXPECT_EQ(PicturesShown(run.Screen), 508 % 32 + 1);  // entry 509 is F0508
+  Tones tones{Click};
+  tones.push_back(Refuse);
+  EXPECT_EQ(run.Tones, tones);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// Runs the idf tool as a program in a scratch folder, and makes the sets and pictures it is fed.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "child.h"
+#include "sets.h"
+#include "store/iconimage.h"
+
+constexpr size_t SetSize = 16577;
+
+struct IdfResult {
+  int Status = -1;  // -2: killed after hanging
+  std::string Out, Err;
+};
+
+struct IdfOptions {
+  bool AsNobody = false;  // as the user nobody when the tests run as root, who may read and write anything
+  rlim_t FileSizeLimit = RLIM_INFINITY;
+  rlim_t MemoryLimit = RLIM_INFINITY;  // of the address space; a sanitized build cannot start under one
+  // A folder that idf alone sees as a nearly full disk: a tmpfs of one page, in a mount namespace
+  // of its own. Where that is not allowed the run ends with NoPrivateMounts.
+  std::string FullDisk = {};
+};
+
+constexpr int NoPrivateMounts = 124;
+
+class IdfTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "idf-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    Dir = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!Dir.empty()) std::filesystem::remove_all(Dir, ignored);
+  }
+
+  std::string At(const std::string& Name) const { return (std::filesystem::path(Dir) / Name).string(); }
+
+  // Runs idf in the scratch directory, without a shell; one that has not ended after 20 s is stopped.
+  IdfResult Idf(const std::vector<std::string>& Args, const IdfOptions& Options = {}) const {
+    const std::string out = At(".out"), err = At(".err");
+    const pid_t child = fork();
+    if (child == 0) {
+      if (chdir(Dir.c_str()) != 0) _exit(127);
+      alarm(20);  // kept across exec: a hanging idf ends
+      dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+      dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+      if (Options.FileSizeLimit != RLIM_INFINITY) {
+        // Ignored, the signal lets the write fail with EFBIG instead of ending the program.
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{Options.FileSizeLimit, Options.FileSizeLimit};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+      }
+      if (Options.MemoryLimit != RLIM_INFINITY) {
+        const rlimit limit{Options.MemoryLimit, Options.MemoryLimit};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+      }
+      if (!Options.FullDisk.empty()) {
+        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", Options.FullDisk.c_str(), "tmpfs", 0, "size=4k") != 0)
+          _exit(NoPrivateMounts);
+      }
+      if (Options.AsNobody && !BecomePlainUser()) _exit(125);
+      std::vector<char*> argv{const_cast<char*>(TESSERA_IDF_TOOL)};
+      for (const std::string& a : Args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(TESSERA_IDF_TOOL, argv.data());
+      _exit(127);
+    }
+    int raw = 0;
+    waitpid(child, &raw, 0);
+    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) && WTERMSIG(raw) == SIGALRM ? -2 : -1;
+    IdfResult r{status, Read(".out"), Read(".err")};
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return r;
+  }
+
+  void Write(const std::string& Name, const std::string& Bytes) const {
+    std::ofstream(At(Name), std::ios::binary) << Bytes;
+  }
+  std::string Read(const std::string& Name) const {
+    std::ifstream in(At(Name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  std::vector<std::string> Listing() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(Dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // An RGBA PNG of any colours, for pictures idf did not make.
+  void WriteRgba(const std::string& Name, int W, int H, const std::vector<uint32_t>& Rgba) const {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = W;
+    image.height = H;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> bytes;
+    for (uint32_t p : Rgba)
+      for (int shift : {24, 16, 8, 0}) bytes.push_back(uint8_t(p >> shift));
+    ASSERT_TRUE(png_image_write_to_file(&image, At(Name).c_str(), 0, bytes.data(), 0, nullptr));
+  }
+
+  std::string Dir;
+};
+
+inline IconPixels SlotPixels(const std::string& Set, int Slot) {
+  IconImage block;
+  std::copy_n(Set.begin() + 1 + (Slot - 1) * 518, 518, block.begin());
+  return DecodeIcon(block);
+}

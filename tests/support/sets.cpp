@@ -1,0 +1,33 @@
+#include "sets.h"
+
+#include <random>
+
+#include "store/iconimage.h"
+#include "store/iconstore.h"
+
+std::string RandomSet(int Count, unsigned Seed) {
+  std::mt19937 random(Seed);
+  std::string bytes(IconFileSize, '\0');
+  bytes[0] = static_cast<char>(Count);
+  for (int slot = 0; slot < MaxSlots; ++slot) {
+    char* block = bytes.data() + 1 + slot * ImageBlockSize;
+    for (int i = 0; i < ImageBlockSize; ++i) block[i] = static_cast<char>(random());
+    block[0] = 31, block[1] = 0, block[2] = 31, block[3] = 0;
+  }
+  return bytes;
+}
+
+std::string CanonicalSet(int Count, unsigned Seed) {
+  std::mt19937 random(Seed);
+  std::string bytes(1, static_cast<char>(Count));
+  for (int slot = 1; slot <= MaxSlots; ++slot) {
+    IconImage block = BlankImage;
+    if (slot <= Count) {
+      IconPixels pixels;
+      for (auto& p : pixels) p = static_cast<uint8_t>(random() & 15);
+      EncodeIcon(pixels, block);
+    }
+    bytes.append(block.begin(), block.end());
+  }
+  return bytes;
+}

@@ -1,0 +1,47 @@
+// Host files for the tools: inputs opened only when they are regular files (a fifo or a device
+// is refused without waiting on it), outputs written whole through the program's own safe
+// replacement, and names and reasons fit to print.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hostio {
+
+// Results are 0, an errno value, a platform::Host... code, or one of these kinds of file that
+// stand where a regular file is wanted.
+constexpr int IsDirectory = -10;
+constexpr int IsFifo = -11;
+constexpr int IsDevice = -12;
+constexpr int IsSocket = -13;
+
+// The host's reason for a result ("Permission denied"), or what stands at the name.
+std::string Reason(int Error);
+
+// A path fit for a message: "an empty path" for an empty one, and bytes other than printable
+// ASCII as \xNN, so that no name can send control codes to the terminal.
+std::string Shown(const std::string& Path);
+// Text taken from a file, shown the same way and cut to about Limit characters.
+std::string ShownText(std::string_view Text, size_t Limit = 48);
+
+// Opens Path (through links) for reading when it is a regular file; Info describes it.
+int OpenInput(const std::string& Path, int& Fd, struct stat& Info);
+// Reads from Fd until the end or Limit bytes.
+int ReadUpTo(int Fd, size_t Limit, std::vector<uint8_t>& Bytes);
+
+// The identity of the file Path leads to, if there is one there.
+bool Identify(const std::string& Path, struct stat& Info);
+inline bool SameFile(const struct stat& A, const struct stat& B) {
+  return A.st_dev == B.st_dev && A.st_ino == B.st_ino;
+}
+
+// Size bytes as the new whole content of Path: a new file put in place only when complete, so
+// a failure leaves the old file as it was and no other file beside it. 0 or an error.
+int WriteOutput(const std::string& Path, const void* Data, size_t Size);
+
+}  // namespace hostio
