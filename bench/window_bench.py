@@ -20,6 +20,7 @@ import time
 
 SCREEN_W, SCREEN_H = 640, 480
 QUIT_BUTTON, NO_BUTTON, YES_BUTTON = (596, 451), (590, 377), (529, 377)
+SWATCH = (541, 136)  # light magenta
 
 
 def fail(message):
@@ -274,6 +275,27 @@ def first_click(program):
     return found[0]
 
 
+def pixels_sent(program):
+    """Window pixels sent to the X server: per present while only the cursor moves (median), and
+    in all the presents that answer a click on a swatch; and the window's own size."""
+    time.sleep(0.3)
+    first = len(program.lines())
+    for i in range(20):
+        program.move(150 + 3 * i, 200 + 2 * i)
+        time.sleep(0.03)
+    time.sleep(0.3)
+    moves = [int(w[3]) for w in program.lines()[first:] if w[0] == "present" and len(w) > 3]
+    program.move(*SWATCH)
+    time.sleep(0.3)
+    first = len(program.lines())
+    program.x.click()
+    time.sleep(0.5)
+    click = sum(int(w[3]) for w in program.lines()[first:] if w[0] == "present" and len(w) > 3)
+    if not moves:
+        return None
+    return statistics.median(moves), click, program.ww * program.wh
+
+
 def quit_tessera(program):
     for target in (QUIT_BUTTON, YES_BUTTON):
         program.move(*target)
@@ -318,6 +340,11 @@ def one_round(args, figures):
                 p.end()
             figures[who + " motion cpu"].append(m["cpu"])
             figures[who + " motion xcpu"].append(m["xcpu"])
+        sent = pixels_sent(tessera)
+        if sent:
+            figures["move pixels"].append(sent[0])
+            figures["click pixels"].append(sent[1])
+            figures["window pixels"].append(sent[2])
         figures["latency"] += click_latencies(tessera, args.clicks)
         figures["exit"].append(quit_tessera(tessera))
         figures["threads"].append(len(cpu_of(audio.proc.pid)))
@@ -347,7 +374,8 @@ def main():
     figures = {k: [] for k in ("floor paint", "tessera paint", "floor idle cpu", "floor idle wakeups",
                                "tessera idle cpu", "tessera idle wakeups", "audio idle cpu", "audio idle wakeups",
                                "floor motion cpu", "floor motion xcpu", "tessera motion cpu",
-                               "tessera motion xcpu", "latency", "first click", "exit", "threads")}
+                               "tessera motion xcpu", "latency", "first click", "move pixels", "click pixels",
+                               "window pixels", "exit", "threads")}
     for _ in range(args.rounds):
         one_round(args, figures)
 
@@ -380,6 +408,12 @@ def main():
         ("the first click, as soon as the program waits: backend's share, ms", "—",
          "%.2f (max %.1f)" % (first_share, first_worst), "—", "≤ 1"),
     ]
+    if figures["move pixels"]:
+        rows += [
+            ("window pixels sent for a move of the cursor alone, of %d" % med["window pixels"], "—",
+             "%.0f" % med["move pixels"], "—", "the cursor's place"),
+            ("window pixels sent for a click on a swatch", "—", "%.0f" % med["click pixels"], "—", "about the swatch"),
+        ]
     print("window bench: %d rounds, %s" % (args.rounds, args.tessera))
     print("| Figure | floor | tessera | ratio | goal |")
     print("| --- | --- | --- | --- | --- |")
