@@ -179,7 +179,7 @@ void ClearAllIcons() {
     SelectFirstSlot();
     // The box covers the preview now, so the slots take the blank picture itself rather than
     // a capture of the screen.
-    for (int16_t slot = 1; slot <= MaxSlots; ++slot) PutSlotImage(slot, BlankImage);
+    BlankAllSlots();
     SetSlotCount(0);
     ShowIconFileName(NoName);
   }

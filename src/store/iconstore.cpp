@@ -5,6 +5,7 @@
 
 #include "services/platform/dos.h"
 #include "services/platform/graph.h"
+#include "services/platform/vga.h"
 
 int16_t LoadStatus = 0;
 
@@ -175,6 +176,12 @@ void ReplaceSlot(int16_t Slot, int16_t X, int16_t Y) {
 
 void SetSlotCount(int16_t N) {
   if (N >= 0 && N <= MaxSlots) SlotCount = static_cast<uint8_t>(N);
+}
+
+void BlankAllSlots() {
+  for (IconImage* block : Slots)
+    if (block != nullptr)
+      std::copy_n(BlankImage.begin(), ImageBlockSize - platform::vga::BlockTrailerBytes, block->begin());
 }
 
 const IconImage& SlotImage(int16_t Slot) {
