@@ -21,6 +21,7 @@ std::string IconFileName = NoName;
 
 namespace {
 
+// The frame lies on the selected box's edge.
 void DrawSelectionFrame(int16_t Colour) {
   SetColor(Colour);
   Rectangle(SelectionFrameX, SelectionFrameY, SelectionFrameX + 33, SelectionFrameY + 33);
@@ -63,8 +64,8 @@ void DrawSlotBoxes() {
 
 void SelectFirstSlot() {
   SelectedSlot = 1;
-  SelectionFrameX = 358;
-  SelectionFrameY = 188;
+  SelectionFrameX = SlotBox(1).X1;
+  SelectionFrameY = SlotBox(1).Y1;
   DrawSelectionFrame(12);
 }
 
@@ -118,8 +119,8 @@ void SelectSlot() {
   if (k != 0 && k <= n + 1) {
     SelectedSlot = k;
     DrawSelectionFrame(0);
-    SelectionFrameX = static_cast<int16_t>(SlotOriginX(k) - 1);
-    SelectionFrameY = static_cast<int16_t>(SlotOriginY(k) - 1);
+    SelectionFrameX = SlotBox(k).X1;
+    SelectionFrameY = SlotBox(k).Y1;
     DrawSelectionFrame(12);
     ShowSelectedNumber(k);
     if (k > n) {
