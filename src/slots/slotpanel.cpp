@@ -8,7 +8,6 @@
 #include "services/clickstate.h"
 #include "services/drawstate.h"
 #include "services/mouse.h"
-#include "services/platform/dos.h"
 #include "services/platform/graph.h"
 #include "slots/loadsave.h"
 #include "store/iconstore.h"
@@ -155,9 +154,7 @@ void ClearAllIcons() {
   MouseHide();
   ClickBeep();
   SaveDrawState();
-  const uint32_t size = ImageSize(ClearBox);
-  void* background = GetMem(size);
-  GetImage(ClearBox, background);
+  const SavedArea background = SaveArea(ClearBox);
 
   SetFillStyle(SolidFill, 9);
   SetColor(14);
@@ -185,8 +182,7 @@ void ClearAllIcons() {
     ShowIconFileName(NoName);
   }
   WaitForAllUp();
-  PutImage(ClearBox.X1, ClearBox.Y1, background, CopyPut);
-  FreeMem(background, size);
+  RestoreArea(background);
   if (yes) {
     SetFillStyle(SolidFill, 15);
     SetColor(12);
