@@ -99,16 +99,9 @@ TEST_F(MainScreen, TextsStandInTheDefaultFontWhereTheyBelong) {
     const int x = 359 + 33 * ((k - 1) % 8), y = 189 + 35 * ((k - 1) / 8);
     texts.push_back({x + 16 - 4 * int(number.size()), y + 12, number, 0, 15});
   }
-  for (const Text& t : texts) {
-    int wrong = 0;
-    for (size_t i = 0; i < t.text.size(); ++i)
-      for (int row = 0; row < 8; ++row)
-        for (int column = 0; column < 8; ++column) {
-          const bool set = platform::fonts::DefaultGlyphs[uint8_t(t.text[i])][row] & (0x80 >> column);
-          wrong += At(t.x + 8 * int(i) + column, t.y + row) != (set ? t.ink : t.ground);
-        }
-    EXPECT_EQ(wrong, 0) << '"' << t.text << "\" at " << t.x << "," << t.y;
-  }
+  for (const Text& t : texts)
+    EXPECT_EQ(WrongTextPixels(screen, t.x, t.y, t.text, t.ink, t.ground), 0)
+        << '"' << t.text << "\" at " << t.x << "," << t.y;
   // The captions of Load and Save: yellow over a black copy one pixel left and two up.
   for (const auto& [x, caption] : {std::pair{460, std::string("Load")}, std::pair{540, std::string("Save")}}) {
     int wrong = 0;

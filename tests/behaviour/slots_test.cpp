@@ -243,7 +243,9 @@ TEST(ClearIcons, NoPutsEverythingBack) {
   EXPECT_TRUE(OutlineIs(box, 500, 355, 558, 399, 14));
   EXPECT_EQ(At(box, 366, 362), 9);
   EXPECT_EQ(At(box, 610, 395), 9);
-  EXPECT_GT(CountIn(box, 372, 373, 490, 380, 14), 0);
+  EXPECT_EQ(WrongTextPixels(box, 372, 373, " Clear Icons ?", 14, 9), 0);
+  EXPECT_EQ(WrongTextPixels(box, 519, 373, "Yes", 14, 9), 0);
+  EXPECT_EQ(WrongTextPixels(box, 580, 373, "No", 14, 9), 0);
   // Presses on the question and outside the box are ignored: no dot in the grid either.
   // Then No, and slot 3 is still beyond the next free slot.
   EXPECT_EQ(DifferingPixels(run.Screen, before), 0);
