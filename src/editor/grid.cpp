@@ -37,7 +37,7 @@ GridCell CellFromMouse(int16_t X, int16_t Y) {
 }
 
 void PaintCell(const GridCell& Cell) {
-  Bar(Cell.Left, Cell.Top, Cell.Left + 8, Cell.Top + 8);
+  Bar(CellInterior(Cell));
   PutPixel(Cell.PreviewX, Cell.PreviewY, static_cast<uint16_t>(CurrentColour));
 }
 
@@ -47,7 +47,7 @@ void RebuildGrid() {
       const GridCell cell = CellAt(col, row);
       CurrentColour = static_cast<int16_t>(GetPixel(cell.PreviewX, cell.PreviewY));
       SetFillStyle(SolidFill, CurrentColour);
-      Bar(cell.Left, cell.Top, cell.Left + 8, cell.Top + 8);
+      Bar(CellInterior(cell));
     }
 }
 
