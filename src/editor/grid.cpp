@@ -21,15 +21,18 @@ int16_t CellIndex(int16_t Offset) {
 
 }  // namespace
 
+// Cells 10 pixels apart, each inside the line on its left and above it.
 GridCell CellAt(int16_t Col, int16_t Row) {
+  const int16_t left = static_cast<int16_t>(EditGrid.X1 + 10 * (Col - 1) + 1);
+  const int16_t top = static_cast<int16_t>(EditGrid.Y1 + 10 * (Row - 1) + 1);
   return {Col,
           Row,
-          static_cast<int16_t>(10 * Col + 5),
-          static_cast<int16_t>(10 * Row + 71),
-          static_cast<int16_t>(10 * Col + 9),
-          static_cast<int16_t>(10 * Row + 75),
-          static_cast<int16_t>(Col + 365),
-          static_cast<int16_t>(Row + 361)};
+          left,
+          top,
+          static_cast<int16_t>(left + 4),
+          static_cast<int16_t>(top + 4),
+          static_cast<int16_t>(PreviewArea.X1 + Col - 1),
+          static_cast<int16_t>(PreviewArea.Y1 + Row - 1)};
 }
 
 GridCell CellFromMouse(int16_t X, int16_t Y) {
