@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "dialog_steps.h"
 #include "replay_run.h"
+#include "sets.h"
+#include "store/iconimage.h"
 
 namespace {
 
@@ -13,7 +19,7 @@ const std::pair<int, int> Click{2000, 25};
 
 int At(const Screen& s, int x, int y) { return s[y * 640 + x]; }
 
-// Top-left pixel of slot k's picture, and a point well inside its box.
+// Top-left pixel of slot k's picture, and a click well inside its box.
 int SlotX(int k) { return 359 + 33 * ((k - 1) % 8); }
 int SlotY(int k) { return 189 + 35 * ((k - 1) / 8); }
 std::string ClickSlot(int k) {
@@ -25,6 +31,7 @@ const std::string Undo = "click 498 451\n";
 const std::string ClearAll = "click 531 451\n";
 const std::string Yes = "click 529 377\n";
 const std::string No = "click 590 377\n";
+const std::string Save = "click 570 378\n";
 // A pencil dot in the current colour (black unless a swatch was chosen).
 std::string Dot(int col, int row) {
   return "click " + std::to_string(10 * col + 9) + " " + std::to_string(10 * row + 75) + "\n";
@@ -79,6 +86,19 @@ bool ShowsSelectedNumber(const Screen& s, int k) {
       if (At(s, x, y) != (ink ? 14 : 1)) return false;
     }
   return true;
+}
+
+std::string ReadFile(const std::string& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Colour of pixel (u, v), 0-based, of slot k's block in a set file's bytes.
+int FilePixel(const std::string& Set, int k, int u, int v) {
+  if (Set.size() != 16577) return -1;
+  IconImage block;
+  std::copy_n(Set.begin() + 1 + 518 * (k - 1), 518, block.begin());
+  return DecodeIcon(block)[IconPixelIndex(u, v)];
 }
 
 bool BoxShowsNumber(const Screen& s, int k) {
@@ -243,6 +263,91 @@ TEST(ClearIcons, YesEmptiesTheSetAndGivesTheStartScreenBack) {
   EXPECT_EQ(run.Status, 0);
   // Two keeps, the clear box and its answer, the quit box and its answer.
   EXPECT_EQ(run.Tones, Tones(6, Click));
+}
+
+TEST(ClearIcons, TheAnswerIsWhereThePressWas) {
+  struct Case {
+    const char* name;
+    std::string answer;
+    bool cleared;
+  } cases[] = {
+      {"pressed on Yes, released on No", "drag 529 377 590 377\n", true},
+      {"pressed on No, released on Yes", "drag 590 377 529 377\n", false},
+      {"the right edge of Yes", "click 558 377\n", true},
+      {"the left edge of No", "click 559 377\n", false},
+      {"the top left corner of Yes", "click 500 355\n", true},
+      {"the bottom right corner of No", "click 623 399\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReplayRun run = Replay(Keep + ClearAll + c.answer);
+    EXPECT_EQ(BoxShowsNumber(run.Screen, 1), c.cleared);
+    EXPECT_EQ(run.Tones, Tones(3, Click));
+  }
+}
+
+TEST(ClearIcons, TheNameGoesAndTheNextSaveAsksAgainAndWritesAnEmptySet) {
+  const ReplayRun run = Replay(Dot(1, 1) + Keep + Save + "type robot\\n\n" + "screenshot named.png\n" + ClearAll + Yes +
+                               "screenshot cleared.png\n" + Save + "type empty\\n\n");
+  const Screen named = run.Shot("named.png"), cleared = run.Shot("cleared.png");
+  ASSERT_FALSE(named.empty());
+  ASSERT_FALSE(cleared.empty());
+  EXPECT_GT(DifferingPixels(named, StartScreen()), 0);
+  // "< No Name >" is back in the bar with everything else of the start screen.
+  EXPECT_EQ(DifferingPixels(cleared, StartScreen()), 0);
+  const std::string robot = ReadFile(run.Dir + "/ROBOT.IDF");
+  ASSERT_EQ(robot.size(), 16577u);
+  EXPECT_EQ(robot[0], 1);
+  EXPECT_EQ(FilePixel(robot, 1, 0, 0), 0);
+  // All 32 slots blank, count 0.
+  std::string empty(1, '\0');
+  for (int k = 1; k <= 32; ++k) empty.append(BlankImage.begin(), BlankImage.end());
+  EXPECT_EQ(ReadFile(run.Dir + "/EMPTY.IDF"), empty);
+}
+
+TEST(SlotSelection, ALoadedSetsCountDecidesWhatAnswers) {
+  // Listed by name: BIG.IDF, FIVE.IDF, TESSERA.IDF.
+  const std::string big = [] {
+    std::string bytes = CanonicalSet(32, 40);
+    bytes[0] = 40;
+    return bytes;
+  }();
+  ASSERT_NE(FilePixel(big, 32, 0, 0), 0) << "the dot must change slot 32";
+  ReplayOptions sets;
+  sets.Prepare = [&](const std::string& dir) {
+    dialog::WriteSet(dir + "/FIVE.IDF", 5);
+    std::ofstream(dir + "/BIG.IDF", std::ios::binary) << big;
+  };
+  {
+    SCOPED_TRACE("five in use: 3 shows its picture, 6 is the next free one, 7 is ignored");
+    const ReplayRun run = Replay(dialog::Open + dialog::Row(2) + dialog::Load + ClickSlot(3) +
+                                     "screenshot three.png\n" + ClickSlot(6) + "screenshot six.png\n" + ClickSlot(7),
+                                 sets);
+    const Screen three = run.Shot("three.png"), six = run.Shot("six.png");
+    ASSERT_FALSE(three.empty());
+    ASSERT_FALSE(six.empty());
+    EXPECT_EQ(FramedSlot(three), 3);
+    EXPECT_TRUE(SamePicture(three, 366, 362, three, SlotX(3), SlotY(3)));
+    EXPECT_LT(CountIn(three, 366, 362, 397, 393, 15), 32 * 32);
+    EXPECT_EQ(FramedSlot(six), 6);
+    EXPECT_EQ(CountIn(six, 366, 362, 397, 393, 15), 32 * 32);
+    EXPECT_EQ(DifferingPixels(run.Screen, six), 0);
+  }
+  {
+    SCOPED_TRACE("a count byte of 40: every slot in use, kept back with its count");
+    const ReplayRun run = Replay(dialog::Open + dialog::Row(1) + dialog::Load + ClickSlot(32) +
+                                     "screenshot last.png\n" + Dot(1, 1) + Keep + Save,
+                                 sets);
+    const Screen last = run.Shot("last.png");
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(FramedSlot(last), 32);
+    EXPECT_TRUE(SamePicture(last, 366, 362, last, SlotX(32), SlotY(32)));
+    const std::string saved = ReadFile(run.Dir + "/BIG.IDF");
+    ASSERT_EQ(saved.size(), 16577u);
+    EXPECT_EQ(saved[0], 40);
+    EXPECT_EQ(FilePixel(saved, 32, 0, 0), 0);
+    EXPECT_EQ(saved.substr(1, 31 * 518), big.substr(1, 31 * 518));
+  }
 }
 
 TEST(Surround, TheRingTakesTheCurrentColourAndKeepsItAcrossSelections) {

@@ -54,4 +54,12 @@ TEST(StartUp, AnIconFileThatCannotBeOpenedCountsAsMissing) {
   EXPECT_EQ(run.Out, "The Icon File TESSERA.IDF, was not found in the current directory.\n\n");
 }
 
+TEST(StartUp, ThePencilDrawsInBlackAndTheFirstUndoGivesAWhitePicture) {
+  const ReplayRun run = Replay("click 19 85\nscreenshot dot.png\nclick 498 451\n");
+  const std::vector<uint8_t> dot = run.Shot("dot.png");
+  ASSERT_FALSE(dot.empty());
+  EXPECT_EQ(dot[362 * 640 + 366], 0);
+  EXPECT_EQ(DifferingPixels(run.Screen, StartScreen()), 0);
+}
+
 }  // namespace

@@ -6,14 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
-
-// In the child: becomes nobody when root, or ends the child.
-void BecomePlainUser() {
-  if (geteuid() != 0) return;
+bool BecomePlainUser() {
+  if (geteuid() != 0) return true;
   const passwd* nobody = getpwnam("nobody");
-  if (!nobody || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(99);
+  return nobody && setgroups(0, nullptr) == 0 && setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0;
 }
+
+namespace {
 
 int ExitStatus(pid_t Child) {
   int raw = 0;
@@ -26,7 +25,7 @@ int ExitStatus(pid_t Child) {
 int InChild(const std::function<int()>& Body, bool Unprivileged) {
   const pid_t child = fork();
   if (child == 0) {
-    if (Unprivileged) BecomePlainUser();
+    if (Unprivileged && !BecomePlainUser()) _exit(99);
     _exit(Body());
   }
   return ExitStatus(child);
@@ -38,7 +37,7 @@ std::string AsPlainUser(const std::function<std::string()>& Body) {
   const pid_t child = fork();
   if (child == 0) {
     close(pipeEnds[0]);
-    BecomePlainUser();
+    if (!BecomePlainUser()) _exit(99);
     const std::string out = Body();
     if (write(pipeEnds[1], out.data(), out.size()) != static_cast<ssize_t>(out.size())) _exit(98);
     _exit(0);

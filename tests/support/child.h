@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+// In a child process: drops to the user nobody when running as root; false when that failed.
+bool BecomePlainUser();
 // Body's exit status, or -signal when the child was killed.
 int InChild(const std::function<int()>& Body, bool Unprivileged);
 // Runs Body as the user nobody and gives what it returned, or a note of how the child failed.

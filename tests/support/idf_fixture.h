@@ -2,10 +2,8 @@
 #pragma once
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include <pwd.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -22,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "child.h"
+#include "sets.h"
 #include "store/iconimage.h"
 
 constexpr size_t SetSize = 16577;
@@ -80,11 +80,7 @@ class IdfTest : public ::testing::Test {
             mount("tmpfs", Options.FullDisk.c_str(), "tmpfs", 0, "size=4k") != 0)
           _exit(NoPrivateMounts);
       }
-      if (Options.AsNobody && geteuid() == 0) {
-        const passwd* nobody = getpwnam("nobody");
-        if (!nobody || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
-          _exit(125);
-      }
+      if (Options.AsNobody && !BecomePlainUser()) _exit(125);
       std::vector<char*> argv{const_cast<char*>(TESSERA_IDF_TOOL)};
       for (const std::string& a : Args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
@@ -130,22 +126,6 @@ class IdfTest : public ::testing::Test {
 
   std::string Dir;
 };
-
-// A set as idf writes it: pictures in slots 1..Count, blank slots after, reserved bytes 0.
-inline std::string CanonicalSet(int Count, unsigned Seed) {
-  std::mt19937 random(Seed);
-  std::string bytes(1, char(Count));
-  for (int slot = 1; slot <= 32; ++slot) {
-    IconImage block = BlankImage;
-    if (slot <= Count) {
-      IconPixels pixels;
-      for (auto& p : pixels) p = uint8_t(random() & 15);
-      EncodeIcon(pixels, block);
-    }
-    bytes.append(block.begin(), block.end());
-  }
-  return bytes;
-}
 
 inline IconPixels SlotPixels(const std::string& Set, int Slot) {
   IconImage block;
