@@ -305,6 +305,23 @@ TEST(ClearIcons, TheNameGoesAndTheNextSaveAsksAgainAndWritesAnEmptySet) {
   EXPECT_EQ(ReadFile(run.Dir + "/EMPTY.IDF"), empty);
 }
 
+TEST(ClearIcons, TheSlotsTurnWhiteAsACaptureWouldAndKeepTheirReservedBytes) {
+  const std::string loaded = RandomSet(32, 5);
+  ReplayOptions options;
+  options.Prepare = [&](const std::string& dir) { std::ofstream(dir + "/A.IDF", std::ios::binary) << loaded; };
+  const ReplayRun run =
+      Replay(dialog::Open + dialog::Row(1) + dialog::Load + ClearAll + Yes + Save + "type empty\\n\n", options);
+  const std::string saved = ReadFile(run.Dir + "/EMPTY.IDF");
+  ASSERT_EQ(saved.size(), 16577u);
+  EXPECT_EQ(saved[0], 0);
+  for (int k = 1; k <= 32; ++k) {
+    SCOPED_TRACE(k);
+    const size_t at = 1 + 518 * size_t(k - 1);
+    EXPECT_EQ(saved.substr(at, 516), std::string(BlankImage.begin(), BlankImage.begin() + 516));
+    EXPECT_EQ(saved.substr(at + 516, 2), loaded.substr(at + 516, 2));
+  }
+}
+
 TEST(SlotSelection, ALoadedSetsCountDecidesWhatAnswers) {
   // Listed by name: BIG.IDF, FIVE.IDF, TESSERA.IDF.
   const std::string big = [] {
