@@ -228,20 +228,15 @@ void PickRow() {
   MouseHide();
   for (int16_t row = 1; row <= RowsShown; ++row) {
     if (!MouseInRect(RowArea(row))) continue;
-    const int16_t y = RowTop(row);
     SetColor(15);
     SetFillStyle(SolidFill, 15);
     Bar3D(HighlightBar(HighlightTop), 0, false);
     SetColor(0);
     OutTextXY(163, HighlightTop + 3, NameTable[ChosenEntry]);
-    SetFillStyle(SolidFill, 0);
-    Bar3D(HighlightBar(y), 0, false);
-    SetColor(15);
-    OutTextXY(163, y + 3, NameTable[TopEntry + row - 1]);
-    SetFillStyle(SolidFill, 15);
-    HighlightTop = y;
+    HighlightTop = RowTop(row);
     ChosenEntry = static_cast<int16_t>(TopEntry + row - 1);
     HighlightRow = row;
+    DrawHighlight();
   }
   MouseShow();
 }
