@@ -47,7 +47,8 @@ void ClearListArea() {
   Bar3D(ListArea, 0, true);
 }
 
-int16_t RowTextY(int16_t Row) { return static_cast<int16_t>(160 + 10 * (Row - 1)); }
+// A name stands three pixels into its row, on the page and on the highlight bar alike.
+int16_t RowTextY(int16_t Row) { return static_cast<int16_t>(RowTop(Row) + 3); }
 
 void DrawRows() {
   SetColor(0);
