@@ -1,15 +1,13 @@
 #include "filedialog/errorbox.h"
 
 #include "services/beeps.h"
+#include "services/drawstate.h"
 #include "services/mouse.h"
-#include "services/platform/dos.h"
 
 using namespace platform;
 
 void ErrorBox(const Rect& MessageField, int16_t MessageX, int16_t MessageY, std::string_view Message) {
-  const uint32_t size = ImageSize(ErrorBoxArea);
-  void* background = GetMem(size);
-  GetImage(ErrorBoxArea, background);
+  const SavedArea background = SaveArea(ErrorBoxArea);
 
   SetColor(0);
   SetFillStyle(SolidFill, 12);
@@ -34,7 +32,6 @@ void ErrorBox(const Rect& MessageField, int16_t MessageX, int16_t MessageY, std:
   } while (!MouseInRect(ErrorOkButton));
 
   MouseHide();
-  PutImage(ErrorBoxArea.X1, ErrorBoxArea.Y1, background, CopyPut);
-  FreeMem(background, size);
+  RestoreArea(background);
   MouseShow();
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "services/platform/console.h"
+#include "services/platform/dos.h"
 #include "services/platform/graph.h"
 
 using namespace platform;
@@ -26,4 +27,16 @@ void SaveDrawState() {
 void RestoreDrawState() {
   SetColor(savedColour);
   SetFillStyle(savedFill.Pattern, savedFill.Color);
+}
+
+SavedArea SaveArea(const Rect& Area) {
+  SavedArea saved{Area, ImageSize(Area), nullptr};
+  saved.Block = GetMem(saved.Size);
+  GetImage(Area, saved.Block);
+  return saved;
+}
+
+void RestoreArea(const SavedArea& Saved) {
+  PutImage(Saved.Area.X1, Saved.Area.Y1, Saved.Block, CopyPut);
+  FreeMem(Saved.Block, Saved.Size);
 }

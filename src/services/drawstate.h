@@ -1,8 +1,23 @@
-// One saved copy of the drawing colour and fill settings, and the keyboard flush.
+// One saved copy of the drawing colour and fill settings, the screen area a box covers while it is
+// open, and the keyboard flush.
 #pragma once
+
+#include <cstdint>
+
+#include "services/platform/graph.h"
 
 // Throws away every key waiting, both codes of an extended key included.
 void FlushKeyboard();
 // Overwrites the one saved state (not a stack).
 void SaveDrawState();
 void RestoreDrawState();
+
+// The screen beneath a box, in a heap block of the size ImageSize gives for it.
+struct SavedArea {
+  platform::Rect Area;
+  uint32_t Size;
+  void* Block;
+};
+SavedArea SaveArea(const platform::Rect& Area);
+// Puts it back at its corner in copy mode and gives the block back.
+void RestoreArea(const SavedArea& Saved);

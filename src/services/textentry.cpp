@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "services/beeps.h"
 #include "services/platform/console.h"
 #include "services/platform/graph.h"
 
@@ -32,12 +33,6 @@ constexpr char ExtendedKey = 0, BackspaceKey = 8, TabKey = 9, EnterKey = 13, Esc
 char ReadCapital() {
   const uint8_t code = ReadKeyCode();
   return static_cast<char>(code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code);
-}
-
-void Tone() {
-  Sound(2000);
-  Delay(25);
-  NoSound();
 }
 
 void Pause() {
@@ -98,12 +93,12 @@ bool ReadLine(std::string& S, int16_t MaxLen, int16_t Fg, int16_t Bg) {
     if (code == BackspaceKey) {
       if (!S.empty()) EraseLastChar(S, full, Fg, Bg);
     } else if (code == ExtendedKey) {
-      Tone();
+      ClickBeep();
       ReadKeyCode();
     } else {
       if (!full) StoreChar(S, code, Fg, Bg);
       if (code == TabKey) {
-        Tone();
+        ClickBeep();
       } else {
         Pause();
       }

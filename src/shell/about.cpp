@@ -1,12 +1,9 @@
 #include "shell/about.h"
 
-#include <cstdint>
-
 #include "editor/palette.h"
 #include "services/beeps.h"
 #include "services/drawstate.h"
 #include "services/mouse.h"
-#include "services/platform/dos.h"
 #include "services/platform/graph.h"
 #include "shell/mainloop.h"
 
@@ -20,9 +17,7 @@ void ShowAbout() {
   MouseHide();
   ClickBeep();
   SaveDrawState();
-  const uint32_t size = ImageSize(AboutArea);
-  void* background = GetMem(size);
-  GetImage(AboutArea, background);
+  const SavedArea background = SaveArea(AboutArea);
 
   SetColor(14);
   SetFillStyle(SolidFill, 1);
@@ -46,8 +41,7 @@ void ShowAbout() {
   }
 
   MouseHide();
-  PutImage(AboutArea.X1, AboutArea.Y1, background, CopyPut);
-  FreeMem(background, size);
+  RestoreArea(background);
   RestoreDrawState();
   CurrentColour = GetColor();
   MouseShow();

@@ -1,13 +1,10 @@
 #include "shell/quitbox.h"
 
-#include <cstdint>
-
 #include "editor/palette.h"
 #include "services/beeps.h"
 #include "services/drawstate.h"
 #include "services/mouse.h"
 #include "services/platform/console.h"
-#include "services/platform/dos.h"
 #include "services/platform/graph.h"
 #include "shell/mainloop.h"
 
@@ -30,9 +27,7 @@ void ConfirmQuit() {
   MouseHide();
   ClickBeep();
   SaveDrawState();
-  const uint32_t size = ImageSize(QuitBox);
-  void* background = GetMem(size);
-  GetImage(QuitBox, background);
+  const SavedArea background = SaveArea(QuitBox);
 
   SetFillStyle(SolidFill, 4);
   SetColor(14);
@@ -50,8 +45,7 @@ void ConfirmQuit() {
   while (MouseButtons() != 0) {
   }
 
-  PutImage(QuitBox.X1, QuitBox.Y1, background, CopyPut);
-  FreeMem(background, size);
+  RestoreArea(background);
   RestoreDrawState();
   CurrentColour = GetColor();
   MouseShow();

@@ -8,7 +8,6 @@
 #include "services/clickstate.h"
 #include "services/drawstate.h"
 #include "services/mouse.h"
-#include "services/platform/dos.h"
 #include "services/platform/graph.h"
 #include "services/textentry.h"
 #include "slots/loadsave.h"
@@ -31,9 +30,7 @@ bool Saved(const std::string& Path) {
 // A name of up to eight characters in the red box; a full stop becomes "-", so the user
 // cannot give an extension of their own. The name and the bar change only once it is saved.
 void SaveUnderNewName() {
-  const uint32_t size = ImageSize(NameEntryBox);
-  void* background = GetMem(size);
-  GetImage(NameEntryBox, background);
+  const SavedArea background = SaveArea(NameEntryBox);
   SetFillStyle(SolidFill, 4);
   SetColor(14);
   Bar3D(NameEntryBox, 0, true);
@@ -42,8 +39,7 @@ void SaveUnderNewName() {
 
   std::string typed;
   const bool named = ReadLine(typed, 8, 15, 4);
-  PutImage(NameEntryBox.X1, NameEntryBox.Y1, background, CopyPut);
-  FreeMem(background, size);
+  RestoreArea(background);
   if (!named) return;
 
   std::replace(typed.begin(), typed.end(), '.', '-');

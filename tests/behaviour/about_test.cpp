@@ -19,18 +19,6 @@ bool AboutShown(const std::vector<uint8_t>& s) {
          At(s, 20, 105) == 0 && At(s, 225, 60) == 0;
 }
 
-// The leftmost and rightmost columns of colour c in the band y1..y2 between x1 and x2.
-std::pair<int, int> Ink(const std::vector<uint8_t>& s, int c, int x1, int y1, int x2, int y2) {
-  int left = -1, right = -1;
-  for (int x = x1; x <= x2; ++x)
-    for (int y = y1; y <= y2; ++y)
-      if (At(s, x, y) == c) {
-        if (left < 0) left = x;
-        right = x;
-      }
-  return {left, right};
-}
-
 TEST(About, TheCornerPictureOpensTheBoxAndOkPutsTheScreenBack) {
   const ReplayRun run = Replay("click 20 20\nscreenshot box.png\nclick 180 90\nmove 300 300\n");
   EXPECT_EQ(run.Status, 0);
@@ -57,13 +45,13 @@ TEST(About, TheCornerPictureOpensTheBoxAndOkPutsTheScreenBack) {
   for (int top : {54, 69, 84}) {
     SCOPED_TRACE(top);
     const int right = top == 84 ? 139 : 219;
-    const auto ink = Ink(box, 14, 1, top, right, top + 7);
+    const auto ink = InkColumns(box, 14, 1, top, right, top + 7);
     EXPECT_GE(ink.first, 10);  // a glyph may start a column in
     EXPECT_LE(ink.first, 11);
     EXPECT_GT(ink.second, 10);
-    EXPECT_EQ(Ink(box, 14, 1, top - 2, right, top - 1).first, -1);
+    EXPECT_EQ(InkColumns(box, 14, 1, top - 2, right, top - 1).first, -1);
   }
-  const auto ok = Ink(box, 14, 141, 82, 219, 99);
+  const auto ok = InkColumns(box, 14, 141, 82, 219, 99);
   EXPECT_EQ(ok.first, 172);
   EXPECT_LT(ok.second, 188);
 }

@@ -55,6 +55,19 @@ TEST(QuitBox, NoPutsTheScreenBackPixelForPixel) {
   const std::vector<uint8_t> box = run.Shot("box.png");
   ASSERT_FALSE(box.empty());
   EXPECT_GT(DifferingPixels(box, StartScreen()), 1000);
+  // The texts in yellow from y 373: the question, then "Yes" and "No" in their buttons.
+  struct Text {
+    int x1, x2, left, chars;
+  } texts[] = {{361, 498, 372, 14}, {501, 557, 518, 3}, {559, 621, 580, 2}};
+  for (const Text& t : texts) {
+    SCOPED_TRACE(t.left);
+    const std::pair<int, int> ink = InkColumns(box, 14, t.x1, 373, t.x2, 380);
+    EXPECT_EQ(ink.first, t.left);
+    EXPECT_GT(ink.second, t.left + (t.chars - 1) * 8);
+    EXPECT_LT(ink.second, t.left + t.chars * 8);
+    EXPECT_EQ(InkColumns(box, 14, t.x1, 357, t.x2, 372).first, -1);
+    EXPECT_NE(InkColumns(box, 14, t.x1, 373, t.x2, 373).first, -1);
+  }
 }
 
 TEST(QuitBox, YesEndsWithCodeZeroOnAClearedScreen) {

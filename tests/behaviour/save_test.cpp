@@ -70,18 +70,6 @@ ReplayOptions Preparing(std::function<void(const std::string& Dir)> prepare) {
 
 int At(const std::vector<uint8_t>& screen, int x, int y) { return screen.empty() ? -1 : screen[y * 640 + x]; }
 
-// Columns of the row band y1..y2 holding colour c, from x1 to x2: the leftmost and the rightmost.
-std::pair<int, int> InkColumns(const std::vector<uint8_t>& s, int c, int x1, int y1, int x2, int y2) {
-  int left = -1, right = -1;
-  for (int x = x1; x <= x2; ++x)
-    for (int y = y1; y <= y2; ++y)
-      if (At(s, x, y) == c) {
-        if (left < 0) left = x;
-        right = x;
-      }
-  return {left, right};
-}
-
 // The ink of a text of n characters at x: from its first column into its last character's cell.
 void ExpectTextInk(std::pair<int, int> ink, int x, int n) {
   EXPECT_EQ(ink.first, x);
@@ -247,6 +235,16 @@ TEST(Save, AKeyWithTheCursorOnOkClosesTheErrorBox) {
                                TargetIsADirectory);
   EXPECT_EQ(DifferingPixels(run.Shot("after.png"), StartScreen()), 0);
   EXPECT_EQ(run.Tones, (Tones{Click, Alert}));
+}
+
+TEST(Save, TheCursorGoesBackWhereSaveWasClicked) {
+  // A click where the cursor then rests is another Save.
+  const ReplayRun named = Replay(SaveClick + "move 100 100\ntype ab\\n\ndown\nup\nmove 100 300\n");
+  EXPECT_EQ(named.Tones, (Tones{Click, Click}));
+  EXPECT_EQ(DifferingOutside(named.Screen, StartScreen(), 360, 171, 621, 184), 0);  // no pencil dot
+  const ReplayRun failed = Replay(SaveClick + "type robot\\n\n" + OkClick + "down\nup\n", TargetIsADirectory);
+  EXPECT_EQ(failed.Tones, (Tones{Click, Alert, Click}));
+  EXPECT_EQ(At(failed.Screen, 360, 334), 4);  // asks for a name again
 }
 
 // Every key code typed as a name: names DOS takes are saved, the others fail with the error box.

@@ -88,3 +88,15 @@ int DifferingPixels(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B
   for (size_t i = 0; i < A.size(); ++i) n += A[i] != B[i];
   return n;
 }
+
+std::pair<int, int> InkColumns(const std::vector<uint8_t>& Screen, int C, int X1, int Y1, int X2, int Y2) {
+  int left = -1, right = -1;
+  if (Screen.size() != 640u * 480u) return {left, right};
+  for (int x = X1; x <= X2; ++x)
+    for (int y = Y1; y <= Y2; ++y)
+      if (Screen[y * 640 + x] == C) {
+        if (left < 0) left = x;
+        right = x;
+      }
+  return {left, right};
+}

@@ -39,3 +39,7 @@ std::vector<uint8_t> ReadScreen(const std::string& Path);
 
 // Count of pixels where two screens differ.
 int DifferingPixels(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B);
+
+// The leftmost and rightmost columns holding colour C in the band Y1..Y2 from X1 to X2, both
+// included; -1, -1 when there is none.
+std::pair<int, int> InkColumns(const std::vector<uint8_t>& Screen, int C, int X1, int Y1, int X2, int Y2);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "services/drawstate.h"
 #include "services/platform/backend_headless.h"
 #include "services/platform/console.h"
+#include "services/platform/dos.h"
 #include "services/platform/graph.h"
 
 using namespace platform;
@@ -58,6 +61,27 @@ TEST_F(DrawState, FlushThrowsAwayEveryWaitingCode) {
   PushExtendedKey(72);
   FlushKeyboard();
   EXPECT_FALSE(KeyWaiting());
+}
+
+TEST_F(DrawState, ASavedAreaComesBackAndItsBlockIsFreed) {
+  // A pattern that is not byte-aligned, around and inside an area with odd edges.
+  for (int y = 10; y < 60; ++y)
+    for (int x = 10; x < 90; ++x) PutPixel(x, y, (x * 3 + y) % 16);
+  const Rect area{13, 17, 77, 51};
+  std::vector<int> before;
+  for (int y = 10; y < 60; ++y)
+    for (int x = 10; x < 90; ++x) before.push_back(GetPixel(x, y));
+  const size_t inUse = HeapInUse();
+
+  const SavedArea saved = SaveArea(area);
+  EXPECT_EQ(saved.Size, ImageSize(area));
+  EXPECT_EQ(HeapInUse(), inUse + saved.Size);
+  SetFillStyle(SolidFill, 5);
+  Bar(0, 0, 100, 100);
+  RestoreArea(saved);
+  EXPECT_EQ(HeapInUse(), inUse);
+  for (int y = 10, i = 0; y < 60; ++y)
+    for (int x = 10; x < 90; ++x, ++i) ASSERT_EQ(GetPixel(x, y), area.Contains(x, y) ? before[i] : 5) << x << "," << y;
 }
 
 }  // namespace
