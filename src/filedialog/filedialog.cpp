@@ -7,7 +7,6 @@
 #include "services/beeps.h"
 #include "services/drawstate.h"
 #include "services/mouse.h"
-#include "services/platform/dos.h"
 
 using namespace platform;
 
@@ -22,22 +21,19 @@ namespace {
 // A listing shows this much of its path; putting the line back after a path entry shows one more.
 constexpr size_t ListingPathShown = 38;
 
-void* DialogBackground = nullptr;
-uint32_t DialogBackgroundSize = 0;
+// Held only while the dialog is open.
+SavedArea DialogBackground{};
 
 void SaveDialogBackground() {
   MouseHide();
-  DialogBackgroundSize = ImageSize(DialogArea);
-  DialogBackground = GetMem(DialogBackgroundSize);
-  GetImage(DialogArea, DialogBackground);
+  DialogBackground = SaveArea(DialogArea);
   MouseShow();
 }
 
 void RestoreDialogBackground() {
   MouseHide();
-  PutImage(DialogArea.X1, DialogArea.Y1, DialogBackground, CopyPut);
-  FreeMem(DialogBackground, DialogBackgroundSize);
-  DialogBackground = nullptr;
+  RestoreArea(DialogBackground);
+  DialogBackground = {};
   MouseShow();
 }
 
