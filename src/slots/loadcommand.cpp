@@ -56,7 +56,6 @@ void LoadCommand() {
     SetColor(0);
     Bar3D(PreviewBox, 0, true);
   }
-  SelectedSlot = 1;
   DrawSlot(1, PreviewArea.X1, PreviewArea.Y1, true, 0);
   RebuildGrid();
   RestoreDrawState();
