@@ -121,13 +121,15 @@ def delta(before, after):
 class Program:
     """A program in a window on a display of its own."""
 
-    def __init__(self, kind, path, bin_dir, env_extra=None):
+    def __init__(self, kind, path, bin_dir, env_extra=None, traced=True):
         self.kind = kind
         self.work = tempfile.mkdtemp(prefix="window-bench-")
         self.xvfb, self.display = start_display(self.work)
         shutil.copy(os.path.join(bin_dir, "TESSERA.IDF"), self.work)
         self.trace = os.path.join(self.work, "trace")
-        env = dict(os.environ, DISPLAY=self.display, TESSERA_TRACE=self.trace)
+        env = dict(os.environ, DISPLAY=self.display)
+        if traced:
+            env["TESSERA_TRACE"] = self.trace
         env.pop("WAYLAND_DISPLAY", None)
         env.update(env_extra or {})
         self.x = X(self.display)
@@ -212,22 +214,14 @@ def pointer_circles(program):
     return step
 
 
-def click_latencies(program, clicks):
+def latencies(lines):
     """From each release to the first changed frame shown after it: the whole time, and the time
     less the program's own pauses (the click beep), which is the backend's share."""
-    first = len(program.lines())
-    for _ in range(clicks):
-        for target in (QUIT_BUTTON, NO_BUTTON):
-            program.move(*target)
-            time.sleep(0.05)
-            program.x.click()
-            time.sleep(0.2)
-    time.sleep(0.3)
     out = []
     shown = None
     open_at = None
     slept = 0
-    for w in program.lines()[first:]:
+    for w in lines:
         if w[0] == "present":
             if open_at is not None and w[2] != shown:
                 ms = (int(w[1]) - open_at) / 1000
@@ -239,6 +233,45 @@ def click_latencies(program, clicks):
         elif w[0] == "sleep" and open_at is not None:
             slept += int(w[2])
     return out
+
+
+def click_latencies(program, clicks):
+    """Clicks opening and closing the quit box; their latencies."""
+    first = len(program.lines())
+    for _ in range(clicks):
+        for target in (QUIT_BUTTON, NO_BUTTON):
+            program.move(*target)
+            time.sleep(0.05)
+            program.x.click()
+            time.sleep(0.2)
+    time.sleep(0.3)
+    return latencies(program.lines()[first:])
+
+
+def first_click(program):
+    """The click → frame time of a click made the moment the program first waits for input, with
+    whatever start-up work is still going on around it (the sound device opening)."""
+    deadline = time.monotonic() + 10
+
+    def waiting():
+        lines = program.lines()
+        if any(w[0] == "wait" for w in lines):
+            return True
+        # A tessera that does not trace its waits: the screen has stood still for 30 ms.
+        presents = [int(w[1]) for w in lines if w[0] == "present"]
+        return bool(presents) and time.monotonic_ns() // 1000 - presents[-1] > 30000
+
+    while not waiting():
+        if time.monotonic() > deadline:
+            fail("tessera never waited for input")
+        time.sleep(0.002)
+    program.move(*QUIT_BUTTON)
+    program.x.click()
+    time.sleep(0.3)
+    found = latencies(program.lines())
+    if not found:
+        fail("the first click never reached the screen")
+    return found[0]
 
 
 def quit_tessera(program):
@@ -260,6 +293,11 @@ def one_round(args, figures):
     figures["floor paint"].append(floor.first_paint_ms())
     tessera = Program("tessera", args.tessera, args.bin)
     figures["tessera paint"].append(tessera.first_paint_ms())
+    fresh = Program("tessera", args.tessera, args.bin)
+    try:
+        figures["first click"].append(first_click(fresh))
+    finally:
+        fresh.end()
     audio = Program("tessera", args.tessera, args.bin, {"SDL_AUDIODRIVER": "dummy"})
     audio.first_paint_ms()
     try:
@@ -270,8 +308,14 @@ def one_round(args, figures):
         for who, m in zip(("floor", "tessera", "audio"), idle):
             figures[who + " idle cpu"].append(m["cpu"])
             figures[who + " idle wakeups"].append(m["wakeups"])
-        for who, p in (("floor", floor), ("tessera", tessera)):
-            m = measure([p], args.motion, pointer_circles(p))[0]
+        # Without the trace, which writes a line or two for every move.
+        for who, path in (("floor", os.path.join(args.bin, "window_floor")), ("tessera", args.tessera)):
+            p = Program(who, path, args.bin, traced=False)
+            try:
+                time.sleep(1)
+                m = measure([p], args.motion, pointer_circles(p))[0]
+            finally:
+                p.end()
             figures[who + " motion cpu"].append(m["cpu"])
             figures[who + " motion xcpu"].append(m["xcpu"])
         figures["latency"] += click_latencies(tessera, args.clicks)
@@ -303,16 +347,18 @@ def main():
     figures = {k: [] for k in ("floor paint", "tessera paint", "floor idle cpu", "floor idle wakeups",
                                "tessera idle cpu", "tessera idle wakeups", "audio idle cpu", "audio idle wakeups",
                                "floor motion cpu", "floor motion xcpu", "tessera motion cpu",
-                               "tessera motion xcpu", "latency", "exit", "threads")}
+                               "tessera motion xcpu", "latency", "first click", "exit", "threads")}
     for _ in range(args.rounds):
         one_round(args, figures)
 
-    med = {k: statistics.median(v) for k, v in figures.items() if v and k != "latency"}
+    med = {k: statistics.median(v) for k, v in figures.items() if v and k not in ("latency", "first click")}
     if not figures["latency"]:
         fail("no click reached the screen")
     whole = statistics.median(l for l, _ in figures["latency"])
     share = statistics.median(s for _, s in figures["latency"])
     worst = max(s for _, s in figures["latency"])
+    first_share = statistics.median(s for _, s in figures["first click"])
+    first_worst = max(s for _, s in figures["first click"])
 
     def ratio(t, f):
         return "%.1f×" % (t / f) if f > 0 else "—"
@@ -331,6 +377,8 @@ def main():
         ("start → first paint, ms", "%.0f" % med["floor paint"], "%.0f" % med["tessera paint"],
          ratio(med["tessera paint"], med["floor paint"]), "≤ 60"),
         ("click → frame, backend's share, median ms", "—", "%.2f (max %.1f)" % (share, worst), "—", "≤ 1"),
+        ("the first click, as soon as the program waits: backend's share, ms", "—",
+         "%.2f (max %.1f)" % (first_share, first_worst), "—", "≤ 1"),
     ]
     print("window bench: %d rounds, %s" % (args.rounds, args.tessera))
     print("| Figure | floor | tessera | ratio | goal |")

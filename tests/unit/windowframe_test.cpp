@@ -74,6 +74,20 @@ TEST(WindowFrame, CursorAreaIsTheArrowCutAtTheEdges) {
   EXPECT_EQ(CursorArea(Cursor{true, 635, 470}), (Area{635, 470, 639, 479}));
 }
 
+TEST(WindowFrame, ACursorMoveRedrawsBothBoxesAndNoMore) {
+  const Cursor At10{true, 10, 10}, Hidden{false, 10, 10};
+  const Area Box10 = CursorArea(At10);
+  EXPECT_TRUE(CursorChange(At10, At10).empty());
+  EXPECT_EQ(CursorChange(At10, Hidden), std::vector<Area>{Box10});
+  EXPECT_EQ(CursorChange(Hidden, At10), std::vector<Area>{Box10});
+  // A step of a few pixels: one box around both.
+  EXPECT_EQ(CursorChange(At10, Cursor{true, 13, 12}),
+            (std::vector<Area>{{10, 10, 13 + ArrowWidth - 1, 12 + ArrowHeight - 1}}));
+  // A jump across the screen: the two boxes, not the span between them.
+  const Cursor Far{true, 500, 400};
+  EXPECT_EQ(CursorChange(At10, Far), (std::vector<Area>{Box10, CursorArea(Far)}));
+}
+
 // Window pixels around a scaled screen, so that any write outside the screen's place shows.
 struct Window {
   static constexpr uint32_t Untouched = 0xDEADBEEF;

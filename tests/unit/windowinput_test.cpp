@@ -183,9 +183,20 @@ TEST(WindowGate, WaitingOnlyAfterManyQueriesWithNothingNewOrPending) {
   EXPECT_TRUE(G.Waiting());
 
   G.Busy();
-  EXPECT_FALSE(G.Waiting()) << "the program drew";
+  EXPECT_FALSE(G.Waiting()) << "the program paused";
   Queries(G, Gate::IdleQueries);
   EXPECT_TRUE(G.Waiting());
+
+  // The screen as it stands is no news; a new frame or the cursor shown or hidden is.
+  G.Screen(0, false);
+  EXPECT_TRUE(G.Waiting());
+  G.Screen(1, false);
+  EXPECT_FALSE(G.Waiting()) << "the program drew";
+  Queries(G, Gate::IdleQueries);
+  G.Screen(1, false);
+  EXPECT_TRUE(G.Waiting());
+  G.Screen(1, true);
+  EXPECT_FALSE(G.Waiting()) << "the cursor came back";
 }
 
 struct ViewCase {

@@ -154,12 +154,7 @@ void DrawChanges(SDL_Surface* Surface, SDL_Surface* Into, const Shown& W) {
     Areas = windowframe::ChangedAreas(FrameBuffer(), ShownFrame);
     std::memcpy(ShownFrame, FrameBuffer(), sizeof ShownFrame);
   }
-  if (!(W.Pointer == OnScreen.Pointer)) {
-    for (const Cursor& C : {OnScreen.Pointer, W.Pointer}) {
-      Area A = windowframe::CursorArea(C);
-      if (!A.Empty()) Areas.push_back(A);
-    }
-  }
+  for (const Area& A : windowframe::CursorChange(OnScreen.Pointer, W.Pointer)) Areas.push_back(A);
   if (Areas.empty()) return;
   std::vector<SDL_Rect> Rects;
   const windowframe::Target T = TargetIn(Into);

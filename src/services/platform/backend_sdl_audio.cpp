@@ -9,7 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -17,32 +17,20 @@
 
 #include "services/platform/backend.h"
 #include "services/platform/backend_sdl_internal.h"
+#include "services/platform/speakerwave.h"
 
 namespace platform::sdl {
 
 namespace {
 
 constexpr int SampleRate = 48000;
-constexpr Uint16 BufferSamples = 512;  // about 11 ms: short beeps stay short
-constexpr int16_t Amplitude = 8192;    // a quarter of full scale
-// Buffers of silence after a tone before the device's thread sleeps: the tone has then left the
-// device's own buffers and nothing of it is cut.
-constexpr int SilenceBeforeSleep = 2;
+constexpr Uint16 BufferSamples = 256;  // about 5 ms: a beep sounds at most a buffer or two longer than held
 
 struct SpeakerState {
   std::mutex Lock;
   std::condition_variable Wake;
-  uint32_t Hz = 0;      // the tone sounding now, 0 for none
-  uint64_t Played = 0;  // its samples so far
-  Uint64 Started = 0;   // when it began (performance counter)
-  // A tone that has ended before its length was played (the device came late, or the tone was
-  // shorter than a buffer) is still played to its length.
-  uint32_t OwedHz = 0;
-  uint64_t Owed = 0;
-  int Rate = SampleRate;
-  int SilentBuffers = 0;
+  speakerwave::Wave Wave{SampleRate};
   bool Closing = false;
-  uint32_t Phase = 0;  // in 1/Rate of a period; the device's thread alone uses it
 };
 SpeakerState Speaker;
 
@@ -50,39 +38,15 @@ std::thread Opener;
 SDL_AudioDeviceID Device = 0;  // set by the opener: read only after it has been joined
 bool OpenStarted = false;
 
-bool Asleep() {
-  return !Speaker.Hz && !Speaker.Owed && !Speaker.Closing && Speaker.SilentBuffers >= SilenceBeforeSleep;
+uint64_t NowMicros() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 void FillSamples(void*, Uint8* Stream, int Length) {
-  auto* Out = reinterpret_cast<int16_t*>(Stream);
-  const int Count = Length / static_cast<int>(sizeof(int16_t));
-  uint32_t Hz = 0, Rate;
-  int Tone = 0;  // samples of tone at the start of this buffer; silence after them
-  {
-    std::unique_lock<std::mutex> Hold(Speaker.Lock);
-    Speaker.Wake.wait(Hold, [] { return !Asleep(); });
-    Rate = static_cast<uint32_t>(Speaker.Rate);
-    if (Speaker.Hz) {
-      Hz = Speaker.Hz;
-      Tone = Count;
-      Speaker.Played += static_cast<uint64_t>(Count);
-    } else if (Speaker.Owed) {
-      Hz = Speaker.OwedHz;
-      Tone = static_cast<int>(std::min<uint64_t>(Speaker.Owed, static_cast<uint64_t>(Count)));
-      Speaker.Owed -= static_cast<uint64_t>(Tone);
-    }
-    Speaker.SilentBuffers = Tone ? 0 : Speaker.SilentBuffers + 1;
-  }
-  if (Hz == 0 || Hz >= Rate / 2) Tone = 0;
-  uint32_t& Phase = Speaker.Phase;
-  for (int i = 0; i < Tone; ++i) {
-    Out[i] = Phase < Rate / 2 ? Amplitude : static_cast<int16_t>(-Amplitude);
-    Phase += Hz;
-    if (Phase >= Rate) Phase -= Rate;
-  }
-  for (int i = Tone; i < Count; ++i) Out[i] = 0;
-  if (Tone < Count) Phase = 0;
+  std::unique_lock<std::mutex> Hold(Speaker.Lock);
+  Speaker.Wake.wait(Hold, [] { return Speaker.Closing || !Speaker.Wave.Silent(); });
+  Speaker.Wave.Fill(reinterpret_cast<int16_t*>(Stream), Length / static_cast<int>(sizeof(int16_t)));
 }
 
 // The sound libraries complain on standard error when there is no sound card; the program's
@@ -127,7 +91,7 @@ void OpenSpeaker() {
   }
   {
     std::lock_guard<std::mutex> Hold(Speaker.Lock);
-    Speaker.Rate = Have.freq;
+    Speaker.Wave.SetRate(Have.freq);
   }
   SDL_PauseAudioDevice(Opened, 0);
   Device = Opened;
@@ -168,22 +132,14 @@ void ToneOn(uint16_t Hz) {
   sdl::PrepareSpeaker();
   {
     std::lock_guard<std::mutex> Hold(Speaker.Lock);
-    Speaker.Hz = Hz;
-    Speaker.Played = 0;
-    Speaker.Started = SDL_GetPerformanceCounter();
-    Speaker.Owed = 0;
+    Speaker.Wave.ToneOn(Hz, sdl::NowMicros());
   }
   Speaker.Wake.notify_all();
 }
 
 void ToneOff() {
   std::lock_guard<std::mutex> Hold(Speaker.Lock);
-  if (!Speaker.Hz) return;
-  const Uint64 Ticks = SDL_GetPerformanceCounter() - Speaker.Started;
-  const uint64_t Length = Ticks * static_cast<uint64_t>(Speaker.Rate) / SDL_GetPerformanceFrequency();
-  Speaker.OwedHz = Speaker.Hz;
-  Speaker.Owed = Length > Speaker.Played ? Length - Speaker.Played : 0;
-  Speaker.Hz = 0;
+  Speaker.Wave.ToneOff(sdl::NowMicros());
 }
 
 }  // namespace platform::backend

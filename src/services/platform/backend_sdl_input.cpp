@@ -24,9 +24,6 @@ constexpr Uint64 PumpsPerSecond = 1000;
 windowinput::Gate Input;
 Uint64 LastPump = 0;
 Uint64 PumpTicks = 0;
-// What the program last drew and showed: when these change it is busy, not waiting.
-uint64_t SeenVersion = 0;
-bool SeenCursor = false;
 
 // The driver's button number, or -1 for a button the driver does not have.
 int DriverButton(Uint8 Button) {
@@ -113,16 +110,6 @@ void WaitForEvent() {
   Pump();
 }
 
-// Drawing, a cursor shown or hidden: the program is at work.
-void NoteProgress() {
-  uint64_t Version = FrameVersion();
-  bool Cursor = mousedriver::CursorShown();
-  if (Version == SeenVersion && Cursor == SeenCursor) return;
-  SeenVersion = Version;
-  SeenCursor = Cursor;
-  Input.Busy();
-}
-
 // Hands on what is pending. Held: a button change waits for its turn. UntilKey: stops after the
 // first key or close request. True when it stopped there.
 bool Deliver(bool Held, bool UntilKey) {
@@ -142,7 +129,7 @@ using namespace platform::sdl;
 
 void InputQuery() {
   Input.Query();
-  NoteProgress();
+  Input.Screen(FrameVersion(), mousedriver::CursorShown());
   if (Input.Waiting()) {
     // The program is waiting for the user: show what it drew, then wait with it.
     Present();

@@ -1,6 +1,7 @@
 // The input and present trace the window benchmarks read: one line per input event received
-// ("in <us> <kind>"), per frame shown ("present <us> <frame version>") and per pause
-// ("sleep <us> <ms>"), stamped with the monotonic clock in microseconds.
+// ("in <us> <kind>"), per frame shown ("present <us> <frame version>"), per pause
+// ("sleep <us> <ms>"), and one per wait for the user ("wait <us> 0"), stamped with the monotonic clock
+// in microseconds.
 #include <chrono>
 #include <cinttypes>
 #include <cstdlib>

@@ -35,6 +35,16 @@ Area CursorArea(const Cursor& C) {
   return Clip(Area{C.X, C.Y, C.X + ArrowWidth - 1, C.Y + ArrowHeight - 1});
 }
 
+std::vector<Area> CursorChange(const Cursor& Before, const Cursor& Now) {
+  if (Before == Now) return {};
+  const Area A = CursorArea(Before), B = CursorArea(Now);
+  if (A.Empty() || B.Empty()) return B.Empty() ? (A.Empty() ? std::vector<Area>{} : std::vector{A}) : std::vector{B};
+  const Area Both{std::min(A.X1, B.X1), std::min(A.Y1, B.Y1), std::max(A.X2, B.X2), std::max(A.Y2, B.Y2)};
+  auto Size = [](const Area& R) { return (R.X2 - R.X1 + 1) * (R.Y2 - R.Y1 + 1); };
+  if (Size(Both) <= 2 * (Size(A) + Size(B))) return {Both};
+  return {A, B};
+}
+
 std::vector<Area> ChangedAreas(const uint8_t* Now, const uint8_t* Before) {
   std::vector<Area> Areas;
   for (int y = 0; y < ScreenHeight; ++y) {

@@ -29,6 +29,10 @@ extern const char* const Arrow[ArrowHeight];
 // What the cursor covers, cut at the screen's edges; empty while it is hidden.
 Area CursorArea(const Cursor& C);
 
+// What must be drawn again when the cursor goes from Before to Now: both boxes, or one around
+// them when they lie close (one request to the window system costs more than a few pixels).
+std::vector<Area> CursorChange(const Cursor& Before, const Cursor& Now);
+
 // Frames of ScreenWidth x ScreenHeight colour numbers. The areas in which they differ: runs of
 // differing rows, each as wide as the differences within it. Runs a few rows apart are one area,
 // and there are never more than MaxAreas (the last then takes in all that follow).

@@ -152,6 +152,13 @@ void Gate::Query() {
   if (Quiet < IdleQueries) ++Quiet;
 }
 
+void Gate::Screen(uint64_t FrameVersion, bool CursorShown) {
+  if (FrameVersion == SeenVersion && CursorShown == SeenCursor) return;
+  SeenVersion = FrameVersion;
+  SeenCursor = CursorShown;
+  Busy();
+}
+
 void Gate::Add(Event E) {
   Pending.push_back(std::move(E));
   Quiet = 0;

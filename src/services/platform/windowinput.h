@@ -113,8 +113,11 @@ class Gate {
   void Query();
   // An event from the window, in the order they came.
   void Add(Event E);
-  // The program did something of its own (drew, paused): it is not waiting.
+  // The program did something of its own (paused): it is not waiting.
   void Busy() { Quiet = 0; }
+  // The screen as the program has it now, at each query: a changed frame or a cursor shown or
+  // hidden means it is at work.
+  void Screen(uint64_t FrameVersion, bool CursorShown);
 
   // The next event the program may have now, taken from the queue, or nothing. Held: a button
   // change waits for its turn (false while the program is not polling, as in a key read).
@@ -128,6 +131,8 @@ class Gate {
   std::deque<Event> Pending;
   int SinceButton = ButtonGapQueries;
   int Quiet = 0;
+  uint64_t SeenVersion = 0;
+  bool SeenCursor = false;
 };
 
 // ---- where the screen lies in the window

@@ -10,11 +10,12 @@ tessera_pid=
 win=
 scale=1 off_x=0 off_y=0
 
-# Ends what we started, and waits for it: nothing of ours outlives the script.
+# Ends what we started, and waits for it: nothing of ours outlives the script. (The wait for a
+# process ended by a signal fails, which under set -e would end the script before Xvfb.)
 display_cleanup() {
   local pid
   for pid in $tessera_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    if kill "$pid" 2>/dev/null; then wait "$pid" 2>/dev/null || true; fi
   done
   rm -rf "$work"
   return 0
@@ -30,7 +31,7 @@ need_tools() {
 
 # A 1280 x 1024 display on a number no one else uses.
 start_display() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# What the window shows is the screen, pixel for pixel, at the window's scale and with the mouse
+# cursor over it: after clicks that change small areas (a swatch, grid cells), a box opened and
+# closed again, the cursor moved about, and again after the window is made smaller. The screen to
+# compare with is tessera-replay's, given the same steps.
+#
+# usage: frame.sh PATH/TO/tessera BIN_DIR      (BIN_DIR holds TESSERA.IDF and tessera-replay)
+set -euo pipefail
+
+fail() {
+  echo "FAIL: $*"
+  [ -s "${work:-}/out" ] && { echo "--- tessera's output:"; cat "$work/out"; }
+  exit 1
+}
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib/display.sh"
+
+replay=$(realpath "$2")/tessera-replay
+[ -x "$replay" ] || fail "no $replay"
+script="$work/steps.txt"
+: >"$script"
+
+# Each step goes to the window and to the replay's script.
+step() {
+  echo "$*" >>"$script"
+  case $1 in
+    move) move_to "$2" "$3"; sleep 0.05 ;;
+    click) click "$2" "$3"; sleep 0.4 ;;
+  esac
+}
+
+# The window's picture against the replay's screen, the cursor at (x, y).
+same_as() {
+  local shot=$1 x=$2 y=$3
+  sleep 0.5
+  xwd -silent -id "$win" -out "$work/window.xwd" || fail "no screenshot of the window"
+  python3 "$here/lib/frame.py" "$work/window.xwd" "$shot" "$x" "$y" || fail "the window is not the screen"
+}
+
+need_tools
+start_display
+start_tessera "$1" "$2"
+measure
+expect_screen "main screen" 400 395 ffffff
+[ "$scale" -eq 2 ] || fail "expected a window at twice the size, got $scale"
+
+step move 100 100
+step click 508 96   # the red swatch
+step click 50 120   # a grid cell and its preview pixel
+step click 200 300
+for xy in "210 310" "230 330" "250 290" "150 200"; do step move $xy; done
+step click 596 451  # the quit box
+step click 590 377  # "No": the area beneath comes back
+step move 205 305   # the cursor over a painted cell
+echo "screenshot $work/replay/first.png" >>"$script"
+mkdir -p "$work/replay"
+cp "$work/TESSERA.IDF" "$work/replay/"
+first_x=205 first_y=305
+
+# Taken now, the replay's screen comes later: the window's picture first.
+sleep 0.5
+xwd -silent -id "$win" -out "$work/first.xwd" || fail "no screenshot of the window"
+
+xdotool windowsize "$win" 1000 800
+for _ in $(seq 50); do measure; [ "$scale" -eq 1 ] && break; sleep 0.1; done
+[ "$scale" -eq 1 ] || fail "the window did not get smaller"
+step click 541 136  # the light magenta swatch
+step click 60 130
+step move 636 476   # the cursor cut at the screen's corner
+
+(cd "$work/replay" && "$replay" --screen last.png "$script" >out.txt 2>&1) || fail "tessera-replay: $(cat "$work/replay/out.txt")"
+python3 "$here/lib/frame.py" "$work/first.xwd" "$work/replay/first.png" $first_x $first_y \
+  || fail "at twice the size the window is not the screen"
+same_as "$work/replay/last.png" 636 476
+echo "ok: the window shows the screen pixel for pixel at both sizes"
