@@ -6,12 +6,9 @@
 
 #include "editor/grid.h"
 #include "editor/wholeicon.h"
-#include "services/mouse.h"
 #include "services/platform/backend_headless.h"
 #include "services/platform/graph.h"
-#include "shell/mainscreen.h"
 #include "shell/startup.h"
-#include "store/iconstore.h"
 
 namespace {
 
@@ -19,13 +16,7 @@ bool MainScreenUp() {
   static const bool up = [] {
     if (chdir(TESSERA_BIN_DIR) != 0) return false;
     platform::headless::Start({}, {});
-    StartGraphics();
-    MouseInit();
-    MouseHide();
-    AllocateSlots();
-    LoadIconFile("TESSERA.IDF");
-    DrawMainScreen();
-    SetInitialState();
+    StartUp();
     // A picture in which every pixel differs from its neighbours, so nothing is a no-op.
     for (int row = 0; row < 32; ++row)
       for (int col = 0; col < 32; ++col)

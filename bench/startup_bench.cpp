@@ -3,9 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include "services/mouse.h"
 #include "services/platform/backend_headless.h"
-#include "shell/mainscreen.h"
 #include "shell/startup.h"
 #include "store/iconstore.h"
 
@@ -18,13 +16,7 @@ void StartUpToMainScreen(benchmark::State& state) {
   }
   for (auto _ : state) {
     platform::headless::Start({}, {});
-    StartGraphics();
-    MouseInit();
-    MouseHide();
-    AllocateSlots();
-    LoadIconFile("TESSERA.IDF");
-    DrawMainScreen();
-    SetInitialState();
+    StartUp();
     FreeSlots();
   }
 }

@@ -21,15 +21,18 @@ int16_t CellIndex(int16_t Offset) {
 
 }  // namespace
 
+// Cells 10 pixels apart, each inside the line on its left and above it.
 GridCell CellAt(int16_t Col, int16_t Row) {
+  const int16_t left = static_cast<int16_t>(EditGrid.X1 + 10 * (Col - 1) + 1);
+  const int16_t top = static_cast<int16_t>(EditGrid.Y1 + 10 * (Row - 1) + 1);
   return {Col,
           Row,
-          static_cast<int16_t>(10 * Col + 5),
-          static_cast<int16_t>(10 * Row + 71),
-          static_cast<int16_t>(10 * Col + 9),
-          static_cast<int16_t>(10 * Row + 75),
-          static_cast<int16_t>(Col + 365),
-          static_cast<int16_t>(Row + 361)};
+          left,
+          top,
+          static_cast<int16_t>(left + 4),
+          static_cast<int16_t>(top + 4),
+          static_cast<int16_t>(PreviewArea.X1 + Col - 1),
+          static_cast<int16_t>(PreviewArea.Y1 + Row - 1)};
 }
 
 GridCell CellFromMouse(int16_t X, int16_t Y) {
@@ -37,7 +40,7 @@ GridCell CellFromMouse(int16_t X, int16_t Y) {
 }
 
 void PaintCell(const GridCell& Cell) {
-  Bar(Cell.Left, Cell.Top, Cell.Left + 8, Cell.Top + 8);
+  Bar(CellInterior(Cell));
   PutPixel(Cell.PreviewX, Cell.PreviewY, static_cast<uint16_t>(CurrentColour));
 }
 
@@ -47,7 +50,7 @@ void RebuildGrid() {
       const GridCell cell = CellAt(col, row);
       CurrentColour = static_cast<int16_t>(GetPixel(cell.PreviewX, cell.PreviewY));
       SetFillStyle(SolidFill, CurrentColour);
-      Bar(cell.Left, cell.Top, cell.Left + 8, cell.Top + 8);
+      Bar(CellInterior(cell));
     }
 }
 

@@ -24,6 +24,11 @@ struct GridCell {
   int16_t PreviewX, PreviewY;
 };
 
+// The 9 x 9 pixels between the lines.
+constexpr platform::Rect CellInterior(const GridCell& Cell) {
+  return {Cell.Left, Cell.Top, static_cast<int16_t>(Cell.Left + 8), static_cast<int16_t>(Cell.Top + 8)};
+}
+
 // The preview as it was before the latest edit that took a copy; a heap block of
 // ImageBlockSize bytes from start-up to shutdown.
 extern void* UndoImage;

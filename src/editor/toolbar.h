@@ -19,7 +19,7 @@ constexpr int16_t ToolButtons = 18;
 constexpr int16_t ToolButtonX(int16_t Button) { return static_cast<int16_t>(20 + 33 * (Button - 1)); }
 constexpr int16_t ToolButtonY = 435;
 constexpr platform::Rect ToolButton(int16_t Button) {
-  return {ToolButtonX(Button), 435, static_cast<int16_t>(ToolButtonX(Button) + 32), 467};
+  return {ToolButtonX(Button), ToolButtonY, static_cast<int16_t>(ToolButtonX(Button) + 32), ToolButtonY + 32};
 }
 
 // Runs the action of the button under the cursor (buttons 1..16); silent, ClickState untouched.

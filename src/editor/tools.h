@@ -3,12 +3,13 @@
 
 #include <string>
 
+#include "editor/toolbar.h"
 #include "services/platform/graph.h"
 
 constexpr platform::Rect LeftPanel{6, 50, 342, 405};
 // The red marker above tool button 1..3, and the part of the blue strip that clearing it repaints.
 constexpr platform::Rect ToolMarker(int16_t Button) {
-  return {static_cast<int16_t>(20 + 33 * (Button - 1)), 420, static_cast<int16_t>(52 + 33 * (Button - 1)), 424};
+  return {ToolButtonX(Button), 420, static_cast<int16_t>(ToolButtonX(Button) + 32), 424};
 }
 constexpr platform::Rect ToolMarkerStrip{15, 415, 151, 429};
 

@@ -46,7 +46,7 @@ void PaintCells(Which which) {
 void CopyCell(const GridCell& From, const GridCell& To) {
   const uint16_t colour = GetPixel(From.CentreX, From.CentreY);
   SetFillStyle(SolidFill, static_cast<int16_t>(colour));
-  Bar(To.Left, To.Top, To.Left + 8, To.Top + 8);
+  Bar(CellInterior(To));
   PutPixel(To.PreviewX, To.PreviewY, colour);
 }
 

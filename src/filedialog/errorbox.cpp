@@ -6,16 +6,16 @@
 
 using namespace platform;
 
-void ErrorBox(const Rect& MessageField, int16_t MessageX, int16_t MessageY, std::string_view Message) {
+void ErrorBox(const MessageField& Where, std::string_view Message) {
   const SavedArea background = SaveArea(ErrorBoxArea);
 
   SetColor(0);
   SetFillStyle(SolidFill, 12);
   Bar3D(ErrorBoxArea, 0, true);
   SetFillStyle(SolidFill, 15);
-  Bar3D(MessageField, 0, true);
+  Bar3D(Where.Field, 0, true);
   SetColor(9);
-  OutTextXY(MessageX, MessageY, Message);
+  OutTextXY(Where.TextX, Where.TextY, Message);
   SetColor(0);
   SetFillStyle(SolidFill, 14);
   Bar3D(ErrorOkButton, 0, true);

@@ -9,11 +9,16 @@
 
 constexpr platform::Rect ErrorBoxArea{260, 156, 480, 239};
 constexpr platform::Rect ErrorOkButton{320, 206, 420, 223};
-// The white message fields, for the longer messages and the shorter one.
-constexpr platform::Rect WideMessageField{270, 169, 470, 189};
-constexpr platform::Rect NarrowMessageField{280, 169, 460, 189};
+// A white message field and where its text starts.
+struct MessageField {
+  platform::Rect Field;
+  int16_t TextX, TextY;
+};
+// For the longer messages and the shorter one.
+constexpr MessageField WideMessageField{{270, 169, 470, 189}, 280, 175};
+constexpr MessageField NarrowMessageField{{280, 169, 460, 189}, 290, 175};
 
 // Draws the box with Message in its white field, sounds AlertBeep and waits until a click or
 // a key press comes with the cursor on OK; then puts the screen back. Expects the cursor hidden
 // and leaves it shown; the drawing colour is left black and the fill solid white.
-void ErrorBox(const platform::Rect& MessageField, int16_t MessageX, int16_t MessageY, std::string_view Message);
+void ErrorBox(const MessageField& Where, std::string_view Message);

@@ -7,7 +7,6 @@
 #include "services/beeps.h"
 #include "services/drawstate.h"
 #include "services/mouse.h"
-#include "services/platform/dos.h"
 
 using namespace platform;
 
@@ -22,22 +21,19 @@ namespace {
 // A listing shows this much of its path; putting the line back after a path entry shows one more.
 constexpr size_t ListingPathShown = 38;
 
-void* DialogBackground = nullptr;
-uint32_t DialogBackgroundSize = 0;
+// Held only while the dialog is open.
+SavedArea DialogBackground{};
 
 void SaveDialogBackground() {
   MouseHide();
-  DialogBackgroundSize = ImageSize(DialogArea);
-  DialogBackground = GetMem(DialogBackgroundSize);
-  GetImage(DialogArea, DialogBackground);
+  DialogBackground = SaveArea(DialogArea);
   MouseShow();
 }
 
 void RestoreDialogBackground() {
   MouseHide();
-  PutImage(DialogArea.X1, DialogArea.Y1, DialogBackground, CopyPut);
-  FreeMem(DialogBackground, DialogBackgroundSize);
-  DialogBackground = nullptr;
+  RestoreArea(DialogBackground);
+  DialogBackground = {};
   MouseShow();
 }
 
@@ -47,7 +43,8 @@ void ClearListArea() {
   Bar3D(ListArea, 0, true);
 }
 
-int16_t RowTextY(int16_t Row) { return static_cast<int16_t>(160 + 10 * (Row - 1)); }
+// A name stands three pixels into its row, on the page and on the highlight bar alike.
+int16_t RowTextY(int16_t Row) { return static_cast<int16_t>(RowTop(Row) + 3); }
 
 void DrawRows() {
   SetColor(0);
@@ -228,20 +225,15 @@ void PickRow() {
   MouseHide();
   for (int16_t row = 1; row <= RowsShown; ++row) {
     if (!MouseInRect(RowArea(row))) continue;
-    const int16_t y = RowTop(row);
     SetColor(15);
     SetFillStyle(SolidFill, 15);
     Bar3D(HighlightBar(HighlightTop), 0, false);
     SetColor(0);
     OutTextXY(163, HighlightTop + 3, NameTable[ChosenEntry]);
-    SetFillStyle(SolidFill, 0);
-    Bar3D(HighlightBar(y), 0, false);
-    SetColor(15);
-    OutTextXY(163, y + 3, NameTable[TopEntry + row - 1]);
-    SetFillStyle(SolidFill, 15);
-    HighlightTop = y;
+    HighlightTop = RowTop(row);
     ChosenEntry = static_cast<int16_t>(TopEntry + row - 1);
     HighlightRow = row;
+    DrawHighlight();
   }
   MouseShow();
 }

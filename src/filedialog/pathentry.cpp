@@ -65,11 +65,11 @@ void NewPathCommand(std::string_view Pattern) {
 }
 
 void DriveNotReadyBox() {
-  ErrorBox(WideMessageField, 280, 175, "Error : Drive not Ready");
+  ErrorBox(WideMessageField, "Error : Drive not Ready");
   DialogClickState = 2;
 }
 
 void InvalidPathBox() {
-  ErrorBox(NarrowMessageField, 290, 175, "Error : Invalid Path");
+  ErrorBox(NarrowMessageField, "Error : Invalid Path");
   DialogClickState = 2;
 }

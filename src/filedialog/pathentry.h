@@ -2,6 +2,7 @@
 // or an error box and the listing from before.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 

@@ -2,13 +2,15 @@
 #pragma once
 
 #include "services/platform/graph.h"
+#include "slots/slotpanel.h"
 
 // The 18th tool button.
 constexpr platform::Rect QuitButton{580, 435, 612, 467};
-// The box covers the preview; "Yes" on its left, "No" the rest.
-constexpr platform::Rect QuitBox{359, 355, 623, 399};
-constexpr platform::Rect QuitYes{500, 355, 558, 399};
-constexpr platform::Rect QuitAnswers{500, 355, 623, 399};
+// The question takes the place of the clear question over the preview: "Yes" on its left, "No"
+// the rest.
+constexpr platform::Rect QuitBox = ClearBox;
+constexpr platform::Rect QuitYes = ClearYes;
+constexpr platform::Rect QuitAnswers = ClearAnswers;
 
 // Asks "Quit Tessera ?"; sets QuitRequested from the answer and ClickState to 2. A request to
 // close the window while it is open answers "Yes".

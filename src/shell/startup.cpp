@@ -101,12 +101,16 @@ void SetInitialState() {
   SetCurrentColour(0);
 }
 
-void TesseraMain() {
+void StartUp() {
   StartGraphics();
   MouseInit();
   LoadInterfaceIcons();
   DrawMainScreen();
   SetInitialState();
+}
+
+void TesseraMain() {
+  StartUp();
   MainLoop();
   Shutdown();
 }

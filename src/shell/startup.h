@@ -4,6 +4,9 @@
 // Never returns: the program ends through platform::Halt with its exit code.
 [[noreturn]] void TesseraMain();
 
+// Everything before the main loop: graphics, mouse, the interface pictures, the main screen and
+// the initial state. The start-up failures end the program here.
+void StartUp();
 // Text mode, the built-in fonts and driver, the adapter check and the graphics mode.
 void StartGraphics();
 // The editing state after the main screen is drawn; shows the cursor.

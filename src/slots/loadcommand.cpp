@@ -38,7 +38,7 @@ void LoadCommand() {
   // The whole file is read before anything changes, so a set that cannot be read leaves the
   // set, its name and the screen as they were.
   if (LoadWholeIconFile(chosen) != 0) {
-    ErrorBox(WideMessageField, 280, 175, "Error : File not Loaded");
+    ErrorBox(WideMessageField, "Error : File not Loaded");
     RestoreDrawState();
     CurrentColour = GetColor();
     MouseShow();
@@ -56,7 +56,6 @@ void LoadCommand() {
     SetColor(0);
     Bar3D(PreviewBox, 0, true);
   }
-  SelectedSlot = 1;
   DrawSlot(1, PreviewArea.X1, PreviewArea.Y1, true, 0);
   RebuildGrid();
   RestoreDrawState();

@@ -22,7 +22,7 @@ namespace {
 // would go on believing the set is kept.
 bool Saved(const std::string& Path) {
   if (SaveIconFile(Path) == 0) return true;
-  ErrorBox(WideMessageField, 280, 175, "Error : File not Saved");
+  ErrorBox(WideMessageField, "Error : File not Saved");
   MouseHide();
   return false;
 }

@@ -8,7 +8,6 @@
 #include "services/clickstate.h"
 #include "services/drawstate.h"
 #include "services/mouse.h"
-#include "services/platform/dos.h"
 #include "services/platform/graph.h"
 #include "slots/loadsave.h"
 #include "store/iconstore.h"
@@ -21,6 +20,7 @@ std::string IconFileName = NoName;
 
 namespace {
 
+// The frame lies on the selected box's edge.
 void DrawSelectionFrame(int16_t Colour) {
   SetColor(Colour);
   Rectangle(SelectionFrameX, SelectionFrameY, SelectionFrameX + 33, SelectionFrameY + 33);
@@ -63,8 +63,8 @@ void DrawSlotBoxes() {
 
 void SelectFirstSlot() {
   SelectedSlot = 1;
-  SelectionFrameX = 358;
-  SelectionFrameY = 188;
+  SelectionFrameX = SlotBox(1).X1;
+  SelectionFrameY = SlotBox(1).Y1;
   DrawSelectionFrame(12);
 }
 
@@ -118,8 +118,8 @@ void SelectSlot() {
   if (k != 0 && k <= n + 1) {
     SelectedSlot = k;
     DrawSelectionFrame(0);
-    SelectionFrameX = static_cast<int16_t>(SlotOriginX(k) - 1);
-    SelectionFrameY = static_cast<int16_t>(SlotOriginY(k) - 1);
+    SelectionFrameX = SlotBox(k).X1;
+    SelectionFrameY = SlotBox(k).Y1;
     DrawSelectionFrame(12);
     ShowSelectedNumber(k);
     if (k > n) {
@@ -154,9 +154,7 @@ void ClearAllIcons() {
   MouseHide();
   ClickBeep();
   SaveDrawState();
-  const uint32_t size = ImageSize(ClearBox);
-  void* background = GetMem(size);
-  GetImage(ClearBox, background);
+  const SavedArea background = SaveArea(ClearBox);
 
   SetFillStyle(SolidFill, 9);
   SetColor(14);
@@ -179,13 +177,12 @@ void ClearAllIcons() {
     SelectFirstSlot();
     // The box covers the preview now, so the slots take the blank picture itself rather than
     // a capture of the screen.
-    for (int16_t slot = 1; slot <= MaxSlots; ++slot) PutSlotImage(slot, BlankImage);
+    BlankAllSlots();
     SetSlotCount(0);
     ShowIconFileName(NoName);
   }
   WaitForAllUp();
-  PutImage(ClearBox.X1, ClearBox.Y1, background, CopyPut);
-  FreeMem(background, size);
+  RestoreArea(background);
   if (yes) {
     SetFillStyle(SolidFill, 15);
     SetColor(12);

@@ -5,6 +5,7 @@
 
 #include "services/platform/dos.h"
 #include "services/platform/graph.h"
+#include "services/platform/vga.h"
 
 int16_t LoadStatus = 0;
 
@@ -41,6 +42,28 @@ void PutSlotPicture(const IconImage& Block, int16_t X, int16_t Y) {
 
 void CaptureInto(IconImage& Block, int16_t X, int16_t Y) {
   platform::GetImage(X, Y, X + IconSide - 1, Y + IconSide - 1, Block.data());
+}
+
+// What reading a set file gave: the codes of its open and of its read, and the bytes that arrived.
+struct SetRead {
+  int16_t OpenError = 0, ReadError = 0;
+  uint16_t Moved = 0;
+};
+
+// A set is only read, so we open it for reading: a read-only set loads too. A code left pending
+// by an earlier operation must not be taken for ours.
+SetRead ReadSetFile(std::string_view Name, IconFileImage& Bytes) {
+  SetRead read;
+  platform::PendingIoError();
+  platform::DosFile file;
+  platform::OpenFile(file, Name, platform::FileAccess::ReadOnly);
+  read.OpenError = platform::PendingIoError();
+  if (read.OpenError != 0) return read;
+  platform::ReadBlock(file, Bytes.data(), IconFileSize, read.Moved);
+  read.ReadError = platform::PendingIoError();
+  platform::CloseFile(file);
+  platform::PendingIoError();
+  return read;
 }
 
 // Writes all of Bytes into a replacement for Name; 0 or the code of the failed step.
@@ -83,38 +106,23 @@ void FreeSlots() {
 }
 
 void LoadIconFile(std::string_view Name) {
-  // A set is only read here, so we open it for reading: a read-only set loads too. A code
-  // left pending by an earlier operation must not be taken for the open's.
-  platform::PendingIoError();
-  platform::DosFile file;
-  platform::OpenFile(file, Name, platform::FileAccess::ReadOnly);
-  LoadStatus = platform::PendingIoError();
+  IconFileImage bytes;
+  const SetRead read = ReadSetFile(Name, bytes);
+  LoadStatus = read.OpenError;
   if (LoadStatus != 0) {
     SlotCount = 0;
     return;
   }
-  IconFileImage bytes;
-  uint16_t moved = 0;
-  platform::ReadBlock(file, bytes.data(), IconFileSize, moved);
-  platform::CloseFile(file);
   // A short or failing read is no error: we keep what arrived.
-  platform::PendingIoError();
-  TakeIconFileBytes(bytes.data(), moved);
+  TakeIconFileBytes(bytes.data(), read.Moved);
 }
 
 int16_t LoadWholeIconFile(std::string_view Name) {
-  platform::PendingIoError();  // not ours
-  platform::DosFile file;
-  platform::OpenFile(file, Name, platform::FileAccess::ReadOnly);
-  if (int16_t error = platform::PendingIoError()) return error;
   IconFileImage bytes;
-  uint16_t moved = 0;
-  platform::ReadBlock(file, bytes.data(), IconFileSize, moved);
-  const int16_t error = platform::PendingIoError();
-  platform::CloseFile(file);
-  platform::PendingIoError();
-  if (error != 0) return error;
-  TakeIconFileBytes(bytes.data(), moved);
+  const SetRead read = ReadSetFile(Name, bytes);
+  if (read.OpenError != 0) return read.OpenError;
+  if (read.ReadError != 0) return read.ReadError;
+  TakeIconFileBytes(bytes.data(), read.Moved);
   return 0;
 }
 
@@ -175,6 +183,12 @@ void ReplaceSlot(int16_t Slot, int16_t X, int16_t Y) {
 
 void SetSlotCount(int16_t N) {
   if (N >= 0 && N <= MaxSlots) SlotCount = static_cast<uint8_t>(N);
+}
+
+void BlankAllSlots() {
+  for (IconImage* block : Slots)
+    if (block != nullptr)
+      std::copy_n(BlankImage.begin(), ImageBlockSize - platform::vga::BlockTrailerBytes, block->begin());
 }
 
 const IconImage& SlotImage(int16_t Slot) {

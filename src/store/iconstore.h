@@ -50,6 +50,9 @@ void AppendSlot(int16_t Slot, int16_t X, int16_t Y);
 void ReplaceSlot(int16_t Slot, int16_t X, int16_t Y);
 // Takes N only within 0..32.
 void SetSlotCount(int16_t N);
+// Gives every slot the white picture as a capture of a white area would, reserved bytes
+// left as they were; the count does not change.
+void BlankAllSlots();
 
 // The file form, shared by LoadIconFile, SaveIconFile and the idf tool.
 using IconFileImage = std::array<uint8_t, IconFileSize>;

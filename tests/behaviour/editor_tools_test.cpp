@@ -21,17 +21,6 @@ Picture With(const Cells& cells, int colour = 0) {
 
 bool InMarkerStrip(int x, int y) { return 15 <= x && x <= 151 && 415 <= y && y <= 429; }
 
-// Every pixel of every grid line, the outline included, is in Colour.
-int GridLinePixelsNotIn(const std::vector<uint8_t>& screen, int colour) {
-  int wrong = 0;
-  for (int i = 0; i <= 32; ++i)
-    for (int t = 0; t <= 320; ++t) {
-      wrong += screen[(80 + t) * 640 + 14 + 10 * i] != colour;
-      wrong += screen[(80 + 10 * i) * 640 + 14 + t] != colour;
-    }
-  return wrong;
-}
-
 TEST(ToolSelection, TheMarkerMovesAboveTheButtonAndNothingElseChanges) {
   struct Case {
     const char* name;

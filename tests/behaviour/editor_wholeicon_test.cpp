@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "dialog_steps.h"
 #include "editor_picture.h"
 #include "replay_run.h"
 #include "store/iconimage.h"
@@ -92,16 +93,6 @@ TEST(WholeIcon, RepeatedOperationsComeBackToThePictureTheyStartedFrom) {
   }
 }
 
-int GridLinePixelsNotIn(const std::vector<uint8_t>& screen, int colour) {
-  int wrong = 0;
-  for (int i = 0; i <= 32; ++i)
-    for (int t = 0; t <= 320; ++t) {
-      wrong += screen[(80 + t) * 640 + 14 + 10 * i] != colour;
-      wrong += screen[(80 + 10 * i) * 640 + 14 + t] != colour;
-    }
-  return wrong;
-}
-
 // The lopsided picture as it was before its last part, the yellow box, was drawn.
 Picture BeforeYellow() {
   Picture p = Lopsided();
@@ -123,6 +114,15 @@ TEST(WholeIcon, GridLinesTakeTheCurrentColourAndLeaveThePictureAndTheUndoCopy) {
   EXPECT_EQ(PreviewOf(undone), BeforeYellow());
   EXPECT_EQ(GridLinePixelsNotIn(undone, 15), 0);
   EXPECT_EQ(GridLinePixelsNotIn(run.Screen, 0), 0);
+}
+
+// Start-up copies the blank preview, and a load takes no copy: undo after it gives white.
+TEST(WholeIcon, UndoBeforeAnyEditBringsBackTheBlankPicture) {
+  const ReplayOptions set{.Prepare = [](const std::string& Dir) { dialog::WriteSet(Dir + "/THREE.IDF", 3); }};
+  const ReplayRun run =
+      Replay(dialog::Open + dialog::Row(2) + dialog::Load + "screenshot loaded.png\n" + ClickButton(UndoButton), set);
+  ASSERT_NE(PreviewOf(run.Shot("loaded.png")), Picture{});
+  EXPECT_EQ(PreviewOf(run.Screen), Picture{}) << PreviewOf(run.Screen).Text();
 }
 
 TEST(WholeIcon, TheToolBarFromButton17OnIsNotItsOwn) {

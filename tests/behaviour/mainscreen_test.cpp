@@ -6,6 +6,7 @@
 #include <string>
 
 #include "replay_run.h"
+#include "services/platform/fonts.h"
 #include "store/iconimage.h"
 
 namespace {
@@ -79,6 +80,45 @@ TEST_F(MainScreen, PanelsAndBarsStandWhereTheyBelong) {
   EXPECT_EQ(At(499, 57), 1);
   EXPECT_EQ(At(361, 116), 7);
   EXPECT_EQ(CountIn(362, 116, 620, 116, 0), 259);
+}
+
+TEST_F(MainScreen, TextsStandInTheDefaultFontWhereTheyBelong) {
+  struct Text {
+    int x, y;
+    std::string text;
+    int ink, ground;
+  };
+  std::vector<Text> texts = {
+      {259, 61, "Keep Icon", 14, 9},       {70, 61, "Selected Icon :", 14, 1}, {194, 61, "1", 14, 1},
+      {370, 61, "Current Colour", 14, 1},  {362, 174, "Icon File :", 14, 1},   {455, 174, "< No Name >", 14, 1},
+      {432, 337, "Icon Selection", 14, 1}, {290, 419, "Tool Bar", 14, 1},
+  };
+  // The slot numbers, black on white, centred on the middle of each box.
+  for (int k = 1; k <= 32; ++k) {
+    const std::string number = std::to_string(k);
+    const int x = 359 + 33 * ((k - 1) % 8), y = 189 + 35 * ((k - 1) / 8);
+    texts.push_back({x + 16 - 4 * int(number.size()), y + 12, number, 0, 15});
+  }
+  for (const Text& t : texts)
+    EXPECT_EQ(WrongTextPixels(screen, t.x, t.y, t.text, t.ink, t.ground), 0)
+        << '"' << t.text << "\" at " << t.x << "," << t.y;
+  // The captions of Load and Save: yellow over a black copy one pixel left and two up.
+  for (const auto& [x, caption] : {std::pair{460, std::string("Load")}, std::pair{540, std::string("Save")}}) {
+    int wrong = 0;
+    auto inGlyph = [&](int px, int py) {
+      const int u = px - x - 16, v = py - 372;
+      if (u < 0 || v < 0 || u >= 32 || v >= 8) return false;
+      return (platform::fonts::DefaultGlyphs[uint8_t(caption[u / 8])][v] & (0x80 >> (u % 8))) != 0;
+    };
+    for (int py = 372; py <= 381; ++py)
+      for (int px = x + 16; px <= x + 48; ++px) {
+        if (inGlyph(px - 1, py - 2))
+          wrong += At(px, py) != 14;
+        else if (inGlyph(px, py))
+          wrong += At(px, py) != 0;
+      }
+    EXPECT_EQ(wrong, 0) << caption;
+  }
 }
 
 TEST_F(MainScreen, TheGridHas32By32WhiteCellsInBlackLines) {

@@ -60,6 +60,25 @@ TEST(PathEntry, EscOrAnEmptyLinePutsThePathLineBackAndKeepsThePage) {
   }
 }
 
+TEST(PathEntry, ALongPathShowsThirtyEightCharactersListedAndThirtyNinePutBack) {
+  // Run three folders down, the path line's text runs well past 39 characters.
+  ReplayOptions deep;
+  deep.WorkIn = "ABCDEFGH/ABCDEFGH/ABCDEFGH";
+  deep.Prepare = [rel = deep.WorkIn](const std::string& Dir) { fs::create_directories(Dir + "/" + rel); };
+  auto lastInk = [](const std::vector<uint8_t>& Screen) { return InkColumns(Screen, 0, 161, 245, 479, 252).second; };
+  // Esc, and OK in the box of a path that is not there.
+  for (const std::string& steps : {TypePath("\\e"), TypePath("nope\\n") + Ok}) {
+    SCOPED_TRACE(steps);
+    const ReplayRun run = Replay(Open + "screenshot listed.png\n" + steps + "screenshot put_back.png\n" + Cancel, deep);
+    // Character n (from 1) fills x 164 + 8 (n - 1) .. 171 + 8 (n - 1).
+    const int listed = lastInk(run.Shot("listed.png")), putBack = lastInk(run.Shot("put_back.png"));
+    EXPECT_GE(listed, 164 + 8 * 37);
+    EXPECT_LT(listed, 164 + 8 * 38);
+    EXPECT_GE(putBack, 164 + 8 * 38);
+    EXPECT_LT(putBack, 164 + 8 * 39);
+  }
+}
+
 TEST(PathEntry, ErrorBoxesLeaveTheOldListingAsItWas) {
   struct Case {
     const char* typed;

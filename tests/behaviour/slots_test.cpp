@@ -243,7 +243,9 @@ TEST(ClearIcons, NoPutsEverythingBack) {
   EXPECT_TRUE(OutlineIs(box, 500, 355, 558, 399, 14));
   EXPECT_EQ(At(box, 366, 362), 9);
   EXPECT_EQ(At(box, 610, 395), 9);
-  EXPECT_GT(CountIn(box, 372, 373, 490, 380, 14), 0);
+  EXPECT_EQ(WrongTextPixels(box, 372, 373, " Clear Icons ?", 14, 9), 0);
+  EXPECT_EQ(WrongTextPixels(box, 519, 373, "Yes", 14, 9), 0);
+  EXPECT_EQ(WrongTextPixels(box, 580, 373, "No", 14, 9), 0);
   // Presses on the question and outside the box are ignored: no dot in the grid either.
   // Then No, and slot 3 is still beyond the next free slot.
   EXPECT_EQ(DifferingPixels(run.Screen, before), 0);
@@ -303,6 +305,23 @@ TEST(ClearIcons, TheNameGoesAndTheNextSaveAsksAgainAndWritesAnEmptySet) {
   std::string empty(1, '\0');
   for (int k = 1; k <= 32; ++k) empty.append(BlankImage.begin(), BlankImage.end());
   EXPECT_EQ(ReadFile(run.Dir + "/EMPTY.IDF"), empty);
+}
+
+TEST(ClearIcons, TheSlotsTurnWhiteAsACaptureWouldAndKeepTheirReservedBytes) {
+  const std::string loaded = RandomSet(32, 5);
+  ReplayOptions options;
+  options.Prepare = [&](const std::string& dir) { std::ofstream(dir + "/A.IDF", std::ios::binary) << loaded; };
+  const ReplayRun run =
+      Replay(dialog::Open + dialog::Row(1) + dialog::Load + ClearAll + Yes + Save + "type empty\\n\n", options);
+  const std::string saved = ReadFile(run.Dir + "/EMPTY.IDF");
+  ASSERT_EQ(saved.size(), 16577u);
+  EXPECT_EQ(saved[0], 0);
+  for (int k = 1; k <= 32; ++k) {
+    SCOPED_TRACE(k);
+    const size_t at = 1 + 518 * size_t(k - 1);
+    EXPECT_EQ(saved.substr(at, 516), std::string(BlankImage.begin(), BlankImage.begin() + 516));
+    EXPECT_EQ(saved.substr(at + 516, 2), loaded.substr(at + 516, 2));
+  }
 }
 
 TEST(SlotSelection, ALoadedSetsCountDecidesWhatAnswers) {

@@ -29,6 +29,7 @@ struct Picture {
   }
   // One line a row, a hex digit a pixel, for failure messages.
   std::string Text() const {
+    if (Pixels.size() != 32u * 32u) return "(no screen)\n";
     std::string s;
     for (int row = 1; row <= 32; ++row) {
       for (int col = 1; col <= 32; ++col) s += "0123456789ABCDEF"[At(col, row) & 15];
@@ -45,6 +46,17 @@ inline Picture PreviewOf(const std::vector<uint8_t>& Screen) {
   for (int row = 1; row <= 32; ++row)
     for (int col = 1; col <= 32; ++col) p.At(col, row) = Screen[(361 + row) * 640 + 365 + col];
   return p;
+}
+
+// Pixels of the grid lines, the outline included, that are not in Colour.
+inline int GridLinePixelsNotIn(const std::vector<uint8_t>& Screen, int Colour) {
+  int wrong = 0;
+  for (int i = 0; i <= 32; ++i)
+    for (int t = 0; t <= 320; ++t) {
+      wrong += Screen[(80 + t) * 640 + 14 + 10 * i] != Colour;
+      wrong += Screen[(80 + 10 * i) * 640 + 14 + t] != Colour;
+    }
+  return wrong;
 }
 
 // The colour the "Current Colour" swatch shows.

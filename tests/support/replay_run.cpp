@@ -14,6 +14,7 @@
 #include "checks.h"
 #include "pngio.h"
 #include "scratch.h"
+#include "services/platform/fonts.h"
 
 namespace fs = std::filesystem;
 
@@ -99,4 +100,16 @@ std::pair<int, int> InkColumns(const std::vector<uint8_t>& Screen, int C, int X1
         right = x;
       }
   return {left, right};
+}
+
+int WrongTextPixels(const std::vector<uint8_t>& Screen, int X, int Y, const std::string& Text, int Ink, int Ground) {
+  if (Screen.size() != 640u * 480u) return -1;
+  int wrong = 0;
+  for (size_t i = 0; i < Text.size(); ++i)
+    for (int row = 0; row < 8; ++row)
+      for (int column = 0; column < 8; ++column) {
+        const bool dot = platform::fonts::DefaultGlyphs[uint8_t(Text[i])][row] & (0x80 >> column);
+        wrong += Screen[(Y + row) * 640 + X + 8 * int(i) + column] != (dot ? Ink : Ground);
+      }
+  return wrong;
 }

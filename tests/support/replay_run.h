@@ -43,3 +43,7 @@ int DifferingPixels(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B
 // The leftmost and rightmost columns holding colour C in the band Y1..Y2 from X1 to X2, both
 // included; -1, -1 when there is none.
 std::pair<int, int> InkColumns(const std::vector<uint8_t>& Screen, int C, int X1, int Y1, int X2, int Y2);
+
+// Pixels of the 8 x 8 cells of Text at (X, Y) that are not Ink where the default font sets a dot,
+// or not Ground elsewhere; 0 when the text stands there exactly.
+int WrongTextPixels(const std::vector<uint8_t>& Screen, int X, int Y, const std::string& Text, int Ink, int Ground);

@@ -94,6 +94,23 @@ TEST_F(DosTree, SearchRecordsCarryAttributesAndSizes) {
   EXPECT_EQ(S.Attr, Hidden | Archive);
 }
 
+TEST_F(DosTree, ASearchTakesEachMatchAsItIsWhenItsTurnComes) {
+  // ICONS.IDF, LINK.IDF, RO.IDF, LONGNA~1.IDF, OTHER.IDF: the next two change after the first.
+  SearchRecord S;
+  FindFirst("*.IDF", SysFile, S);
+  ASSERT_EQ(S.Name, "ICONS.IDF");
+  std::filesystem::remove(Host("LINK.IDF"));
+  chmod(Host("RO.IDF").c_str(), 0644);
+  FindNext(S);
+  EXPECT_EQ(S.Name, "RO.IDF");
+  EXPECT_EQ(S.Attr, Archive);
+  // Nothing left that still exists ends the search as usual.
+  std::filesystem::remove(Host("longname1.idf"));
+  std::filesystem::remove(Host("other.idf"));
+  FindNext(S);
+  EXPECT_EQ(FindStatus(), doserrNoMoreFiles);
+}
+
 TEST_F(DosTree, SearchFailuresGiveDosCodes) {
   const std::vector<std::pair<std::string, int16_t>> Cases = {
       {"*.BAK", doserrNoMoreFiles},

@@ -57,8 +57,9 @@ TEST_F(GridOnScreen, RebuildFillsEachCellFromItsPreviewPixelAndLeavesTheLines) {
     for (int16_t col = 1; col <= 32; ++col) {
       const GridCell cell = CellAt(col, row);
       const uint16_t colour = uint16_t((col * 7 + row * 3) % 13);
-      for (int y = cell.Top; y <= cell.Top + 8; ++y)
-        for (int x = cell.Left; x <= cell.Left + 8; ++x) ASSERT_EQ(GetPixel(x, y), colour) << col << "," << row;
+      const Rect inside = CellInterior(cell);
+      for (int y = inside.Y1; y <= inside.Y2; ++y)
+        for (int x = inside.X1; x <= inside.X2; ++x) ASSERT_EQ(GetPixel(x, y), colour) << col << "," << row;
       EXPECT_EQ(GetPixel(cell.Left - 1, cell.Top - 1), 13);
       EXPECT_EQ(GetPixel(cell.Left + 9, cell.Top + 9), 13);
     }

@@ -23,8 +23,9 @@ std::string CellsBroken() {
     for (int16_t col = 1; col <= GridCells; ++col) {
       const GridCell cell = CellAt(col, row);
       const uint16_t colour = GetPixel(cell.PreviewX, cell.PreviewY);
-      for (int y = cell.Top; y <= cell.Top + 8; ++y)
-        for (int x = cell.Left; x <= cell.Left + 8; ++x)
+      const Rect inside = CellInterior(cell);
+      for (int y = inside.Y1; y <= inside.Y2; ++y)
+        for (int x = inside.X1; x <= inside.X2; ++x)
           if (GetPixel(x, y) != colour)
             return "cell (" + std::to_string(col) + "," + std::to_string(row) + ") shows colour " +
                    std::to_string(GetPixel(x, y)) + " at (" + std::to_string(x) + "," + std::to_string(y) +

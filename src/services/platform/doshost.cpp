@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <unordered_set>
 
 #include "services/platform/dos.h"
 #include "services/platform/dospath.h"
@@ -42,12 +43,16 @@ bool HostCurrentDirectory(std::string& Out) {
   return !Out.empty() && Out.front() == '/';
 }
 
-bool ReadHostNames(const std::string& HostDir, std::vector<std::string>& Names) {
+// Files, when given, gets the names the listing itself calls regular files.
+bool ReadHostNames(const std::string& HostDir, std::vector<std::string>& Names,
+                   std::unordered_set<std::string>* Files = nullptr) {
   DIR* Dir = opendir(HostDir.c_str());
   if (!Dir) return false;
   while (const dirent* Entry = readdir(Dir)) {
     std::string_view Name = Entry->d_name;
-    if (Name != "." && Name != "..") Names.emplace_back(Name);
+    if (Name == "." || Name == "..") continue;
+    Names.emplace_back(Name);
+    if (Files && Entry->d_type == DT_REG) Files->emplace(Name);
   }
   closedir(Dir);
   return true;
@@ -129,8 +134,10 @@ std::string JoinHost(std::string_view Dir, std::string_view Name) {
 
 bool ListHostDirectory(const std::string& HostDir, std::vector<NamedEntry>& Out) {
   std::vector<std::string> Names;
-  if (!ReadHostNames(HostDir, Names)) return false;
+  std::unordered_set<std::string> Files;
+  if (!ReadHostNames(HostDir, Names, &Files)) return false;
   Out = AssignDosNames(std::move(Names));
+  for (NamedEntry& Entry : Out) Entry.KnownFile = Files.contains(Entry.Host);
   return true;
 }
 

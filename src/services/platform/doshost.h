@@ -15,8 +15,9 @@ namespace platform {
 
 std::string JoinHost(std::string_view Dir, std::string_view Name);
 
-// The entries of a host directory (without . and ..) with their DOS names, sorted by host name.
-// False when the directory cannot be read.
+// The entries of a host directory (without . and ..) with their DOS names, sorted by host name,
+// each marked when the listing showed it to be a regular file. False when the directory cannot
+// be read.
 bool ListHostDirectory(const std::string& HostDir, std::vector<NamedEntry>& Out);
 
 // The host name that DOS calls Dos (a valid 8.3 name in capitals; Typed is the name as the user

@@ -36,6 +36,9 @@ std::string MakeAlias(std::string_view Host, unsigned Number);
 struct NamedEntry {
   std::string Host;  // the name on the host
   std::string Dos;   // what DOS shows: the name in capitals, or its alias
+  // The directory listing said this is a regular file (not a link), so a search can tell it
+  // from a directory without asking the host again.
+  bool KnownFile = false;
 };
 
 // Gives every host name of one directory its DOS name. The result is sorted by host name. Names

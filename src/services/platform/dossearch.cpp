@@ -28,17 +28,19 @@ uint32_t DosTimeStamp(time_t When) {
   return Date << 16 | Time;
 }
 
-// The attributes DOS would give the host entry. Only regular files are files to DOS; links,
-// pipes, devices and sockets show as directories, so the program's file searches skip them.
-uint8_t DosAttributes(std::string_view Host, const std::string& HostPath, const struct stat& Info) {
-  uint8_t Attr = 0;
-  if (S_ISREG(Info.st_mode)) {
-    Attr = Archive;
-    if (IsReadOnlyFile(HostPath, Info.st_mode)) Attr |= ReadOnly;
-  } else {
-    Attr = Directory;
-  }
+// The kind of entry DOS would see, without the read-only bit, which no search mask looks at.
+// Only regular files are files to DOS; links, pipes, devices and sockets show as directories,
+// so the program's file searches skip them.
+uint8_t KindAttributes(std::string_view Host, bool RegularFile) {
+  uint8_t Attr = RegularFile ? Archive : Directory;
   if (!Host.empty() && Host.front() == '.' && Host != "." && Host != "..") Attr |= Hidden;
+  return Attr;
+}
+
+// The attributes DOS would give the host entry.
+uint8_t DosAttributes(std::string_view Host, const std::string& HostPath, const struct stat& Info) {
+  uint8_t Attr = KindAttributes(Host, S_ISREG(Info.st_mode));
+  if (S_ISREG(Info.st_mode) && IsReadOnlyFile(HostPath, Info.st_mode)) Attr |= ReadOnly;
   return Attr;
 }
 
@@ -77,12 +79,18 @@ std::vector<std::string> Matches(const ResolvedPath& Where, const std::vector<Na
     for (const char* Dot : {".", ".."})
       if (MatchesPattern(Pattern, Dot)) Found.push_back(std::string(Dot) + PendingSeparator + Dot);
   }
+  // Each match is looked at again as it is taken, so here the kind is enough: a file the
+  // listing already called a regular file needs no look at all.
   for (const NamedEntry& Entry : Entries) {
     if (!MatchesEntry(Pattern, Entry)) continue;
-    struct stat Info;
-    std::string HostPath = JoinHost(Where.HostDir, Entry.Host);
-    if (stat(HostPath.c_str(), &Info) != 0) continue;  // links stand for what they point at
-    if (WantedBy(DosAttributes(Entry.Host, HostPath, Info), Attr))
+    bool RegularFile = Entry.KnownFile;
+    if (!RegularFile) {
+      struct stat Info;
+      if (stat(JoinHost(Where.HostDir, Entry.Host).c_str(), &Info) != 0)
+        continue;  // links stand for what they point at
+      RegularFile = S_ISREG(Info.st_mode);
+    }
+    if (WantedBy(KindAttributes(Entry.Host, RegularFile), Attr))
       Found.push_back(Entry.Dos + PendingSeparator + Entry.Host);
   }
   return Found;
