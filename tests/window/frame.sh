@@ -7,11 +7,6 @@
 # usage: frame.sh PATH/TO/tessera BIN_DIR      (BIN_DIR holds TESSERA.IDF and tessera-replay)
 set -euo pipefail
 
-fail() {
-  echo "FAIL: $*"
-  [ -s "${work:-}/out" ] && { echo "--- tessera's output:"; cat "$work/out"; }
-  exit 1
-}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib/display.sh"
 
