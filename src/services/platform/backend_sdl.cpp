@@ -225,6 +225,8 @@ void Invalidate() {
   if (Window) MeasureWindow();
 }
 
+SDL_Window* TheWindow() { return Window; }
+
 void ScreenPoint(int WindowX, int WindowY, int& ScreenX, int& ScreenY) {
   windowinput::ToScreen(PointerView, WindowX, WindowY, ScreenX, ScreenY);
 }

@@ -92,15 +92,27 @@ void Take(const SDL_Event& E) {
   }
 }
 
-void Pump() {
+// True when there was any event.
+bool Pump() {
   SDL_Event E;
-  while (SDL_PollEvent(&E)) Take(E);
+  bool Any = false;
+  while (SDL_PollEvent(&E)) {
+    Take(E);
+    Any = true;
+  }
   LastPump = SDL_GetPerformanceCounter();
+  return Any;
 }
 
 // Blocks until the window has an event for us, then takes it and whatever came with it.
 void WaitForEvent() {
   TraceWait();
+  if (Pump()) return;
+  // Nothing may touch the connection between the pump above and this wait.
+  if (WaitForDisplay(TheWindow())) {
+    Pump();
+    return;
+  }
   SDL_Event E;
   if (SDL_WaitEvent(&E)) {
     Take(E);

@@ -24,6 +24,14 @@ void PresentIfDue();
 void Invalidate();
 // The screen pixel under a pointer position in the window.
 void ScreenPoint(int WindowX, int WindowY, int& ScreenX, int& ScreenY);
+// The window, while there is one.
+SDL_Window* TheWindow();
+
+// ---- waiting (backend_sdl_wait.cpp)
+
+// Blocks until the window system has something new for the window, when SDL has taken all it had
+// before. False, at once, when the window is not reached through an X connection.
+bool WaitForDisplay(SDL_Window* Window);
 
 // ---- the keyboard (backend_sdl_keys.cpp)
 
