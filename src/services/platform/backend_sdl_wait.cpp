@@ -27,13 +27,13 @@ Display* XDisplayOf(SDL_Window* Window) {
 
 }  // namespace
 
-bool WaitForDisplay(SDL_Window* Window) {
+bool WaitForDisplay(SDL_Window* Window, int TimeoutMs) {
   Display* X = XDisplayOf(Window);
   if (!X) return false;
   // Events Xlib has read already would not make the socket readable again.
   if (QLength(X) > 0) return true;
   pollfd Socket{ConnectionNumber(X), POLLIN, 0};
-  while (poll(&Socket, 1, -1) < 0 && errno == EINTR) {
+  while (poll(&Socket, 1, TimeoutMs) < 0 && errno == EINTR) {
   }
   return true;
 }
