@@ -47,6 +47,13 @@ TEST(BoundariesTest, OnlyTheSdlBackendIncludesSdl) {
             std::vector<std::string>{});
 }
 
+// Xlib's macros (KeyPress, Cursor, None) would clash with the names of the rest.
+TEST(BoundariesTest, OnlyTheWaitSeesXlib) {
+  EXPECT_EQ(Offenders(std::regex(R"(#\s*include\s*[<"](SDL_syswm|X11/))"),
+                      std::regex(R"(^services/platform/backend_sdl_wait\.cpp$)")),
+            std::vector<std::string>{});
+}
+
 TEST(BoundariesTest, OnlyTheDosPieceTouchesHostFiles) {
   const std::regex hostFileCall(
       R"(<filesystem>|<fstream>|<dirent\.h>|std::filesystem|\b(fopen|freopen|open|openat|creat|opendir|)"

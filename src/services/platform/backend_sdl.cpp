@@ -3,8 +3,8 @@
 //
 // We draw straight into the window's own pixels and send the window system only the areas that
 // changed since the last present: when only the cursor moved, that is the cursor's old and new
-// box. A renderer would send the whole scaled window each time (and SDL's default one loads a
-// software OpenGL into the process to do it).
+// box, and no more often than the display refreshes. A renderer would send the whole scaled
+// window each time (and SDL's default one loads a software OpenGL into the process to do it).
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>

@@ -4,8 +4,9 @@
 // The program polls in tight loops, as it did on a PC. A query costs next to nothing: the window
 // is asked for new events at most once a millisecond while the program is busy, and a changed
 // frame is shown at most once a refresh. Once the program has asked many times with nothing new,
-// it can only be waiting for the user: then what it drew is shown and we wait with it in the
-// window's event wait, for as long as it takes. Any event ends the wait at once.
+// it can only be waiting for the user: then what it drew is shown and we wait with it for the
+// window's next event, for as long as it takes. Any event ends the wait at once. A cursor that
+// only moved is shown once a refresh has passed since the last present, the wait ending then.
 #include "services/platform/backend.h"
 #include "services/platform/backend_sdl_internal.h"
 #include "services/platform/graph.h"
