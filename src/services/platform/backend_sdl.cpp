@@ -270,7 +270,10 @@ bool VideoPresent() {
     SDL_Quit();
     return false;
   }
-  std::atexit(SDL_Quit);
+  // Xlib ends the program when the display goes away, running this.
+  std::atexit([] {
+    if (!DisplayLost()) SDL_Quit();
+  });
   Answer = 1;
   return true;
 }
@@ -288,6 +291,7 @@ int16_t OpenGraphics() {
     return grNoLoadMem;
   }
   SDL_SetWindowMinimumSize(Window, ScreenWidth, ScreenHeight);
+  NoteDisplay(Window);
   SDL_ShowCursor(SDL_DISABLE);  // ours is drawn into the picture, as the mouse driver's was
   SDL_StartTextInput();
   MeasureRefresh();

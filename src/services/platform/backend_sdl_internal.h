@@ -37,6 +37,11 @@ SDL_Window* TheWindow();
 // before, or for TimeoutMs when that is not negative. False, at once, when the window is not
 // reached through an X connection.
 bool WaitForDisplay(SDL_Window* Window, int TimeoutMs);
+// Remembers the window's X connection, for DisplayLost.
+void NoteDisplay(SDL_Window* Window);
+// The X server has gone away. Then SDL must not be shut down: it would wait for ever for the
+// server to answer.
+bool DisplayLost();
 
 // ---- the keyboard (backend_sdl_keys.cpp)
 

@@ -25,7 +25,19 @@ Display* XDisplayOf(SDL_Window* Window) {
   return Info.info.x11.display;
 }
 
+int Connection = -1;  // the X connection's socket, once there is a window
+
 }  // namespace
+
+void NoteDisplay(SDL_Window* Window) {
+  if (Display* X = XDisplayOf(Window)) Connection = ConnectionNumber(X);
+}
+
+bool DisplayLost() {
+  if (Connection < 0) return false;
+  pollfd Socket{Connection, 0, 0};
+  return poll(&Socket, 1, 0) > 0 && (Socket.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
 
 bool WaitForDisplay(SDL_Window* Window, int TimeoutMs) {
   Display* X = XDisplayOf(Window);
