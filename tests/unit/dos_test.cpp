@@ -1,5 +1,6 @@
 // The DOS view of the host file system: searches, opens, creates, replacements, paths, heap.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "child.h"
 #include "dos_fixture.h"
 #include "services/platform/console.h"
 #include "services/platform/dos.h"
@@ -382,6 +384,32 @@ TEST_F(DosTree, FailedOrAbandonedReplacementLeavesTheOldFile) {
   EXPECT_EQ(Read("ICONS.IDF"), "icons");
   EXPECT_EQ(Read("RO.IDF"), "read only");
   EXPECT_EQ(HostEntries(Root), Before);
+}
+
+// The host may limit how large a file a process writes. Past the limit the save must fail as
+// any failed write does, not end the program, and the old set must stay whole: also where it is
+// rewritten in place (a file with a second hard link).
+TEST_F(DosTree, ASaveBeyondTheHostsFileSizeLimitFailsAndKeepsTheOldFile) {
+  const std::string Old(16577, 'o'), New(16577, 'n');
+  Write("BIG.IDF", Old);
+  Write("LINKED.IDF", Old);
+  ASSERT_EQ(link(Host("LINKED.IDF").c_str(), Host("TWIN").c_str()), 0);
+  for (const std::string Name : {"BIG.IDF", "LINKED.IDF", "FRESH.IDF"}) {
+    const int Status = InChild(
+        [&] {
+          const struct rlimit Limit = {8192, 8192};
+          if (setrlimit(RLIMIT_FSIZE, &Limit) != 0) return 10;
+          if (ReplaceWith(Name, New)) return 11;
+          return PendingIoError() != 0 ? 0 : 12;
+        },
+        false);
+    EXPECT_EQ(Status, 0) << Name;
+  }
+  EXPECT_EQ(Read("BIG.IDF"), Old);
+  EXPECT_EQ(Read("LINKED.IDF"), Old);
+  EXPECT_FALSE(Exists("FRESH.IDF"));
+  EXPECT_TRUE(ReplaceWith("LINKED.IDF", New));  // without the limit
+  EXPECT_EQ(Read("TWIN"), New);
 }
 
 // ExpandPath's text work, with C:\HOME\ANN\ as the current directory.
