@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <unordered_set>
 
@@ -114,12 +115,26 @@ int16_t LookUpUnlisted(const std::string& HostDir, std::string_view Typed, std::
   return doserrFileNotFound;
 }
 
+// A directory that cannot be listed gives no aliases to look up, yet the folders on the way to
+// the current directory have the names CurrentDosDirectory showed for them, and those must lead
+// back there: the dialog lists and loads by that path.
+bool EnterTowardsCurrentDirectory(std::vector<std::string>& Parts, const std::string& Name) {
+  std::string Current;
+  if (!HostCurrentDirectory(Current)) return false;
+  const std::vector<std::string> Way = HostParts(Current);
+  if (Parts.size() >= Way.size() || !std::equal(Parts.begin(), Parts.end(), Way.begin())) return false;
+  const std::string& Next = Way[Parts.size()];
+  if (DosNameOf(HostPathOf(Parts), Next) != Name) return false;
+  Parts.push_back(Next);
+  return IsHostDirectory(HostPathOf(Parts));
+}
+
 // One step down from Parts into the directory DOS calls Typed.
 bool EnterDirectory(std::vector<std::string>& Parts, const std::string& Typed) {
   std::string Name = NormaliseTypedName(Typed);
   if (!IsShortName(Name)) return false;
   std::string Host;
-  if (FindHostEntry(HostPathOf(Parts), Name, Host, Typed) != 0) return false;
+  if (FindHostEntry(HostPathOf(Parts), Name, Host, Typed) != 0) return EnterTowardsCurrentDirectory(Parts, Name);
   Parts.push_back(Host);
   return IsHostDirectory(HostPathOf(Parts));
 }
