@@ -127,6 +127,21 @@ TEST(Save, TheNameRules) {
   EXPECT_EQ(DifferingPixels(dotted.Screen, dashed.Screen), 0);
 }
 
+// A name is a file name in the folder the editor runs in: a drive or a directory typed into it
+// would send the set elsewhere, so it fails as a name DOS does not take, and Save asks again.
+TEST(Save, ANameWithADriveOrADirectoryFails) {
+  std::string script;
+  const char* names[] = {"sub\\\\q", "sub/q", "c:sub\\\\q", "c:q"};
+  for (const char* name : names) script += SaveClick + "type " + name + "\\n\n" + OkClick;
+  const ReplayRun run =
+      Replay(script + "move 100 300\n", Preparing([](const std::string& dir) { fs::create_directory(dir + "/SUB"); }));
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(Written(run), std::set<std::string>{"SUB"});
+  EXPECT_TRUE(fs::is_empty(run.Dir + "/SUB"));
+  EXPECT_EQ(run.Tones, (Tones{Click, Alert, Click, Alert, Click, Alert, Click, Alert}));
+  EXPECT_EQ(DifferingPixels(run.Screen, StartScreen()), 0);
+}
+
 TEST(Save, EscOrAnEmptyEnterWritesNothingAndTheNextSaveAsksAgain) {
   for (const char* keys : {"ab\\e", "\\e", "\\n", "ab\\b\\b\\n"}) {
     SCOPED_TRACE(keys);
