@@ -20,6 +20,8 @@ import time
 
 SCREEN_W, SCREEN_H = 640, 480
 QUIT_BUTTON, NO_BUTTON, YES_BUTTON = (596, 451), (590, 377), (529, 377)
+SWATCH = (541, 136)  # light magenta
+FILL_BUTTON, CHECKER_BUTTON = (168, 451), (234, 451)  # tool-bar buttons 5 and 7: each click changes the grid
 
 
 def fail(message):
@@ -248,6 +250,21 @@ def click_latencies(program, clicks):
     return latencies(program.lines()[first:])
 
 
+def toolbar_latencies(program, clicks):
+    """Clicks on two tool-bar buttons by turns (the checker pattern, then a fill), each of which
+    redraws the whole grid and the preview; silent, so the whole time is the program's and the
+    backend's."""
+    first = len(program.lines())
+    for _ in range(clicks):
+        for target in (CHECKER_BUTTON, FILL_BUTTON):
+            program.move(*target)
+            time.sleep(0.05)
+            program.x.click()
+            time.sleep(0.2)
+    time.sleep(0.3)
+    return latencies(program.lines()[first:])
+
+
 def first_click(program):
     """The click → frame time of a click made the moment the program first waits for input, with
     whatever start-up work is still going on around it (the sound device opening)."""
@@ -272,6 +289,27 @@ def first_click(program):
     if not found:
         fail("the first click never reached the screen")
     return found[0]
+
+
+def pixels_sent(program):
+    """Window pixels sent to the X server: per present while only the cursor moves (median), and
+    in all the presents that answer a click on a swatch; and the window's own size."""
+    time.sleep(0.3)
+    first = len(program.lines())
+    for i in range(20):
+        program.move(150 + 3 * i, 200 + 2 * i)
+        time.sleep(0.03)
+    time.sleep(0.3)
+    moves = [int(w[3]) for w in program.lines()[first:] if w[0] == "present" and len(w) > 3]
+    program.move(*SWATCH)
+    time.sleep(0.3)
+    first = len(program.lines())
+    program.x.click()
+    time.sleep(0.5)
+    click = sum(int(w[3]) for w in program.lines()[first:] if w[0] == "present" and len(w) > 3)
+    if not moves:
+        return None
+    return statistics.median(moves), click, program.ww * program.wh
 
 
 def quit_tessera(program):
@@ -318,7 +356,13 @@ def one_round(args, figures):
                 p.end()
             figures[who + " motion cpu"].append(m["cpu"])
             figures[who + " motion xcpu"].append(m["xcpu"])
+        sent = pixels_sent(tessera)
+        if sent:
+            figures["move pixels"].append(sent[0])
+            figures["click pixels"].append(sent[1])
+            figures["window pixels"].append(sent[2])
         figures["latency"] += click_latencies(tessera, args.clicks)
+        figures["toolbar"] += toolbar_latencies(tessera, args.clicks)
         figures["exit"].append(quit_tessera(tessera))
         figures["threads"].append(len(cpu_of(audio.proc.pid)))
     finally:
@@ -347,16 +391,21 @@ def main():
     figures = {k: [] for k in ("floor paint", "tessera paint", "floor idle cpu", "floor idle wakeups",
                                "tessera idle cpu", "tessera idle wakeups", "audio idle cpu", "audio idle wakeups",
                                "floor motion cpu", "floor motion xcpu", "tessera motion cpu",
-                               "tessera motion xcpu", "latency", "first click", "exit", "threads")}
+                               "tessera motion xcpu", "latency", "toolbar", "first click", "move pixels", "click pixels",
+                               "window pixels", "exit", "threads")}
     for _ in range(args.rounds):
         one_round(args, figures)
 
-    med = {k: statistics.median(v) for k, v in figures.items() if v and k not in ("latency", "first click")}
+    med = {k: statistics.median(v) for k, v in figures.items() if v and k not in ("latency", "toolbar", "first click")}
     if not figures["latency"]:
         fail("no click reached the screen")
     whole = statistics.median(l for l, _ in figures["latency"])
     share = statistics.median(s for _, s in figures["latency"])
     worst = max(s for _, s in figures["latency"])
+    if not figures["toolbar"]:
+        fail("no tool-bar click reached the screen")
+    toolbar = statistics.median(l for l, _ in figures["toolbar"])
+    toolbar_worst = max(l for l, _ in figures["toolbar"])
     first_share = statistics.median(s for _, s in figures["first click"])
     first_worst = max(s for _, s in figures["first click"])
 
@@ -377,9 +426,17 @@ def main():
         ("start → first paint, ms", "%.0f" % med["floor paint"], "%.0f" % med["tessera paint"],
          ratio(med["tessera paint"], med["floor paint"]), "≤ 60"),
         ("click → frame, backend's share, median ms", "—", "%.2f (max %.1f)" % (share, worst), "—", "≤ 1"),
+        ("tool-bar click (checker, fill) → frame, median ms", "—", "%.2f (max %.1f)" % (toolbar, toolbar_worst), "—",
+         "≤ 16.7, a refresh"),
         ("the first click, as soon as the program waits: backend's share, ms", "—",
          "%.2f (max %.1f)" % (first_share, first_worst), "—", "≤ 1"),
     ]
+    if figures["move pixels"]:
+        rows += [
+            ("window pixels sent for a move of the cursor alone, of %d" % med["window pixels"], "—",
+             "%.0f" % med["move pixels"], "—", "the cursor's place"),
+            ("window pixels sent for a click on a swatch", "—", "%.0f" % med["click pixels"], "—", "about the swatch"),
+        ]
     print("window bench: %d rounds, %s" % (args.rounds, args.tessera))
     print("| Figure | floor | tessera | ratio | goal |")
     print("| --- | --- | --- | --- | --- |")

@@ -7,11 +7,6 @@
 # usage: frame.sh PATH/TO/tessera BIN_DIR      (BIN_DIR holds TESSERA.IDF and tessera-replay)
 set -euo pipefail
 
-fail() {
-  echo "FAIL: $*"
-  [ -s "${work:-}/out" ] && { echo "--- tessera's output:"; cat "$work/out"; }
-  exit 1
-}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib/display.sh"
 
@@ -29,12 +24,24 @@ step() {
   esac
 }
 
-# The window's picture against the replay's screen, the cursor at (x, y).
+# The replay of the steps so far, its screen in $work/replay/$1.
+replay_to() {
+  mkdir -p "$work/replay"
+  cp "$work/TESSERA.IDF" "$work/replay/"
+  (cd "$work/replay" && "$replay" --screen "$1" "$script" >out.txt 2>&1) || fail "tessera-replay: $(cat "$work/replay/out.txt")"
+}
+
+# The window's picture against the replay's screen $1, the cursor at ($2, $3). The window may
+# still be answering the last step: a few tries.
 same_as() {
-  local shot=$1 x=$2 y=$3
-  sleep 0.5
-  xwd -silent -id "$win" -out "$work/window.xwd" || fail "no screenshot of the window"
-  python3 "$here/lib/frame.py" "$work/window.xwd" "$shot" "$x" "$y" || fail "the window is not the screen"
+  local shot=$work/replay/$1 x=$2 y=$3 report=
+  for _ in $(seq 20); do
+    sleep 0.25
+    xwd -silent -id "$win" -out "$work/window.xwd" || fail "no screenshot of the window"
+    report=$(python3 "$here/lib/frame.py" "$work/window.xwd" "$shot" "$x" "$y") && { echo "$report"; return 0; }
+  done
+  echo "$report"
+  fail "the window is not the screen"
 }
 
 need_tools
@@ -52,14 +59,8 @@ for xy in "210 310" "230 330" "250 290" "150 200"; do step move $xy; done
 step click 596 451  # the quit box
 step click 590 377  # "No": the area beneath comes back
 step move 205 305   # the cursor over a painted cell
-echo "screenshot $work/replay/first.png" >>"$script"
-mkdir -p "$work/replay"
-cp "$work/TESSERA.IDF" "$work/replay/"
-first_x=205 first_y=305
-
-# Taken now, the replay's screen comes later: the window's picture first.
-sleep 0.5
-xwd -silent -id "$win" -out "$work/first.xwd" || fail "no screenshot of the window"
+replay_to first.png
+same_as first.png 205 305
 
 xdotool windowsize "$win" 1000 800
 for _ in $(seq 50); do measure; [ "$scale" -eq 1 ] && break; sleep 0.1; done
@@ -67,9 +68,6 @@ for _ in $(seq 50); do measure; [ "$scale" -eq 1 ] && break; sleep 0.1; done
 step click 541 136  # the light magenta swatch
 step click 60 130
 step move 636 476   # the cursor cut at the screen's corner
-
-(cd "$work/replay" && "$replay" --screen last.png "$script" >out.txt 2>&1) || fail "tessera-replay: $(cat "$work/replay/out.txt")"
-python3 "$here/lib/frame.py" "$work/first.xwd" "$work/replay/first.png" $first_x $first_y \
-  || fail "at twice the size the window is not the screen"
-same_as "$work/replay/last.png" 636 476
+replay_to last.png
+same_as last.png 636 476
 echo "ok: the window shows the screen pixel for pixel at both sizes"

@@ -5,12 +5,6 @@
 #
 # usage: quit.sh PATH/TO/tessera BIN_DIR      (BIN_DIR holds TESSERA.IDF)
 set -euo pipefail
-
-fail() {
-  echo "FAIL: $*"
-  [ -s "${work:-}/out" ] && { echo "--- tessera's output:"; cat "$work/out"; }
-  exit 1
-}
 source "$(dirname "$0")/lib/display.sh"
 
 blue=0000aa cyan=00aaaa red=aa0000 white=ffffff black=000000

@@ -4,12 +4,6 @@
 #
 # usage: save.sh PATH/TO/tessera BIN_DIR      (BIN_DIR holds TESSERA.IDF)
 set -euo pipefail
-
-fail() {
-  echo "FAIL: $*"
-  [ -s "${work:-}/out" ] && { echo "--- tessera's output:"; cat "$work/out"; }
-  exit 1
-}
 source "$(dirname "$0")/lib/display.sh"
 
 blue=0000aa red=aa0000

@@ -87,7 +87,6 @@ void SetScreenshotHandler(std::function<void(const std::string&)> Handler) { scr
 const std::vector<Tone>& Tones() { return tones; }
 long QueryCount() { return queries; }
 uint64_t ElapsedMs() { return nowMs; }
-bool StepsLeft() { return nextStep < steps.size(); }
 
 }  // namespace platform::headless
 

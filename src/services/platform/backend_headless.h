@@ -47,6 +47,5 @@ const std::vector<Tone>& Tones();
 // Input queries made so far, and the virtual time the program's delays add up to.
 long QueryCount();
 uint64_t ElapsedMs();
-bool StepsLeft();
 
 }  // namespace platform::headless

@@ -136,8 +136,8 @@ bool OnlyCursorHidden(const Shown& Now, const Shown& Before) {
          Before.Pointer.Shown;
 }
 
-// Everything, letter-box bars included.
-void DrawAll(SDL_Surface* Surface, SDL_Surface* Into, const Shown& W) {
+// Everything, letter-box bars included. The window pixels sent.
+uint64_t DrawAll(SDL_Surface* Surface, SDL_Surface* Into, const Shown& W) {
   View = windowinput::ViewportFor(Surface->w, Surface->h);
   MapPalette(Into->format);
   SDL_FillRect(Into, nullptr, SDL_MapRGB(Into->format, 0, 0, 0));
@@ -145,25 +145,30 @@ void DrawAll(SDL_Surface* Surface, SDL_Surface* Into, const Shown& W) {
   windowframe::DrawArea(ShownFrame, Area{0, 0, ScreenWidth - 1, ScreenHeight - 1}, W.Pointer, Palette, TargetIn(Into));
   if (Into != Surface) SDL_BlitSurface(Into, nullptr, Surface, nullptr);
   SDL_UpdateWindowSurface(Window);
+  return static_cast<uint64_t>(Surface->w) * static_cast<uint64_t>(Surface->h);
 }
 
 // What changed since the last present: the frame's changed areas and the cursor's old and new box.
-void DrawChanges(SDL_Surface* Surface, SDL_Surface* Into, const Shown& W) {
+// The window pixels sent.
+uint64_t DrawChanges(SDL_Surface* Surface, SDL_Surface* Into, const Shown& W) {
   std::vector<Area> Areas;
   if (W.FrameVersion != OnScreen.FrameVersion) {
     Areas = windowframe::ChangedAreas(FrameBuffer(), ShownFrame);
     std::memcpy(ShownFrame, FrameBuffer(), sizeof ShownFrame);
   }
   for (const Area& A : windowframe::CursorChange(OnScreen.Pointer, W.Pointer)) Areas.push_back(A);
-  if (Areas.empty()) return;
+  if (Areas.empty()) return 0;
   std::vector<SDL_Rect> Rects;
+  uint64_t Sent = 0;
   const windowframe::Target T = TargetIn(Into);
   for (const Area& A : Areas) {
     windowframe::DrawArea(ShownFrame, A, W.Pointer, Palette, T);
     Rects.push_back(WindowRect(A));
+    Sent += static_cast<uint64_t>(Rects.back().w) * static_cast<uint64_t>(Rects.back().h);
     if (Into != Surface) SDL_BlitSurface(Into, &Rects.back(), Surface, &Rects.back());
   }
   SDL_UpdateWindowSurfaceRects(Window, Rects.data(), static_cast<int>(Rects.size()));
+  return Sent;
 }
 
 void Show(const Shown& W) {
@@ -172,16 +177,14 @@ void Show(const Shown& W) {
   SDL_Surface* Into = Surface ? Canvas(Surface) : nullptr;
   if (!Into) return;
   if (SDL_MUSTLOCK(Into) && SDL_LockSurface(Into) != 0) return;
-  if (!OnScreen.Valid || Surface != ShownSurface || !(View == windowinput::ViewportFor(Surface->w, Surface->h))) {
-    DrawAll(Surface, Into, W);
-  } else {
-    DrawChanges(Surface, Into, W);
-  }
+  const bool Anew =
+      !OnScreen.Valid || Surface != ShownSurface || !(View == windowinput::ViewportFor(Surface->w, Surface->h));
+  const uint64_t Sent = Anew ? DrawAll(Surface, Into, W) : DrawChanges(Surface, Into, W);
   if (SDL_MUSTLOCK(Into)) SDL_UnlockSurface(Into);
   ShownSurface = Surface;
   OnScreen = W;
   LastPresent = SDL_GetPerformanceCounter();
-  TracePresent(W.FrameVersion);
+  TracePresent(W.FrameVersion, Sent);
 }
 
 void MeasureWindow() {

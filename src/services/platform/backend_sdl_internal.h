@@ -42,12 +42,13 @@ extern std::FILE* TraceFile;
 void OpenTrace();
 void WriteTrace(const char* What, const char* Detail);
 void WriteTrace(const char* What, uint64_t Detail);
+void WriteTrace(const char* What, uint64_t Detail, uint64_t More);
 
 inline void TraceInput(const char* Kind) {
   if (TraceFile) WriteTrace("in", Kind);
 }
-inline void TracePresent(uint64_t FrameVersion) {
-  if (TraceFile) WriteTrace("present", FrameVersion);
+inline void TracePresent(uint64_t FrameVersion, uint64_t PixelsSent) {
+  if (TraceFile) WriteTrace("present", FrameVersion, PixelsSent);
 }
 inline void TraceSleep(uint16_t Ms) {
   if (TraceFile) WriteTrace("sleep", Ms);

@@ -1,5 +1,5 @@
 // The input and present trace the window benchmarks read: one line per input event received
-// ("in <us> <kind>"), per frame shown ("present <us> <frame version>"), per pause
+// ("in <us> <kind>"), per frame shown ("present <us> <frame version> <window pixels sent>"), per pause
 // ("sleep <us> <ms>"), and one per wait for the user ("wait <us> 0"), stamped with the monotonic clock
 // in microseconds.
 #include <chrono>
@@ -35,6 +35,10 @@ void WriteTrace(const char* What, const char* Detail) {
 
 void WriteTrace(const char* What, uint64_t Detail) {
   std::fprintf(TraceFile, "%s %" PRIu64 " %" PRIu64 "\n", What, NowMicros(), Detail);
+}
+
+void WriteTrace(const char* What, uint64_t Detail, uint64_t More) {
+  std::fprintf(TraceFile, "%s %" PRIu64 " %" PRIu64 " %" PRIu64 "\n", What, NowMicros(), Detail, More);
 }
 
 }  // namespace platform::sdl

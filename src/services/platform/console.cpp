@@ -54,7 +54,6 @@ uint8_t ReadKeyCode() {
 }
 
 void SetCBreak(bool On) { checkBreak = On; }
-bool GetCBreak() { return checkBreak; }
 
 void Halt(int ExitCode) { throw ProgramHalt{ExitCode}; }
 

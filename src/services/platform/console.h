@@ -24,9 +24,9 @@ bool KeyWaiting();
 // The next key's character code, waiting if needed; an extended key gives 0, then its scan code.
 uint8_t ReadKeyCode();
 
-// Ctrl+Break check (on by default): off means the break key never ends the program.
+// Ctrl+Break check (on by default): off means the break key never ends the program. The
+// emulated keyboard has no break key, so the setting is only kept.
 void SetCBreak(bool On);
-bool GetCBreak();
 
 // Ends the program with an exit code (unwinds to the program's entry point).
 [[noreturn]] void Halt(int ExitCode);

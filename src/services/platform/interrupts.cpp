@@ -23,10 +23,7 @@ void CallInterrupt(uint8_t IntNo, Registers& Regs) {
   if (vectors[IntNo]) vectors[IntNo](Regs);
 }
 
-InterruptHandler GetIntVec(uint8_t IntNo) { return vectors[IntNo]; }
 void SetIntVec(uint8_t IntNo, InterruptHandler Handler) { vectors[IntNo] = Handler; }
-
-uint8_t PeekBiosData(uint16_t Offset) { return Offset < biosData.size() ? biosData[Offset] : 0; }
 
 void PokeBiosData(uint16_t Offset, uint8_t Value) {
   if (Offset < biosData.size()) biosData[Offset] = Value;

@@ -16,11 +16,9 @@ void CallInterrupt(uint8_t IntNo, Registers& Regs);
 // The interrupt vector table, as DOS keeps it: a handler may be put in place of another
 // (tests watch the driver calls this way). Null means no handler.
 using InterruptHandler = void (*)(Registers& Regs);
-InterruptHandler GetIntVec(uint8_t IntNo);
 void SetIntVec(uint8_t IntNo, InterruptHandler Handler);
 
 // The BIOS data area bytes at segment 40h.
-uint8_t PeekBiosData(uint16_t Offset);
 void PokeBiosData(uint16_t Offset, uint8_t Value);
 
 }  // namespace platform

@@ -95,7 +95,6 @@ void Int33(Registers& r) {
 }
 
 void SetInstalled(bool Installed) { installed = Installed; }
-bool Installed() { return installed; }
 
 void OnMove(int NewX, int NewY) {
   x = ClampX(NewX);

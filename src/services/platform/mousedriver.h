@@ -12,7 +12,6 @@ void Int33(Registers& Regs);
 
 // Whether a driver is installed (the backend decides at start, --no-mouse says no).
 void SetInstalled(bool Installed);
-bool Installed();
 
 // Events from the backend. Buttons: 0 left, 1 right, 2 middle. Positions are clamped to the screen.
 void OnMove(int x, int y);

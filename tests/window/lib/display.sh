@@ -2,7 +2,13 @@
 # window benchmarks. Source it; it needs Xvfb, xdotool, xwd and python3 (scripts/install-deps).
 #
 # Sets and uses: work (a temporary folder, removed on exit), xvfb_pid, tessera_pid, win,
-# scale, off_x, off_y. Define fail() before sourcing.
+# scale, off_x, off_y; fail() ends the test with a message and tessera's output.
+
+fail() {
+  echo "FAIL: $*"
+  [ -s "${work:-}/out" ] && { echo "--- tessera's output:"; cat "$work/out"; }
+  exit 1
+}
 
 work=$(mktemp -d)
 xvfb_pid=
