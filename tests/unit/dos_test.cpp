@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -384,6 +385,20 @@ TEST_F(DosTree, FailedOrAbandonedReplacementLeavesTheOldFile) {
   EXPECT_EQ(Read("ICONS.IDF"), "icons");
   EXPECT_EQ(Read("RO.IDF"), "read only");
   EXPECT_EQ(HostEntries(Root), Before);
+}
+
+// A long name keeps the alias it was shown with for the rest of the run: a file that arrives
+// later and sorts before it takes the next free alias, so saving the set loaded as LONGNA~1.IDF
+// still writes the file it came from.
+TEST_F(DosTree, AnAliasStaysWithItsFileWhenANewNameSortsBeforeIt) {
+  EXPECT_EQ(Search("LONGNA~?.IDF", SysFile).Names, Names{"LONGNA~1.IDF"});
+  Write("longname0.idf", "newcomer");
+  Names Both = Search("LONGNA~?.IDF", SysFile).Names;
+  std::sort(Both.begin(), Both.end());
+  EXPECT_EQ(Both, (Names{"LONGNA~1.IDF", "LONGNA~2.IDF"}));
+  EXPECT_TRUE(ReplaceWith("LONGNA~1.IDF", "saved"));
+  EXPECT_EQ(Read("longname1.idf"), "saved");
+  EXPECT_EQ(Read("longname0.idf"), "newcomer");
 }
 
 // The host may limit how large a file a process writes. Past the limit the save must fail as
