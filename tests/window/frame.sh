@@ -58,6 +58,8 @@ step click 200 300
 for xy in "210 310" "230 330" "250 290" "150 200"; do step move $xy; done
 step click 596 451  # the quit box
 step click 590 377  # "No": the area beneath comes back
+# Moves closer together than a display refresh: the last one is shown all the same.
+for xy in "201 301" "202 302" "203 303" "204 304"; do echo "move $xy" >>"$script"; move_to $xy; done
 step move 205 305   # the cursor over a painted cell
 replay_to first.png
 same_as first.png 205 305

@@ -136,6 +136,13 @@ bool OnlyCursorHidden(const Shown& Now, const Shown& Before) {
          Before.Pointer.Shown;
 }
 
+// A pointer moving faster than the display refreshes gets no more presents than the display can
+// show: each costs the X server a request of its own.
+bool OnlyCursorMoved(const Shown& Now, const Shown& Before) {
+  return Now.Valid && Before.Valid && Now.FrameVersion == Before.FrameVersion && Now.Pointer.Shown &&
+         Before.Pointer.Shown;
+}
+
 // Everything, letter-box bars included. The window pixels sent.
 uint64_t DrawAll(SDL_Surface* Surface, SDL_Surface* Into, const Shown& W) {
   View = windowinput::ViewportFor(Surface->w, Surface->h);
@@ -216,6 +223,21 @@ void PresentDrawing() {
   if (Differs(W, OnScreen) && !OnlyCursorHidden(W, OnScreen)) Show(W);
 }
 
+int PresentBeforeWait() {
+  if (!Window || !GraphicsActive()) return -1;
+  Shown W = Wanted();
+  if (!Differs(W, OnScreen)) return -1;
+  if (OnlyCursorMoved(W, OnScreen)) {
+    const Uint64 Since = SDL_GetPerformanceCounter() - LastPresent;
+    if (Since < RefreshTicks) {
+      const Uint64 Left = RefreshTicks - Since, PerMs = SDL_GetPerformanceFrequency() / 1000;
+      return static_cast<int>((Left + PerMs - 1) / PerMs);
+    }
+  }
+  Show(W);
+  return -1;
+}
+
 void PresentIfDue() {
   if (Window && SDL_GetPerformanceCounter() - LastPresent >= RefreshTicks) PresentDrawing();
 }
@@ -224,6 +246,8 @@ void Invalidate() {
   OnScreen.Valid = false;
   if (Window) MeasureWindow();
 }
+
+SDL_Window* TheWindow() { return Window; }
 
 void ScreenPoint(int WindowX, int WindowY, int& ScreenX, int& ScreenY) {
   windowinput::ToScreen(PointerView, WindowX, WindowY, ScreenX, ScreenY);

@@ -92,19 +92,32 @@ void Take(const SDL_Event& E) {
   }
 }
 
-void Pump() {
+// True when there was any event.
+bool Pump() {
   SDL_Event E;
-  while (SDL_PollEvent(&E)) Take(E);
+  bool Any = false;
+  while (SDL_PollEvent(&E)) {
+    Take(E);
+    Any = true;
+  }
   LastPump = SDL_GetPerformanceCounter();
+  return Any;
 }
 
-// Blocks until the window has an event for us, then takes it and whatever came with it.
-void WaitForEvent() {
+// Blocks until the window has an event for us, then takes it and whatever came with it; or until
+// TimeoutMs have passed, when that is not negative.
+void WaitForEvent(int TimeoutMs) {
   TraceWait();
+  if (Pump()) return;
+  // Nothing may touch the connection between the pump above and this wait.
+  if (WaitForDisplay(TheWindow(), TimeoutMs)) {
+    Pump();
+    return;
+  }
   SDL_Event E;
-  if (SDL_WaitEvent(&E)) {
+  if (TimeoutMs >= 0 ? SDL_WaitEventTimeout(&E, TimeoutMs) : SDL_WaitEvent(&E)) {
     Take(E);
-  } else {
+  } else if (TimeoutMs < 0) {
     SDL_Delay(10);  // the wait failed: never spin on it
   }
   Pump();
@@ -132,9 +145,9 @@ void InputQuery() {
   Input.Screen(FrameVersion(), mousedriver::CursorShown());
   if (Input.Waiting()) {
     // The program is waiting for the user: show what it drew, then wait with it.
-    Present();
+    const int Due = PresentBeforeWait();
     PrepareSpeaker();
-    WaitForEvent();
+    WaitForEvent(Due);
   } else {
     if (!PumpTicks) PumpTicks = SDL_GetPerformanceFrequency() / PumpsPerSecond;
     if (SDL_GetPerformanceCounter() - LastPump >= PumpTicks) Pump();
@@ -149,8 +162,7 @@ void WaitForKey() {
   for (;;) {
     Pump();
     if (Deliver(false, true)) return;
-    Present();
-    WaitForEvent();
+    WaitForEvent(PresentBeforeWait());
   }
 }
 

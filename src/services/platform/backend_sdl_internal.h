@@ -18,12 +18,25 @@ void Present();
 // The same, unless the cursor has only been hidden: the program is about to draw, and what it
 // draws is worth the present.
 void PresentDrawing();
+// Present, before blocking, except that a move of the cursor alone is shown no sooner than a
+// refresh after the last present: the milliseconds until then, to wait at most, or -1 when all
+// is shown.
+int PresentBeforeWait();
 // PresentDrawing at most once per display refresh: the program polls far faster than that.
 void PresentIfDue();
 // The window lost its pixels (exposed, resized): the next present must draw even if nothing changed.
 void Invalidate();
 // The screen pixel under a pointer position in the window.
 void ScreenPoint(int WindowX, int WindowY, int& ScreenX, int& ScreenY);
+// The window, while there is one.
+SDL_Window* TheWindow();
+
+// ---- waiting (backend_sdl_wait.cpp)
+
+// Blocks until the window system has something new for the window, when SDL has taken all it had
+// before, or for TimeoutMs when that is not negative. False, at once, when the window is not
+// reached through an X connection.
+bool WaitForDisplay(SDL_Window* Window, int TimeoutMs);
 
 // ---- the keyboard (backend_sdl_keys.cpp)
 

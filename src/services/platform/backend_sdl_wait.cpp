@@ -1,0 +1,41 @@
+// The wait for the window's next event, on the X connection itself where there is one.
+//
+// SDL's own wait wakes itself for every event it takes while waiting: it sends its window a
+// message through a second connection, which the X server must read and deliver, once for every
+// pointer move. Once SDL has read all there was, the connection's socket has nothing new until the
+// server sends an event, so waiting for the socket to be readable waits for the same thing.
+// Kept apart from the other backend files: Xlib's names (KeyPress, Cursor, None) would clash.
+#include <poll.h>
+
+#include <cerrno>
+
+#include "services/platform/backend_sdl_internal.h"
+
+#include <SDL_syswm.h>
+
+namespace platform::sdl {
+
+namespace {
+
+// The X display of the window, or null when SDL reaches the window some other way.
+Display* XDisplayOf(SDL_Window* Window) {
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (!Window || !SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return nullptr;
+  return Info.info.x11.display;
+}
+
+}  // namespace
+
+bool WaitForDisplay(SDL_Window* Window, int TimeoutMs) {
+  Display* X = XDisplayOf(Window);
+  if (!X) return false;
+  // Events Xlib has read already would not make the socket readable again.
+  if (QLength(X) > 0) return true;
+  pollfd Socket{ConnectionNumber(X), POLLIN, 0};
+  while (poll(&Socket, 1, TimeoutMs) < 0 && errno == EINTR) {
+  }
+  return true;
+}
+
+}  // namespace platform::sdl
