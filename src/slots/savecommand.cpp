@@ -20,12 +20,17 @@ namespace {
 
 // The store leaves the old file as it was when a save fails; the user must hear of it, or they
 // would go on believing the set is kept.
-bool Saved(const std::string& Path) {
-  if (SaveIconFile(Path) == 0) return true;
+bool Failed() {
   ErrorBox(WideMessageField, "Error : File not Saved");
   MouseHide();
   return false;
 }
+
+bool Saved(const std::string& Path) { return SaveIconFile(Path) == 0 || Failed(); }
+
+// A drive or a directory in a typed name would take the set out of the current directory and
+// put a path in the bar: such a name is refused as any other name DOS does not take.
+bool PlainName(const std::string& Typed) { return Typed.find_first_of("\\/:") == std::string::npos || Failed(); }
 
 // A name of up to eight characters in the red box; a full stop becomes "-", so the user
 // cannot give an extension of their own. The name and the bar change only once it is saved.
@@ -44,7 +49,7 @@ void SaveUnderNewName() {
 
   std::replace(typed.begin(), typed.end(), '.', '-');
   const std::string name = typed + ".IDF";
-  if (!Saved(name)) return;
+  if (!PlainName(typed) || !Saved(name)) return;
   SavePath = name;
   ShowIconFileName(name);
 }

@@ -1,5 +1,6 @@
 // Saving a set: the name entry box, the name rules, saving again, and a save that fails.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -126,6 +127,21 @@ TEST(Save, TheNameRules) {
   EXPECT_EQ(DifferingPixels(dotted.Screen, dashed.Screen), 0);
 }
 
+// A name is a file name in the folder the editor runs in: a drive or a directory typed into it
+// would send the set elsewhere, so it fails as a name DOS does not take, and Save asks again.
+TEST(Save, ANameWithADriveOrADirectoryFails) {
+  std::string script;
+  const char* names[] = {"sub\\\\q", "sub/q", "c:sub\\\\q", "c:q"};
+  for (const char* name : names) script += SaveClick + "type " + name + "\\n\n" + OkClick;
+  const ReplayRun run =
+      Replay(script + "move 100 300\n", Preparing([](const std::string& dir) { fs::create_directory(dir + "/SUB"); }));
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(Written(run), std::set<std::string>{"SUB"});
+  EXPECT_TRUE(fs::is_empty(run.Dir + "/SUB"));
+  EXPECT_EQ(run.Tones, (Tones{Click, Alert, Click, Alert, Click, Alert, Click, Alert}));
+  EXPECT_EQ(DifferingPixels(run.Screen, StartScreen()), 0);
+}
+
 TEST(Save, EscOrAnEmptyEnterWritesNothingAndTheNextSaveAsksAgain) {
   for (const char* keys : {"ab\\e", "\\e", "\\n", "ab\\b\\b\\n"}) {
     SCOPED_TRACE(keys);
@@ -228,6 +244,26 @@ TEST(Save, AFolderThatCannotBeWrittenFailsTheSave) {
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"TESSERA.IDF"});
   fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);  // so that it can be removed
+}
+
+// A host may cap the size of the files a program writes. A save past the cap must fail as any
+// other failed save, and the editor, with the set in it, must go on.
+TEST(Save, ASavePastTheHostsFileSizeLimitFailsAndTheEditorGoesOn) {
+  struct rlimit before {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  const std::string kept = EmptySet().replace(1, 4, "kept");
+  const ReplayRun run = Replay(SaveClick + "type keep\\n\n" + OkClick + SaveClick + "type fresh\\n\n" + OkClick +
+                                   "click 596 451\nclick 529 377\n",
+                               Preparing([&](const std::string& dir) {
+                                 std::ofstream(dir + "/KEEP.IDF", std::ios::binary) << kept;
+                                 const struct rlimit cap = {16000, before.rlim_max};
+                                 ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &cap), 0);
+                               }));
+  setrlimit(RLIMIT_FSIZE, &before);
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(ReadFile(run.Dir + "/KEEP.IDF"), kept);
+  EXPECT_EQ(Written(run), (std::set<std::string>{"KEEP.IDF"}));
+  EXPECT_EQ(run.Tones, (Tones{Click, Alert, Click, Alert, Click, Click}));
 }
 
 TEST(Save, AKeyWithTheCursorOnOkClosesTheErrorBox) {

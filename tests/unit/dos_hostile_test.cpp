@@ -361,4 +361,50 @@ TEST_F(DosScratch, ADirectoryThatCannotBeListedStillOpensItsFiles) {
                 "here=\\LOCKED\\\n");
 }
 
+// Running in a folder with a long name inside one that cannot be listed: no alias can be looked
+// up there, yet the folder's own DOS name, as the current directory shows it, still leads to it,
+// so the dialog lists, loads and saves there. Other long names in that folder stay out of reach.
+TEST_F(DosScratch, TheCurrentDirectorysAliasLeadsThereThroughAFolderThatCannotBeListed) {
+  std::filesystem::create_directories(Host("locked/My Icons"));
+  std::filesystem::create_directories(Host("locked/Other Icons"));
+  Write("locked/My Icons/A.IDF", "a");
+  Write("locked/Other Icons/B.IDF", "b");
+  chmod(Root.c_str(), 0755);
+  chmod(Host("locked/My Icons").c_str(), 0777);
+  chmod(Host("locked/My Icons/A.IDF").c_str(), 0666);
+  chmod(Host("locked").c_str(), 0711);
+  const std::string Here = Host("locked/My Icons");
+  const std::string Results = AsPlainUser([&] {
+    if (chdir(Here.c_str()) != 0) return std::string("no chdir");
+    const std::string Dos = CurrentDosDirectory();
+    std::string Out = "here=" + Dos.substr(Dos.size() - 17) + "\n";
+    SearchRecord S;
+    FindFirst(Dos + "*.IDF", SysFile, S);
+    Out += "find=" + std::to_string(FindStatus()) + ":" + S.Name + "\n";
+    for (const std::string& Path :
+         {Dos + "A.IDF", std::string("..\\MYICON~1\\A.IDF"), std::string("..\\OTHERI~1\\B.IDF")}) {
+      DosFile F;
+      OpenFile(F, Path, FileAccess::ReadOnly);
+      const int16_t Code = PendingIoError();
+      if (Code == 0) CloseFile(F);
+      Out += Path.substr(Path.size() - 14) + "=" + std::to_string(Code) + "\n";
+    }
+    DosFile F;
+    CreateReplacement(F, Dos + "NEW.IDF");
+    uint16_t Moved = 0;
+    WriteBlock(F, "new", 3, Moved);
+    Out += "save=" + std::to_string(CommitReplacement(F)) + "\n";
+    return Out;
+  });
+  chmod(Host("locked").c_str(), 0755);
+  EXPECT_EQ(Results,
+            "here=\\LOCKED\\MYICON~1\\\n"
+            "find=0:A.IDF\n"
+            "MYICON~1\\A.IDF=0\n"
+            "MYICON~1\\A.IDF=0\n"
+            "OTHERI~1\\B.IDF=" +
+                std::to_string(doserrPathNotFound) + "\n" + "save=1\n");
+  EXPECT_EQ(Read("locked/My Icons/NEW.IDF"), "new");
+}
+
 }  // namespace

@@ -1,12 +1,15 @@
 // The DOS view of the host file system: searches, opens, creates, replacements, paths, heap.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "child.h"
 #include "dos_fixture.h"
 #include "services/platform/console.h"
 #include "services/platform/dos.h"
@@ -382,6 +385,46 @@ TEST_F(DosTree, FailedOrAbandonedReplacementLeavesTheOldFile) {
   EXPECT_EQ(Read("ICONS.IDF"), "icons");
   EXPECT_EQ(Read("RO.IDF"), "read only");
   EXPECT_EQ(HostEntries(Root), Before);
+}
+
+// A long name keeps the alias it was shown with for the rest of the run: a file that arrives
+// later and sorts before it takes the next free alias, so saving the set loaded as LONGNA~1.IDF
+// still writes the file it came from.
+TEST_F(DosTree, AnAliasStaysWithItsFileWhenANewNameSortsBeforeIt) {
+  EXPECT_EQ(Search("LONGNA~?.IDF", SysFile).Names, Names{"LONGNA~1.IDF"});
+  Write("longname0.idf", "newcomer");
+  Names Both = Search("LONGNA~?.IDF", SysFile).Names;
+  std::sort(Both.begin(), Both.end());
+  EXPECT_EQ(Both, (Names{"LONGNA~1.IDF", "LONGNA~2.IDF"}));
+  EXPECT_TRUE(ReplaceWith("LONGNA~1.IDF", "saved"));
+  EXPECT_EQ(Read("longname1.idf"), "saved");
+  EXPECT_EQ(Read("longname0.idf"), "newcomer");
+}
+
+// The host may limit how large a file a process writes. Past the limit the save must fail as
+// any failed write does, not end the program, and the old set must stay whole: also where it is
+// rewritten in place (a file with a second hard link).
+TEST_F(DosTree, ASaveBeyondTheHostsFileSizeLimitFailsAndKeepsTheOldFile) {
+  const std::string Old(16577, 'o'), New(16577, 'n');
+  Write("BIG.IDF", Old);
+  Write("LINKED.IDF", Old);
+  ASSERT_EQ(link(Host("LINKED.IDF").c_str(), Host("TWIN").c_str()), 0);
+  for (const std::string Name : {"BIG.IDF", "LINKED.IDF", "FRESH.IDF"}) {
+    const int Status = InChild(
+        [&] {
+          const struct rlimit Limit = {8192, 8192};
+          if (setrlimit(RLIMIT_FSIZE, &Limit) != 0) return 10;
+          if (ReplaceWith(Name, New)) return 11;
+          return PendingIoError() != 0 ? 0 : 12;
+        },
+        false);
+    EXPECT_EQ(Status, 0) << Name;
+  }
+  EXPECT_EQ(Read("BIG.IDF"), Old);
+  EXPECT_EQ(Read("LINKED.IDF"), Old);
+  EXPECT_FALSE(Exists("FRESH.IDF"));
+  EXPECT_TRUE(ReplaceWith("LINKED.IDF", New));  // without the limit
+  EXPECT_EQ(Read("TWIN"), New);
 }
 
 // ExpandPath's text work, with C:\HOME\ANN\ as the current directory.

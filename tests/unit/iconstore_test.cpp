@@ -494,8 +494,8 @@ TEST_F(StoreTest, AWritableSetInAReadOnlyDirectorySavesInPlace) {
   EXPECT_FALSE(std::filesystem::exists("OTHER.IDF"));
 }
 
-// The host's file-size limit stops the write half-way: the save fails (or the process is
-// killed, as the limit's signal does by default), and the old file and directory stay as they were.
+// The host's file-size limit stops the write half-way: the save fails, whether the limit's signal
+// is ignored or left to end the process, and the old file and directory stay as they were.
 TEST_F(StoreTest, ASaveCutShortByTheFileSizeLimitLeavesTheOldFileAndNothingElse) {
   const std::string old = RandomSet(5, 24);
   Write("SET.IDF", old);
@@ -512,7 +512,7 @@ TEST_F(StoreTest, ASaveCutShortByTheFileSizeLimitLeavesTheOldFileAndNothingElse)
           return SaveIconFile("SET.IDF") + SaveIconFile("FRESH.IDF");
         },
         false);
-    EXPECT_EQ(status, ignoreSignal ? 2 * platform::doserrDiskWrite : -SIGXFSZ);
+    EXPECT_EQ(status, 2 * platform::doserrDiskWrite);
     EXPECT_EQ(Read("SET.IDF"), old);
     EXPECT_EQ(DirectoryListing(), listing) << "no temporary file outlives the process";
   }

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "services/platform/dos.h"
@@ -77,6 +79,23 @@ const std::string* OwnerOf(const std::vector<std::string>& Names, std::string_vi
   return Owner;
 }
 
+// The aliases handed out in this run, by host directory. A name keeps its alias while it is there,
+// so a file that arrives later, sorting before it, cannot take over the alias of a set that was
+// loaded, and the next save of that set cannot land on the newcomer.
+KeptAliases& AliasesKeptFor(std::string HostDir) {
+  static std::unordered_map<std::string, KeptAliases> Kept;
+  while (HostDir.size() > 1 && HostDir.back() == '/') HostDir.pop_back();  // one key for "/A/" and "/A"
+  return Kept[HostDir];
+}
+
+std::vector<NamedEntry> NamedEntries(const std::string& HostDir, std::vector<std::string> Names) {
+  KeptAliases& Kept = AliasesKeptFor(HostDir);
+  std::vector<NamedEntry> Entries = AssignDosNames(std::move(Names), &Kept);
+  for (const NamedEntry& Entry : Entries)
+    if (Entry.Dos != UpperAscii(Entry.Host)) Kept[Entry.Host] = Entry.Dos;
+  return Entries;
+}
+
 // What a name would most likely show as, for when its directory cannot be listed.
 std::string LikelyDosName(const std::string& Host) { return IsShortName(Host) ? UpperAscii(Host) : MakeAlias(Host, 1); }
 
@@ -89,7 +108,7 @@ std::string DosNameOf(const std::string& HostDir, const std::string& Host) {
     const std::string* Owner = OwnerOf(Names, UpperAscii(Host));
     if (Owner && *Owner == Host) return UpperAscii(Host);
   }
-  std::vector<NamedEntry> Entries = AssignDosNames(std::move(Names));
+  std::vector<NamedEntry> Entries = NamedEntries(HostDir, std::move(Names));
   const NamedEntry* Entry = FindHostName(Entries, Host);
   return Entry ? Entry->Dos : LikelyDosName(Host);
 }
@@ -114,12 +133,26 @@ int16_t LookUpUnlisted(const std::string& HostDir, std::string_view Typed, std::
   return doserrFileNotFound;
 }
 
+// A directory that cannot be listed gives no aliases to look up, yet the folders on the way to
+// the current directory have the names CurrentDosDirectory showed for them, and those must lead
+// back there: the dialog lists and loads by that path.
+bool EnterTowardsCurrentDirectory(std::vector<std::string>& Parts, const std::string& Name) {
+  std::string Current;
+  if (!HostCurrentDirectory(Current)) return false;
+  const std::vector<std::string> Way = HostParts(Current);
+  if (Parts.size() >= Way.size() || !std::equal(Parts.begin(), Parts.end(), Way.begin())) return false;
+  const std::string& Next = Way[Parts.size()];
+  if (DosNameOf(HostPathOf(Parts), Next) != Name) return false;
+  Parts.push_back(Next);
+  return IsHostDirectory(HostPathOf(Parts));
+}
+
 // One step down from Parts into the directory DOS calls Typed.
 bool EnterDirectory(std::vector<std::string>& Parts, const std::string& Typed) {
   std::string Name = NormaliseTypedName(Typed);
   if (!IsShortName(Name)) return false;
   std::string Host;
-  if (FindHostEntry(HostPathOf(Parts), Name, Host, Typed) != 0) return false;
+  if (FindHostEntry(HostPathOf(Parts), Name, Host, Typed) != 0) return EnterTowardsCurrentDirectory(Parts, Name);
   Parts.push_back(Host);
   return IsHostDirectory(HostPathOf(Parts));
 }
@@ -136,7 +169,7 @@ bool ListHostDirectory(const std::string& HostDir, std::vector<NamedEntry>& Out)
   std::vector<std::string> Names;
   std::unordered_set<std::string> Files;
   if (!ReadHostNames(HostDir, Names, &Files)) return false;
-  Out = AssignDosNames(std::move(Names));
+  Out = NamedEntries(HostDir, std::move(Names));
   for (NamedEntry& Entry : Out) Entry.KnownFile = Files.contains(Entry.Host);
   return true;
 }
@@ -149,7 +182,7 @@ int16_t FindHostEntry(const std::string& HostDir, std::string_view Dos, std::str
     return 0;
   }
   if (Dos.find('~') == std::string_view::npos) return doserrFileNotFound;  // and so no alias
-  std::vector<NamedEntry> Entries = AssignDosNames(std::move(Names));
+  std::vector<NamedEntry> Entries = NamedEntries(HostDir, std::move(Names));
   const NamedEntry* Entry = FindDosName(Entries, Dos);
   if (!Entry) return doserrFileNotFound;
   Host = Entry->Host;

@@ -123,7 +123,7 @@ std::string MakeAlias(std::string_view Host, unsigned Number) {
   return ComposeAlias(Stem, Ext, Number);
 }
 
-std::vector<NamedEntry> AssignDosNames(std::vector<std::string> HostNames) {
+std::vector<NamedEntry> AssignDosNames(std::vector<std::string> HostNames, const KeptAliases* Kept) {
   std::sort(HostNames.begin(), HostNames.end());
   HostNames.erase(std::unique(HostNames.begin(), HostNames.end()), HostNames.end());
   std::vector<NamedEntry> Entries;
@@ -135,6 +135,12 @@ std::vector<NamedEntry> AssignDosNames(std::vector<std::string> HostNames) {
     if (!Dos.empty() && !Taken.insert(Dos).second) Dos.clear();
     Entries.push_back({std::move(Host), std::move(Dos)});
   }
+  if (Kept != nullptr)
+    for (NamedEntry& Entry : Entries) {
+      if (!Entry.Dos.empty()) continue;
+      const auto Old = Kept->find(Entry.Host);
+      if (Old != Kept->end() && Taken.insert(Old->second).second) Entry.Dos = Old->second;
+    }
   // Where to start counting for a stem, so that a directory of many similar names stays fast.
   std::unordered_map<std::string, unsigned> NextNumber;
   for (NamedEntry& Entry : Entries) {

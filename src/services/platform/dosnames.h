@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -46,7 +47,10 @@ struct NamedEntry {
 // in byte order keeps the name — that is the all-capitals one when there is one — and the others
 // get aliases. Aliases take the lowest free number, in host-name order, so one listing always
 // gives the same names. A name that finds no free alias (a million clashes) is left out.
-std::vector<NamedEntry> AssignDosNames(std::vector<std::string> HostNames);
+// Kept, when given, holds aliases handed out before (host name -> alias): after the 8.3 names,
+// each name keeps its old alias while that is free, and the new aliases are found around them.
+using KeptAliases = std::unordered_map<std::string, std::string>;
+std::vector<NamedEntry> AssignDosNames(std::vector<std::string> HostNames, const KeptAliases* Kept = nullptr);
 
 // The entry with that DOS name (in capitals), or null.
 const NamedEntry* FindDosName(const std::vector<NamedEntry>& Entries, std::string_view Dos);

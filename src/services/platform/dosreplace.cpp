@@ -1,11 +1,13 @@
 #include "services/platform/dosreplace.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -92,7 +94,37 @@ int OpenInPlace(const std::string& Target, const struct stat& Old, HostReplaceme
   return 0;
 }
 
+// A write past the host's file size limit would end the program, and the set with it; ignored,
+// the signal leaves an error of the write (EFBIG) that the save reports.
+class FileSizeSignalIgnored {
+ public:
+  FileSizeSignalIgnored() {
+    struct sigaction Ignore {};
+    Ignore.sa_handler = SIG_IGN;
+    sigemptyset(&Ignore.sa_mask);
+    Kept = sigaction(SIGXFSZ, &Ignore, &Previous) == 0;
+  }
+  ~FileSizeSignalIgnored() {
+    if (Kept) sigaction(SIGXFSZ, &Previous, nullptr);
+  }
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+ private:
+  struct sigaction Previous {};
+  bool Kept = false;
+};
+
+// Whether Size bytes from the start of a file stay within the host's file size limit. A rewrite
+// in place must know before it starts: cut short, it would leave the old file half new.
+bool WithinFileSizeLimit(size_t Size) {
+  struct rlimit Limit {};
+  if (getrlimit(RLIMIT_FSIZE, &Limit) != 0 || Limit.rlim_cur == RLIM_INFINITY) return true;
+  return Size <= Limit.rlim_cur;
+}
+
 int WriteAll(int Fd, const uint8_t* Bytes, size_t Size, off_t At, bool Positioned) {
+  const FileSizeSignalIgnored Guard;
   size_t Done = 0;
   while (Done < Size) {
     ssize_t Put = Positioned ? pwrite(Fd, Bytes + Done, Size - Done, At + static_cast<off_t>(Done))
@@ -176,17 +208,19 @@ int WriteHostReplacement(HostReplacement& R, const void* Data, size_t Size) {
     R.Held.insert(R.Held.end(), Bytes, Bytes + Size);
     return 0;
   }
-  return WriteAll(R.Fd, Bytes, Size, 0, false);
+  const int Error = WriteAll(R.Fd, Bytes, Size, 0, false);
+  if (Error != 0 && R.WriteError == 0) R.WriteError = Error;
+  return Error;
 }
 
 int CommitHostReplacement(HostReplacement& R) {
   if (R.Fd < 0) return EBADF;
-  int Error = 0;
-  if (R.InPlace) {
-    Error = WriteAll(R.Fd, R.Held.data(), R.Held.size(), 0, true);
+  int Error = R.WriteError;
+  if (!Error && R.InPlace) {
+    Error = WithinFileSizeLimit(R.Held.size()) ? WriteAll(R.Fd, R.Held.data(), R.Held.size(), 0, true) : EFBIG;
     if (!Error && ftruncate(R.Fd, static_cast<off_t>(R.Held.size())) != 0) Error = errno;
     if (!Error && fsync(R.Fd) != 0) Error = errno;
-  } else {
+  } else if (!Error) {
     if (fsync(R.Fd) != 0) Error = errno;
     if (!Error) Error = PutInPlace(R);
   }

@@ -27,6 +27,7 @@ struct HostReplacement {
   std::string Temporary;      // the named new file, where the host has no unnamed ones
   bool Exists = false;        // Target is there now
   bool InPlace = false;       // Target itself is rewritten at the commit
+  int WriteError = 0;         // a write that failed: the content is short, so it is never put in place
   std::vector<uint8_t> Held;  // in place: the new content until the commit
 };
 
@@ -35,7 +36,8 @@ int ResolveHostTarget(const std::string& Path, std::string& Target, bool& Exists
 
 int BeginHostReplacement(const std::string& Path, HostReplacement& R);
 int WriteHostReplacement(HostReplacement& R, const void* Data, size_t Size);
-// Flushes the new content to the disk and puts it in place. Whatever the result, R is done.
+// Flushes the new content to the disk and puts it in place, unless a write failed. Whatever the
+// result, R is done.
 int CommitHostReplacement(HostReplacement& R);
 // Forgets the new content; the old file stays as it was.
 void DropHostReplacement(HostReplacement& R);
