@@ -18,7 +18,7 @@ namespace replay {
 
 namespace {
 
-std::string CellsBroken() {
+std::string CellsBrokenNow() {
   for (int16_t row = 1; row <= GridCells; ++row)
     for (int16_t col = 1; col <= GridCells; ++col) {
       const GridCell cell = CellAt(col, row);
@@ -32,6 +32,19 @@ std::string CellsBroken() {
                    "), its preview pixel " + std::to_string(colour);
     }
   return {};
+}
+
+// Between most passes nothing was drawn: the answer for an unchanged frame is the last one.
+std::string CellsBroken() {
+  static uint64_t checkedVersion = 0;
+  static bool checked = false;
+  static std::string answer;
+  if (!checked || FrameVersion() != checkedVersion) {
+    answer = CellsBrokenNow();
+    checkedVersion = FrameVersion();
+    checked = true;
+  }
+  return answer;
 }
 
 void Report() {
