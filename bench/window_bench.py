@@ -237,32 +237,29 @@ def latencies(lines):
     return out
 
 
-def click_latencies(program, clicks):
-    """Clicks opening and closing the quit box; their latencies."""
+def latencies_of_clicks(program, clicks, targets):
+    """CLICKS rounds of a click on each of TARGETS in turn; their latencies."""
     first = len(program.lines())
     for _ in range(clicks):
-        for target in (QUIT_BUTTON, NO_BUTTON):
+        for target in targets:
             program.move(*target)
             time.sleep(0.05)
             program.x.click()
             time.sleep(0.2)
     time.sleep(0.3)
     return latencies(program.lines()[first:])
+
+
+def click_latencies(program, clicks):
+    """Clicks opening and closing the quit box."""
+    return latencies_of_clicks(program, clicks, (QUIT_BUTTON, NO_BUTTON))
 
 
 def toolbar_latencies(program, clicks):
     """Clicks on two tool-bar buttons by turns (the checker pattern, then a fill), each of which
     redraws the whole grid and the preview; silent, so the whole time is the program's and the
     backend's."""
-    first = len(program.lines())
-    for _ in range(clicks):
-        for target in (CHECKER_BUTTON, FILL_BUTTON):
-            program.move(*target)
-            time.sleep(0.05)
-            program.x.click()
-            time.sleep(0.2)
-    time.sleep(0.3)
-    return latencies(program.lines()[first:])
+    return latencies_of_clicks(program, clicks, (CHECKER_BUTTON, FILL_BUTTON))
 
 
 def first_click(program):
