@@ -20,17 +20,16 @@ namespace {
 
 // The store leaves the old file as it was when a save fails; the user must hear of it, or they
 // would go on believing the set is kept.
-bool Failed() {
+void ShowNotSaved() {
   ErrorBox(WideMessageField, "Error : File not Saved");
   MouseHide();
-  return false;
 }
 
-bool Saved(const std::string& Path) { return SaveIconFile(Path) == 0 || Failed(); }
-
-// A drive or a directory in a typed name would take the set out of the current directory and
-// put a path in the bar: such a name is refused as any other name DOS does not take.
-bool PlainName(const std::string& Typed) { return Typed.find_first_of("\\/:") == std::string::npos || Failed(); }
+bool Saved(const std::string& Path) {
+  if (SaveIconFile(Path) == 0) return true;
+  ShowNotSaved();
+  return false;
+}
 
 // A name of up to eight characters in the red box; a full stop becomes "-", so the user
 // cannot give an extension of their own. The name and the bar change only once it is saved.
@@ -48,8 +47,14 @@ void SaveUnderNewName() {
   if (!named) return;
 
   std::replace(typed.begin(), typed.end(), '.', '-');
+  // A drive or a directory in a typed name would take the set out of the current directory and
+  // put a path in the bar: such a name is refused as any other name DOS does not take.
+  if (typed.find_first_of("\\/:") != std::string::npos) {
+    ShowNotSaved();
+    return;
+  }
   const std::string name = typed + ".IDF";
-  if (!PlainName(typed) || !Saved(name)) return;
+  if (!Saved(name)) return;
   SavePath = name;
   ShowIconFileName(name);
 }

@@ -293,6 +293,12 @@ TEST_F(StoreTest, BytesAfterTheLastBlockAreIgnored) {
   EXPECT_EQ(StoreBytes(), file);
 }
 
+// A set's DOS name and the code a load or a save of it gives.
+struct NameAndStatus {
+  const char* Name;
+  int16_t Status;
+};
+
 TEST_F(StoreTest, AReadOnlySetLoads) {
   const std::string file = RandomSet(6, 13);
   Write("RO.IDF", file);
@@ -304,17 +310,13 @@ TEST_F(StoreTest, AReadOnlySetLoads) {
 
 TEST_F(StoreTest, AFailedOpenEmptiesTheSetButKeepsThePictures) {
   Write("NOTADIR", "x");
-  struct Case {
-    const char* Name;
-    int16_t Status;
-  };
-  const Case cases[] = {{"MISSING.IDF", platform::doserrFileNotFound},
-                        {"NODIR\\SET.IDF", platform::doserrPathNotFound},
-                        {"NOTADIR\\SET.IDF", platform::doserrPathNotFound},
-                        {"A:\\SET.IDF", platform::doserrDriveNotReady}};
+  const NameAndStatus cases[] = {{"MISSING.IDF", platform::doserrFileNotFound},
+                                 {"NODIR\\SET.IDF", platform::doserrPathNotFound},
+                                 {"NOTADIR\\SET.IDF", platform::doserrPathNotFound},
+                                 {"A:\\SET.IDF", platform::doserrDriveNotReady}};
   const std::string file = RandomSet(8, 14);
   Write("SET.IDF", file);
-  for (const Case& c : cases) {
+  for (const NameAndStatus& c : cases) {
     SCOPED_TRACE(c.Name);
     LoadIconFile("SET.IDF");
     LoadIconFile(c.Name);
@@ -330,21 +332,17 @@ TEST_F(StoreTest, AFailedOpenEmptiesTheSetButKeepsThePictures) {
 TEST_F(StoreTest, AWholeLoadThatCannotOpenOrReadItsFileChangesNothing) {
   Write("NOTADIR", "x");
   std::filesystem::create_directory("DIR.IDF");
-  struct Case {
-    const char* Name;
-    int16_t Status;
-  };
-  const Case cases[] = {{"MISSING.IDF", platform::doserrFileNotFound},
-                        {"NODIR\\SET.IDF", platform::doserrPathNotFound},
-                        {"NOTADIR\\SET.IDF", platform::doserrPathNotFound},
-                        {"A:\\SET.IDF", platform::doserrDriveNotReady},
-                        {"DIR.IDF", platform::doserrAccessDenied},
-                        // Opens as a regular file, but reading its first bytes fails.
-                        {"C:\\PROC\\SELF\\MEM", platform::doserrDiskRead}};
+  const NameAndStatus cases[] = {{"MISSING.IDF", platform::doserrFileNotFound},
+                                 {"NODIR\\SET.IDF", platform::doserrPathNotFound},
+                                 {"NOTADIR\\SET.IDF", platform::doserrPathNotFound},
+                                 {"A:\\SET.IDF", platform::doserrDriveNotReady},
+                                 {"DIR.IDF", platform::doserrAccessDenied},
+                                 // Opens as a regular file, but reading its first bytes fails.
+                                 {"C:\\PROC\\SELF\\MEM", platform::doserrDiskRead}};
   const std::string file = RandomSet(8, 14);
   Write("SET.IDF", file);
   LoadIconFile("SET.IDF");
-  for (const Case& c : cases) {
+  for (const NameAndStatus& c : cases) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(LoadWholeIconFile(c.Name), c.Status);
     EXPECT_EQ(StoreBytes(), file);
@@ -366,15 +364,11 @@ TEST_F(StoreTest, AFailedSaveReportsItsCodeAndLeavesTheOldFileAlone) {
   Write("SET.IDF", RandomSet(12, 16));
   LoadIconFile("SET.IDF");
   const std::string listing = DirectoryListing();
-  struct Case {
-    const char* Name;
-    int16_t Status;
-  };
-  const Case cases[] = {{"OLD.IDF", platform::doserrAccessDenied},
-                        {"NOTADIR\\SET.IDF", platform::doserrPathNotFound},
-                        {"A:\\SET.IDF", platform::doserrDriveNotReady},
-                        {"B:SET.IDF", platform::doserrDriveNotReady}};
-  for (const Case& c : cases) {
+  const NameAndStatus cases[] = {{"OLD.IDF", platform::doserrAccessDenied},
+                                 {"NOTADIR\\SET.IDF", platform::doserrPathNotFound},
+                                 {"A:\\SET.IDF", platform::doserrDriveNotReady},
+                                 {"B:SET.IDF", platform::doserrDriveNotReady}};
+  for (const NameAndStatus& c : cases) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(SaveIconFile(c.Name), c.Status);
     EXPECT_EQ(Read("OLD.IDF"), old);
