@@ -11,8 +11,8 @@
 
 #include "filedialog/filedialog.h"
 #include "filedialog/listing.h"
-#include "services/platform/backend_headless.h"
-#include "services/platform/dos.h"
+#include "services/platform/headless/backend_headless.h"
+#include "services/platform/dos/dos.h"
 #include "services/platform/graph.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "editor/grid.h"
 #include "editor/wholeicon.h"
-#include "services/platform/backend_headless.h"
+#include "services/platform/headless/backend_headless.h"
 #include "services/platform/graph.h"
 #include "shell/startup.h"
 

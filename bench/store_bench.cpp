@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "services/platform/backend_headless.h"
+#include "services/platform/headless/backend_headless.h"
 #include "services/platform/graph.h"
 #include "store/iconstore.h"
 

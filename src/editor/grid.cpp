@@ -3,7 +3,7 @@
 #include "editor/palette.h"
 #include "services/drawstate.h"
 #include "services/mouse.h"
-#include "services/platform/dos.h"
+#include "services/platform/dos/dos.h"
 #include "store/iconimage.h"
 
 using namespace platform;

@@ -4,7 +4,7 @@
 #include "editor/palette.h"
 #include "services/drawstate.h"
 #include "services/mouse.h"
-#include "services/platform/dos.h"
+#include "services/platform/dos/dos.h"
 
 using namespace platform;
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "services/platform/console.h"
-#include "services/platform/dos.h"
+#include "services/platform/dos/dos.h"
 #include "services/platform/graph.h"
 
 using namespace platform;

@@ -6,7 +6,7 @@
 #include "services/beeps.h"
 #include "services/drawstate.h"
 #include "services/mouse.h"
-#include "services/platform/dos.h"
+#include "services/platform/dos/dos.h"
 #include "services/platform/graph.h"
 #include "slots/loadsave.h"
 #include "slots/slotpanel.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "services/platform/dos.h"
+#include "services/platform/dos/dos.h"
 #include "services/platform/graph.h"
 #include "services/platform/vga.h"
 

@@ -14,8 +14,8 @@
 
 #include "child.h"
 #include "scratch.h"
-#include "services/platform/dos.h"
-#include "services/platform/doshost.h"
+#include "services/platform/dos/dos.h"
+#include "services/platform/dos/doshost.h"
 
 class DosScratch : public ::testing::Test {
  protected:

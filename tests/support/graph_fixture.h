@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "services/platform/backend_headless.h"
+#include "services/platform/headless/backend_headless.h"
 #include "services/platform/graph.h"
 
 class GraphTest : public ::testing::Test {

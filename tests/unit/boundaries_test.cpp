@@ -43,14 +43,14 @@ std::vector<std::string> Offenders(const std::regex& pattern, const std::regex& 
 TEST(BoundariesTest, SourcesAreFound) { EXPECT_GT(ProgramSources().size(), 40u); }
 
 TEST(BoundariesTest, OnlyTheSdlBackendIncludesSdl) {
-  EXPECT_EQ(Offenders(std::regex(R"(#\s*include\s*[<"]SDL)"), std::regex(R"(^services/platform/backend_sdl)")),
+  EXPECT_EQ(Offenders(std::regex(R"(#\s*include\s*[<"]SDL)"), std::regex(R"(^services/platform/window/backend_sdl)")),
             std::vector<std::string>{});
 }
 
 // Xlib's macros (KeyPress, Cursor, None) would clash with the names of the rest.
 TEST(BoundariesTest, OnlyTheWaitSeesXlib) {
   EXPECT_EQ(Offenders(std::regex(R"(#\s*include\s*[<"](SDL_syswm|X11/))"),
-                      std::regex(R"(^services/platform/backend_sdl_wait\.cpp$)")),
+                      std::regex(R"(^services/platform/window/backend_sdl_wait\.cpp$)")),
             std::vector<std::string>{});
 }
 
@@ -59,7 +59,7 @@ TEST(BoundariesTest, OnlyTheDosPieceTouchesHostFiles) {
       R"(<filesystem>|<fstream>|<dirent\.h>|std::filesystem|\b(fopen|freopen|open|openat|creat|opendir|)"
       R"(scandir|unlink|unlinkat|rename|renameat|remove|mkdir|rmdir|chdir|stat|lstat|access|realpath|truncate)\s*\()");
   // The SDL backend's trace and its audio's /dev/null are the named exceptions (see dos.h).
-  const std::regex allowed(R"(^services/platform/(dos[a-z]*\.(cpp|h)|backend_sdl_(trace|audio)\.cpp)$)");
+  const std::regex allowed(R"(^services/platform/(dos/|window/backend_sdl_(trace|audio)\.cpp$))");
   EXPECT_EQ(Offenders(hostFileCall, allowed), std::vector<std::string>{});
 }
 
@@ -74,6 +74,12 @@ TEST(BoundariesTest, NoLayerIncludesFromAboveIt) {
       {"^store/", R"(#include "(shell|editor|slots|filedialog)/)"},
       {"^services/", R"(#include "(shell|editor|slots|filedialog|store)/)"},
       {"^services/platform/", R"(#include "services/[a-z_]+\.h")"},
+      // The program, the PC core and the DOS view know no backend (they meet it through backend.h); a backend
+      // knows no other backend.
+      {"^(?!services/platform/(window|headless|web)/)", R"(#include "services/platform/(window|headless|web)/)"},
+      {"^services/platform/window/", R"(#include "services/platform/(headless|web)/)"},
+      {"^services/platform/headless/", R"(#include "services/platform/(window|web)/)"},
+      {"^services/platform/web/", R"(#include "services/platform/(window|headless)/)"},
   };
   for (const Rule& rule : rules) {
     SCOPED_TRACE(rule.Layer);

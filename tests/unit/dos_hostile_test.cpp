@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "dos_fixture.h"
-#include "services/platform/dos.h"
-#include "services/platform/doshost.h"
-#include "services/platform/dosnames.h"
+#include "services/platform/dos/dos.h"
+#include "services/platform/dos/doshost.h"
+#include "services/platform/dos/dosnames.h"
 
 using namespace platform;
 

@@ -12,9 +12,9 @@
 #include "child.h"
 #include "dos_fixture.h"
 #include "services/platform/console.h"
-#include "services/platform/dos.h"
-#include "services/platform/doshost.h"
-#include "services/platform/dospath.h"
+#include "services/platform/dos/dos.h"
+#include "services/platform/dos/doshost.h"
+#include "services/platform/dos/dospath.h"
 
 using namespace platform;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "services/platform/dosnames.h"
+#include "services/platform/dos/dosnames.h"
 
 using namespace platform;
 

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "services/drawstate.h"
-#include "services/platform/backend_headless.h"
+#include "services/platform/headless/backend_headless.h"
 #include "services/platform/console.h"
-#include "services/platform/dos.h"
+#include "services/platform/dos/dos.h"
 #include "services/platform/graph.h"
 
 using namespace platform;

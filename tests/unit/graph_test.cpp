@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "graph_fixture.h"
-#include "services/platform/backend_headless.h"
+#include "services/platform/headless/backend_headless.h"
 
 using namespace platform;
 

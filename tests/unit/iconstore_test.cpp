@@ -17,8 +17,8 @@
 #include <string>
 
 #include "child.h"
-#include "services/platform/backend_headless.h"
-#include "services/platform/dos.h"
+#include "services/platform/headless/backend_headless.h"
+#include "services/platform/dos/dos.h"
 #include "services/platform/graph.h"
 #include "sets.h"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "dos_fixture.h"
-#include "services/platform/dos.h"
-#include "services/platform/doshost.h"
+#include "services/platform/dos/dos.h"
+#include "services/platform/dos/doshost.h"
 
 using namespace platform;
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "services/mouse.h"
-#include "services/platform/backend_headless.h"
+#include "services/platform/headless/backend_headless.h"
 #include "services/platform/console.h"
 #include "services/platform/graph.h"
 #include "services/platform/interrupts.h"

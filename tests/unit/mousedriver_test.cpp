@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "services/platform/backend_headless.h"
+#include "services/platform/headless/backend_headless.h"
 #include "services/platform/interrupts.h"
 #include "services/platform/mousedriver.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "graph_fixture.h"
-#include "services/platform/backend_headless.h"
+#include "services/platform/headless/backend_headless.h"
 #include "services/platform/console.h"
 
 using namespace platform;

@@ -1,11 +1,11 @@
-#include "services/platform/windowinput.h"
+#include "services/platform/window/windowinput.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
 
-#include "services/platform/backend_headless.h"
+#include "services/platform/headless/backend_headless.h"
 #include "services/platform/console.h"
 #include "services/platform/interrupts.h"
 #include "services/platform/mousedriver.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "services/platform/dosreplace.h"
+#include "services/platform/dos/dosreplace.h"
 
 namespace hostio {
 

@@ -7,7 +7,7 @@
 #include "editor/palette.h"
 #include "services/mouse.h"
 #include "services/platform/console.h"
-#include "services/platform/dos.h"
+#include "services/platform/dos/dos.h"
 #include "services/platform/graph.h"
 #include "services/platform/mousedriver.h"
 #include "shell/mainloop.h"

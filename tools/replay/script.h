@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "services/platform/backend_headless.h"
+#include "services/platform/headless/backend_headless.h"
 
 namespace replay {
 

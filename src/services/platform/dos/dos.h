@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "services/platform/dosreplace.h"
+#include "services/platform/dos/dosreplace.h"
 
 namespace platform {
 

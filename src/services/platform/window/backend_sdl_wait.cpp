@@ -9,7 +9,7 @@
 
 #include <cerrno>
 
-#include "services/platform/backend_sdl_internal.h"
+#include "services/platform/window/backend_sdl_internal.h"
 
 #include <SDL_syswm.h>
 

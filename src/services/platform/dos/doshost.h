@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "services/platform/dosnames.h"
+#include "services/platform/dos/dosnames.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "services/platform/speakerwave.h"
+#include "services/platform/window/speakerwave.h"
 
 #include <algorithm>
 

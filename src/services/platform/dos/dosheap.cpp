@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "services/platform/console.h"
-#include "services/platform/dos.h"
+#include "services/platform/dos/dos.h"
 
 namespace platform {
 

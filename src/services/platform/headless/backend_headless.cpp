@@ -1,4 +1,4 @@
-#include "services/platform/backend_headless.h"
+#include "services/platform/headless/backend_headless.h"
 
 #include <utility>
 

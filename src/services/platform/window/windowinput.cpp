@@ -1,4 +1,4 @@
-#include "services/platform/windowinput.h"
+#include "services/platform/window/windowinput.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "services/platform/dosnames.h"
+#include "services/platform/dos/dosnames.h"
 
 #include <algorithm>
 #include <unordered_map>

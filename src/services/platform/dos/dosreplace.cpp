@@ -1,4 +1,4 @@
-#include "services/platform/dosreplace.h"
+#include "services/platform/dos/dosreplace.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>

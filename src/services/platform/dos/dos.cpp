@@ -1,6 +1,6 @@
 // DOS file access over the host: opening, creating, block transfers, and whole-file
 // replacement. Names are resolved through the DOS view (doshost), never passed through.
-#include "services/platform/dos.h"
+#include "services/platform/dos/dos.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "services/platform/doshost.h"
-#include "services/platform/dosnames.h"
+#include "services/platform/dos/doshost.h"
+#include "services/platform/dos/dosnames.h"
 
 namespace platform {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <ctime>
 
-#include "services/platform/dos.h"
-#include "services/platform/doshost.h"
-#include "services/platform/dosnames.h"
+#include "services/platform/dos/dos.h"
+#include "services/platform/dos/doshost.h"
+#include "services/platform/dos/dosnames.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "services/platform/doshost.h"
+#include "services/platform/dos/doshost.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "services/platform/dos.h"
-#include "services/platform/dospath.h"
+#include "services/platform/dos/dos.h"
+#include "services/platform/dos/dospath.h"
 
 namespace platform {
 

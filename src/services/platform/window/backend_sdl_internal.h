@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "services/platform/windowinput.h"
+#include "services/platform/window/windowinput.h"
 
 namespace platform::sdl {
 

@@ -1,8 +1,8 @@
-#include "services/platform/dospath.h"
+#include "services/platform/dos/dospath.h"
 
-#include "services/platform/dos.h"
-#include "services/platform/doshost.h"
-#include "services/platform/dosnames.h"
+#include "services/platform/dos/dos.h"
+#include "services/platform/dos/doshost.h"
+#include "services/platform/dos/dosnames.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 // The window's keys by name, for the PC keyboard of windowinput: printable characters arrive as
 // typed text; the keys that type nothing are named here from their key-down events.
-#include "services/platform/backend_sdl_internal.h"
+#include "services/platform/window/backend_sdl_internal.h"
 
 namespace platform::sdl {
 

@@ -16,8 +16,8 @@
 #include <thread>
 
 #include "services/platform/backend.h"
-#include "services/platform/backend_sdl_internal.h"
-#include "services/platform/speakerwave.h"
+#include "services/platform/window/backend_sdl_internal.h"
+#include "services/platform/window/speakerwave.h"
 
 namespace platform::sdl {
 

@@ -1,4 +1,4 @@
-#include "services/platform/windowframe.h"
+#include "services/platform/window/windowframe.h"
 
 #include <algorithm>
 #include <cstddef>

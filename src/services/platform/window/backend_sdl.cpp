@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "services/platform/backend.h"
-#include "services/platform/backend_sdl_internal.h"
+#include "services/platform/window/backend_sdl_internal.h"
 #include "services/platform/graph.h"
 #include "services/platform/mousedriver.h"
 #include "services/platform/vga.h"
-#include "services/platform/windowframe.h"
+#include "services/platform/window/windowframe.h"
 
 namespace platform::sdl {
 

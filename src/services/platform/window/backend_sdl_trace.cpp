@@ -6,7 +6,7 @@
 #include <cinttypes>
 #include <cstdlib>
 
-#include "services/platform/backend_sdl_internal.h"
+#include "services/platform/window/backend_sdl_internal.h"
 
 namespace platform::sdl {
 

@@ -8,7 +8,7 @@
 // window's next event, for as long as it takes. Any event ends the wait at once. A cursor that
 // only moved is shown once a refresh has passed since the last present, the wait ending then.
 #include "services/platform/backend.h"
-#include "services/platform/backend_sdl_internal.h"
+#include "services/platform/window/backend_sdl_internal.h"
 #include "services/platform/graph.h"
 #include "services/platform/mousedriver.h"
 
