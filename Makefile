@@ -1,37 +1,49 @@
-# The two everyday commands: `make run` and `make test`. Both install what is missing first.
+# The two everyday commands: `make run` and `make test`. Each installs what it is missing first, and no more.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 RUN_DIR    ?= run
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps build run test test-sanitize bench clean
+.PHONY: all configure build run test test-sanitize bench clean
 
 all: build
 
-deps:
-	@scripts/install-deps
+# Configuring again is cheap, and finds the test packages once `make test` has installed them.
+configure:
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-
-build: deps $(BUILD)/CMakeCache.txt
+build:
+	@scripts/install-deps run
+	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The run folder is never touched by the build; sets saved there stay.
-run: build
+# The editor alone: its program and its button pictures. The run folder is never touched by the build; sets saved
+# there stay.
+run:
+	@scripts/install-deps run
+	@$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD) -j $(JOBS) --target tessera interface_icons
 	@mkdir -p $(RUN_DIR)
 	@cp -f $(BUILD)/bin/TESSERA.IDF $(RUN_DIR)/TESSERA.IDF
 	cd $(RUN_DIR) && ../$(BUILD)/bin/tessera
 
-test: build
+test:
+	@scripts/install-deps test
+	@$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD) -j $(JOBS)
+	@test -x $(BUILD)/bin/unit_tests || { echo "make test: the suite was not built (is GoogleTest installed?)" >&2; exit 1; }
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-test-sanitize: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTESSERA_SANITIZE=ON
+test-sanitize:
+	@scripts/install-deps test
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTESSERA_SANITIZE=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE window
 
-bench: build
+bench:
+	@scripts/install-deps bench
+	@$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD) -j $(JOBS)
 	bench/run
 
 clean:
