@@ -373,6 +373,7 @@ TEST_F(IdfTest, FailuresAreToldInTheHostsWordsAndPrintably) {
   // nobody may enter and read, but not write into locked
   fs::permissions(Dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
                            fs::perms::others_exec);
+  SKIP_WITHOUT_PLAIN_USER(Dir);
   Write("OUT.IDF", "keep");
   struct Case {
     std::vector<std::string> Args;

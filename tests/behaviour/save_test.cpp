@@ -227,17 +227,16 @@ TEST(Save, AFolderThatCannotBeWrittenFailsTheSave) {
   fs::create_directory(out);
   fs::copy_file(fs::path(TESSERA_BIN_DIR) / "TESSERA.IDF", dir + "/TESSERA.IDF");
   std::ofstream(out + "/script.txt") << SaveClick + "type robot\\n\n" + OkClick + SaveClick + "type \\e\n";
-  GiveToNobody(out);
+  GiveToPlainUser(out);
   fs::permissions(top.Path, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
                            fs::perms::others_read | fs::perms::others_exec);
+  SKIP_WITHOUT_PLAIN_USER(dir);
 
-  const std::string result = AsPlainUser([&] {
-    const std::string command = "cd '" + dir + "' && '" TESSERA_REPLAY "' --tones '" + out + "/tones.txt' '" + out +
-                                "/script.txt' >/dev/null 2>&1";
-    const int raw = std::system(command.c_str());
-    return std::to_string(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1) + "\n" + ReadFile(out + "/tones.txt");
-  });
+  const ChildResult child =
+      RunProgram(ReachableCopy(TESSERA_REPLAY), {"--tones", out + "/tones.txt", out + "/script.txt"},
+                 {.PlainUser = true, .Dir = dir});
+  const std::string result = std::to_string(child.Status) + "\n" + ReadFile(out + "/tones.txt");
   // The click, the alert, and the click of the next Save, which asks again.
   EXPECT_EQ(result, "0\n2000 25\n800 50\n2000 25\n");
   std::vector<std::string> names;

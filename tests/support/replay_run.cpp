@@ -1,10 +1,7 @@
 #include "replay_run.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +9,7 @@
 #include <sstream>
 
 #include "checks.h"
+#include "child.h"
 #include "pngio.h"
 #include "scratch.h"
 #include "services/platform/fonts.h"
@@ -60,15 +58,16 @@ ReplayRun Replay(const std::string& Script, const ReplayOptions& Options) {
   if (!Options.WorkIn.empty() && Options.InterfaceIcons)
     fs::copy_file(dir / "TESSERA.IDF", fs::path(run.WorkDir) / "TESSERA.IDF");
   std::ofstream(dir / "script.txt", std::ios::binary) << Script;
-  const std::string at = "'" + run.Dir + "/";
-  std::string command =
-      "cd '" + run.WorkDir + "' && '" TESSERA_REPLAY "' --screen " + at + "screen.png' --tones " + at + "tones.txt'";
-  for (const std::string& flag : Options.Flags) command += " " + flag;
-  command += " " + at + "script.txt' > " + at + "out.txt' 2> " + at + "err.txt'";
-  const int raw = std::system(command.c_str());
-  run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.Out = ReadAll(dir / "out.txt");
-  run.Err = ReadAll(dir / "err.txt");
+  std::vector<std::string> args{"--screen", (dir / "screen.png").string(), "--tones", (dir / "tones.txt").string()};
+  for (const std::string& flag : Options.Flags) {
+    std::istringstream words(flag);
+    for (std::string word; words >> word;) args.push_back(word);
+  }
+  args.push_back((dir / "script.txt").string());
+  const ChildResult child = RunProgram(TESSERA_REPLAY, args, {.Dir = run.WorkDir});
+  run.Status = child.Status;
+  run.Out = child.Out;
+  run.Err = child.Err;
   run.Screen = ReadScreen((dir / "screen.png").string());
   std::istringstream tones(ReadAll(dir / "tones.txt"));
   for (int hz, ms; tones >> hz >> ms;) run.Tones.emplace_back(hz, ms);

@@ -221,8 +221,8 @@ class DosHostileHost : public DosScratch {
     int Socket = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un Address{};
     Address.sun_family = AF_UNIX;
-    std::string SocketPath = Host("sock.idf");
-    ASSERT_LT(SocketPath.size(), sizeof Address.sun_path);
+    // Relative to the scratch folder, the current directory, so that any temporary folder's path fits.
+    const std::string SocketPath = "sock.idf";
     std::copy(SocketPath.begin(), SocketPath.end(), Address.sun_path);
     ASSERT_EQ(bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof Address), 0);
     close(Socket);
@@ -296,8 +296,9 @@ TEST_F(DosHostileHost, EveryFileIsReachedByExactlyOneDosNameAndNothingElseOpens)
   EXPECT_TRUE(std::filesystem::is_socket(Host("sock.idf")));
 }
 
-// A directory that may be entered but not listed (mode 0711): the names in it are asked for
-// directly, so what the host would open still opens; what needs a listing fails as before.
+// A directory that may be entered but not listed (mode 0111, for its owner too): the names in it
+// are asked for directly, so what the host would open still opens; what needs a listing fails as
+// before.
 TEST_F(DosScratch, ADirectoryThatCannotBeListedStillOpensItsFiles) {
   std::filesystem::create_directories(Host("locked/inner"));
   std::filesystem::create_directories(Host("sealed"));
@@ -309,36 +310,38 @@ TEST_F(DosScratch, ADirectoryThatCannotBeListedStillOpensItsFiles) {
   for (const char* File : {"locked/TESSERA.IDF", "locked/lower.idf", "locked/Mixed.idf", "locked/inner/deep.idf"})
     chmod(Host(File).c_str(), 0644);
   chmod(Root.c_str(), 0755);
+  SKIP_WITHOUT_PLAIN_USER(Root);
   chmod(Host("locked/inner").c_str(), 0755);
-  chmod(Host("locked").c_str(), 0711);
-  chmod(Host("sealed").c_str(), 0700);
-  if (geteuid() != 0) chmod(Host("sealed").c_str(), 0);
+  chmod(Host("locked").c_str(), 0111);
+  chmod(Host("sealed").c_str(), 0);
   const std::string Locked = Host("locked");
-  const std::string Results = AsPlainUser([&] {
-    if (chdir(Locked.c_str()) != 0) return std::string("no chdir");
-    std::string Out;
-    for (const char* Path : {"TESSERA.IDF", "tessera.idf", "LOWER.IDF", "Mixed.idf", "MIXED.IDF", "inner\\DEEP.IDF",
-                             "NOPE.IDF", "..\\sealed\\X.IDF", "..\\LOCKED\\TESSERA.IDF"}) {
-      DosFile F;
-      OpenFile(F, Path, FileAccess::ReadOnly);
-      int16_t Code = PendingIoError();
-      char Buf[16];
-      uint16_t Moved = 0;
-      if (Code == 0) ReadBlock(F, Buf, sizeof Buf, Moved), CloseFile(F);
-      Out += std::string(Path) + "=" + std::to_string(Code) + ":" + std::string(Buf, Moved) + "\n";
-    }
-    SearchRecord S;
-    FindFirst("TESSERA.IDF", SysFile, S);
-    Out += "find TESSERA.IDF=" + std::to_string(FindStatus()) + ":" + S.Name + "\n";
-    FindFirst("*.IDF", SysFile, S);
-    Out += "find *.IDF=" + std::to_string(FindStatus()) + "\n";
-    std::string Here = CurrentDosDirectory();
-    Out += "here=" + Here.substr(Here.size() - 8) + "\n";
-    return Out;
-  });
+  const ChildResult Child = RunChild(
+      [&] {
+        if (chdir(Locked.c_str()) != 0) return Say("no chdir");
+        std::string Out;
+        for (const char* Path : {"TESSERA.IDF", "tessera.idf", "LOWER.IDF", "Mixed.idf", "MIXED.IDF", "inner\\DEEP.IDF",
+                                 "NOPE.IDF", "..\\sealed\\X.IDF", "..\\LOCKED\\TESSERA.IDF"}) {
+          DosFile F;
+          OpenFile(F, Path, FileAccess::ReadOnly);
+          int16_t Code = PendingIoError();
+          char Buf[16];
+          uint16_t Moved = 0;
+          if (Code == 0) ReadBlock(F, Buf, sizeof Buf, Moved), CloseFile(F);
+          Out += std::string(Path) + "=" + std::to_string(Code) + ":" + std::string(Buf, Moved) + "\n";
+        }
+        SearchRecord S;
+        FindFirst("TESSERA.IDF", SysFile, S);
+        Out += "find TESSERA.IDF=" + std::to_string(FindStatus()) + ":" + S.Name + "\n";
+        FindFirst("*.IDF", SysFile, S);
+        Out += "find *.IDF=" + std::to_string(FindStatus()) + "\n";
+        std::string Here = CurrentDosDirectory();
+        Out += "here=" + Here.substr(Here.size() - 8) + "\n";
+        return Say(Out);
+      },
+      {.PlainUser = true});
   chmod(Host("locked").c_str(), 0755);
   chmod(Host("sealed").c_str(), 0755);
-  EXPECT_EQ(Results,
+  EXPECT_EQ(Child.Out,
             "TESSERA.IDF=0:interface\n"
             "tessera.idf=0:interface\n"
             "LOWER.IDF=0:lower\n"
@@ -370,34 +373,37 @@ TEST_F(DosScratch, TheCurrentDirectorysAliasLeadsThereThroughAFolderThatCannotBe
   Write("locked/My Icons/A.IDF", "a");
   Write("locked/Other Icons/B.IDF", "b");
   chmod(Root.c_str(), 0755);
+  SKIP_WITHOUT_PLAIN_USER(Root);
   chmod(Host("locked/My Icons").c_str(), 0777);
   chmod(Host("locked/My Icons/A.IDF").c_str(), 0666);
-  chmod(Host("locked").c_str(), 0711);
+  chmod(Host("locked").c_str(), 0111);
   const std::string Here = Host("locked/My Icons");
-  const std::string Results = AsPlainUser([&] {
-    if (chdir(Here.c_str()) != 0) return std::string("no chdir");
-    const std::string Dos = CurrentDosDirectory();
-    std::string Out = "here=" + Dos.substr(Dos.size() - 17) + "\n";
-    SearchRecord S;
-    FindFirst(Dos + "*.IDF", SysFile, S);
-    Out += "find=" + std::to_string(FindStatus()) + ":" + S.Name + "\n";
-    for (const std::string& Path :
-         {Dos + "A.IDF", std::string("..\\MYICON~1\\A.IDF"), std::string("..\\OTHERI~1\\B.IDF")}) {
-      DosFile F;
-      OpenFile(F, Path, FileAccess::ReadOnly);
-      const int16_t Code = PendingIoError();
-      if (Code == 0) CloseFile(F);
-      Out += Path.substr(Path.size() - 14) + "=" + std::to_string(Code) + "\n";
-    }
-    DosFile F;
-    CreateReplacement(F, Dos + "NEW.IDF");
-    uint16_t Moved = 0;
-    WriteBlock(F, "new", 3, Moved);
-    Out += "save=" + std::to_string(CommitReplacement(F)) + "\n";
-    return Out;
-  });
+  const ChildResult Child = RunChild(
+      [&] {
+        if (chdir(Here.c_str()) != 0) return Say("no chdir");
+        const std::string Dos = CurrentDosDirectory();
+        std::string Out = "here=" + Dos.substr(Dos.size() - 17) + "\n";
+        SearchRecord S;
+        FindFirst(Dos + "*.IDF", SysFile, S);
+        Out += "find=" + std::to_string(FindStatus()) + ":" + S.Name + "\n";
+        for (const std::string& Path :
+             {Dos + "A.IDF", std::string("..\\MYICON~1\\A.IDF"), std::string("..\\OTHERI~1\\B.IDF")}) {
+          DosFile F;
+          OpenFile(F, Path, FileAccess::ReadOnly);
+          const int16_t Code = PendingIoError();
+          if (Code == 0) CloseFile(F);
+          Out += Path.substr(Path.size() - 14) + "=" + std::to_string(Code) + "\n";
+        }
+        DosFile F;
+        CreateReplacement(F, Dos + "NEW.IDF");
+        uint16_t Moved = 0;
+        WriteBlock(F, "new", 3, Moved);
+        Out += "save=" + std::to_string(CommitReplacement(F)) + "\n";
+        return Say(Out);
+      },
+      {.PlainUser = true});
   chmod(Host("locked").c_str(), 0755);
-  EXPECT_EQ(Results,
+  EXPECT_EQ(Child.Out,
             "here=\\LOCKED\\MYICON~1\\\n"
             "find=0:A.IDF\n"
             "MYICON~1\\A.IDF=0\n"

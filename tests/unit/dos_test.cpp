@@ -410,14 +410,12 @@ TEST_F(DosTree, ASaveBeyondTheHostsFileSizeLimitFailsAndKeepsTheOldFile) {
   Write("LINKED.IDF", Old);
   ASSERT_EQ(link(Host("LINKED.IDF").c_str(), Host("TWIN").c_str()), 0);
   for (const std::string Name : {"BIG.IDF", "LINKED.IDF", "FRESH.IDF"}) {
-    const int Status = InChild(
-        [&] {
-          const struct rlimit Limit = {8192, 8192};
-          if (setrlimit(RLIMIT_FSIZE, &Limit) != 0) return 10;
-          if (ReplaceWith(Name, New)) return 11;
-          return PendingIoError() != 0 ? 0 : 12;
-        },
-        false);
+    const int Status = RunChild([&] {
+                         const struct rlimit Limit = {8192, 8192};
+                         if (setrlimit(RLIMIT_FSIZE, &Limit) != 0) return 10;
+                         if (ReplaceWith(Name, New)) return 11;
+                         return PendingIoError() != 0 ? 0 : 12;
+                       }).Status;
     EXPECT_EQ(Status, 0) << Name;
   }
   EXPECT_EQ(Read("BIG.IDF"), Old);
