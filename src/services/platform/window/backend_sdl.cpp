@@ -6,15 +6,17 @@
 // box, and no more often than the display refreshes. A renderer would send the whole scaled
 // window each time (and SDL's default one loads a software OpenGL into the process to do it).
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "services/platform/backend.h"
-#include "services/platform/window/backend_sdl_internal.h"
 #include "services/platform/graph.h"
 #include "services/platform/mousedriver.h"
 #include "services/platform/vga.h"
+#include "services/platform/window/backend_sdl_internal.h"
 #include "services/platform/window/windowframe.h"
 
 namespace platform::sdl {
@@ -46,6 +48,42 @@ Uint64 RefreshTicks = 0;              // one display refresh in performance coun
 bool IsRealDisplay(const char* Driver) {
   // With no display to reach SDL quietly falls back to drivers that show nothing.
   return Driver && std::strcmp(Driver, "offscreen") != 0 && std::strcmp(Driver, "dummy") != 0;
+}
+
+// Control bytes of a name from the environment written as \xHH, so the terminal shows them.
+std::string Printable(const char* Text) {
+  std::string out;
+  for (const unsigned char* c = reinterpret_cast<const unsigned char*>(Text); *c; ++c) {
+    char code[5];
+    std::snprintf(code, sizeof code, "\\x%02X", *c);
+    out += *c < 0x20 || *c == 0x7F ? std::string(code) : std::string(1, static_cast<char>(*c));
+  }
+  return out;
+}
+
+bool Named(const char* Variable) {
+  const char* value = std::getenv(Variable);
+  return value && *value;
+}
+
+// The program tells the user it needs a VGA; this line, after it on standard error, says what the
+// host lacks.
+std::string NoDisplayReason;
+
+void TellNoDisplayReason() {
+  if (!NoDisplayReason.empty()) std::fprintf(stderr, "tessera: %s\n", NoDisplayReason.c_str());
+}
+
+// Why: SDL's own words when it gave up, none when it fell back to a driver that shows nothing.
+void NoteNoDisplay(const char* Why) {
+  if (!Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) {
+    NoDisplayReason = "no display to open a window on: DISPLAY is not set";
+  } else {
+    const char* display = Named("DISPLAY") ? std::getenv("DISPLAY") : std::getenv("WAYLAND_DISPLAY");
+    NoDisplayReason = "the display " + Printable(display) + " could not be opened";
+    if (Why && *Why) NoDisplayReason += std::string(" (") + Printable(Why) + ")";
+  }
+  std::atexit(TellNoDisplayReason);
 }
 
 void SetHints() {
@@ -265,8 +303,12 @@ bool VideoPresent() {
   OpenTrace();
   SetHints();
   Answer = 0;
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    NoteNoDisplay(SDL_GetError());
+    return false;
+  }
   if (!IsRealDisplay(SDL_GetCurrentVideoDriver())) {
+    NoteNoDisplay(nullptr);
     SDL_Quit();
     return false;
   }
