@@ -287,6 +287,10 @@ void Invalidate() {
 
 SDL_Window* TheWindow() { return Window; }
 
+windowinput::Event ButtonEventAt(int Button, bool Down, int WindowX, int WindowY) {
+  return windowinput::ButtonAt(PointerView, Button, Down, WindowX, WindowY);
+}
+
 void ScreenPoint(int WindowX, int WindowY, int& ScreenX, int& ScreenY) {
   windowinput::ToScreen(PointerView, WindowX, WindowY, ScreenX, ScreenY);
 }

@@ -8,9 +8,9 @@
 // window's next event, for as long as it takes. Any event ends the wait at once. A cursor that
 // only moved is shown once a refresh has passed since the last present, the wait ending then.
 #include "services/platform/backend.h"
-#include "services/platform/window/backend_sdl_internal.h"
 #include "services/platform/graph.h"
 #include "services/platform/mousedriver.h"
+#include "services/platform/window/backend_sdl_internal.h"
 
 namespace platform::sdl {
 
@@ -68,8 +68,7 @@ void Take(const SDL_Event& E) {
       if (Button < 0) return;
       bool Down = E.type == SDL_MOUSEBUTTONDOWN;
       TraceInput(Down ? "down" : "up");
-      ScreenPoint(E.button.x, E.button.y, x, y);
-      Input.Add(Event::ButtonChange(Button, Down, x, y));
+      Input.Add(ButtonEventAt(Button, Down, E.button.x, E.button.y));
       break;
     }
     case SDL_KEYDOWN:

@@ -28,6 +28,8 @@ void PresentIfDue();
 void Invalidate();
 // The screen pixel under a pointer position in the window.
 void ScreenPoint(int WindowX, int WindowY, int& ScreenX, int& ScreenY);
+// What a button change at a pointer position in the window is to the program.
+windowinput::Event ButtonEventAt(int Button, bool Down, int WindowX, int WindowY);
 // The window, while there is one.
 SDL_Window* TheWindow();
 

@@ -193,4 +193,16 @@ void ToWindow(const Viewport& V, int ScreenX, int ScreenY, int& WindowX, int& Wi
   WindowY = V.Y + ScreenY * V.Scale + V.Scale / 2;
 }
 
+bool OnScreen(const Viewport& V, int WindowX, int WindowY) {
+  return WindowX >= V.X && WindowX < V.X + ScreenWidth * V.Scale && WindowY >= V.Y &&
+         WindowY < V.Y + ScreenHeight * V.Scale;
+}
+
+Event ButtonAt(const Viewport& V, int Button, bool Down, int WindowX, int WindowY) {
+  int screenX, screenY;
+  ToScreen(V, WindowX, WindowY, screenX, screenY);
+  if (Down && !OnScreen(V, WindowX, WindowY)) return Event::MoveTo(screenX, screenY);
+  return Event::ButtonChange(Button, Down, screenX, screenY);
+}
+
 }  // namespace platform::windowinput

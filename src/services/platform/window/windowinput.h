@@ -150,5 +150,11 @@ Viewport ViewportFor(int WindowWidth, int WindowHeight);
 void ToScreen(const Viewport& V, int WindowX, int WindowY, int& ScreenX, int& ScreenY);
 // The window pixel in the middle of a screen pixel.
 void ToWindow(const Viewport& V, int ScreenX, int ScreenY, int& WindowX, int& WindowY);
+// Whether a window pixel shows the screen, not a letter-box bar.
+bool OnScreen(const Viewport& V, int WindowX, int WindowY);
+// A button change at a window pixel as the program gets it. A press in the bars is no press, only a
+// move to the nearest screen edge (which would otherwise act on whatever lies there); a release
+// counts wherever it is, so that a drag that ends in the bars ends.
+Event ButtonAt(const Viewport& V, int Button, bool Down, int WindowX, int WindowY);
 
 }  // namespace platform::windowinput
