@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "hostio.h"
@@ -97,12 +98,46 @@ std::string SizeText(const pngio::RgbaImage& P) {
   return std::to_string(P.Width) + " x " + std::to_string(P.Height) + " pixels";
 }
 
+// A sheet is 8 cells across at a scale N and a whole number of rows of cells high; an icon is
+// square. A square sheet would hold 8 rows, more than a set, so export never writes one.
+bool SheetShaped(uint64_t Width, uint64_t Height) {
+  const uint64_t cellsWide = SheetColumns * IconSide;
+  return Width > 0 && Height > 0 && Width % cellsWide == 0 && Height % (IconSide * (Width / cellsWide)) == 0;
+}
+bool IconShaped(uint64_t Width, uint64_t Height) { return Width > 0 && Width == Height && Width % IconSide == 0; }
+bool Fits(uint64_t Width, uint64_t Height, const pngio::SizeLimit& Limit) {
+  return Width <= uint64_t(Limit.Width) && Height <= uint64_t(Limit.Height);
+}
+
+// The width and height a PNG's header gives, read without moving the file's offset.
+bool HeaderSize(int Fd, uint64_t& Width, uint64_t& Height) {
+  uint8_t start[24];
+  if (pread(Fd, start, sizeof start, 0) != ssize_t(sizeof start) || std::memcmp(start + 12, "IHDR", 4) != 0)
+    return false;
+  auto word = [&](int at) {
+    return uint64_t(start[at]) << 24 | start[at + 1] << 16 | start[at + 2] << 8 | start[at + 3];
+  };
+  Width = word(16);
+  Height = word(20);
+  return true;
+}
+
+// For a message about a picture's size: what the other reading would make of it.
+std::string OtherReading(uint64_t Width, uint64_t Height, bool Sheet) {
+  if (Sheet && IconShaped(Width, Height) && Fits(Width, Height, LargestIcon))
+    return "; without --sheet it is read as one icon";
+  if (!Sheet && SheetShaped(Width, Height) && Fits(Width, Height, LargestSheet))
+    return "; with --sheet it is read as a sheet";
+  return {};
+}
+
 void ImportSheet(const pngio::RgbaImage& P, const std::string& Path, bool Nearest, std::vector<IconPixels>& Icons) {
   const int cellsWide = SheetColumns * IconSide;
   const int scale = P.Width / cellsWide;
   if (P.Width % cellsWide != 0 || scale < 1 || P.Height % (IconSide * scale) != 0)
     throw IdfError(hostio::Shown(Path) + ": a sheet of " + SizeText(P) + "; a sheet is " + std::to_string(cellsWide) +
-                   "N pixels wide and a whole number of rows of 32N pixels high, for a scale N");
+                   "N pixels wide and a whole number of rows of 32N pixels high, for a scale N" +
+                   OtherReading(P.Width, P.Height, true));
   const int side = IconSide * scale;
   const int cells = SheetColumns * (P.Height / side);
   int firstClear = -1;
@@ -123,7 +158,7 @@ void ImportSheet(const pngio::RgbaImage& P, const std::string& Path, bool Neares
 
 void ExportSheet(const std::string& Path, int Count, int Scale) {
   const int side = IconSide * Scale;
-  const int rows = Count == 0 ? 1 : (Count + SheetColumns - 1) / SheetColumns;
+  const int rows = (Count + SheetColumns - 1) / SheetColumns;
   Canvas canvas{SheetColumns * side, rows * side, {}};
   canvas.Pixels.assign(size_t(canvas.Width) * canvas.Height, pngio::ClearIndex);
   for (int slot = 1; slot <= Count; ++slot)
@@ -157,15 +192,21 @@ void ImportPicture(const std::string& Path, bool Sheet, bool Nearest, std::vecto
   pngio::RgbaImage picture;
   std::string error;
   const int fd = OpenHostInput(Path);
+  // A picture 8 cells across is a sheet, as export writes it; a square one an icon, unless the
+  // user says it is a sheet. Known from the header, so that the size limit fits what it is.
+  uint64_t width = 0, height = 0;
+  const bool sized = HeaderSize(fd, width, height);
+  if (sized && SheetShaped(width, height) && !IconShaped(width, height)) Sheet = true;
   const bool read = pngio::ReadRgba(fd, Path, Sheet ? LargestSheet : LargestIcon, picture, error);
   close(fd);
-  if (!read) throw IdfError(error);
+  if (!read) throw IdfError(error + (sized ? OtherReading(width, height, Sheet) : std::string()));
   if (Sheet) {
     ImportSheet(picture, Path, Nearest, Icons);
     return;
   }
-  if (picture.Width != picture.Height || picture.Width % IconSide != 0)
+  if (!IconShaped(picture.Width, picture.Height))
     throw IdfError(hostio::Shown(Path) + ": a picture of " + SizeText(picture) +
-                   "; an icon is 32 x 32 pixels (32N x 32N at a scale N)");
+                   "; an icon is 32 x 32 pixels (32N x 32N at a scale N), and a sheet 256N pixels wide and a whole "
+                   "number of rows of 32N pixels high");
   Icons.push_back(ReadCell(picture, Path, 0, 0, picture.Width / IconSide, Nearest));
 }

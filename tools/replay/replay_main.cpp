@@ -11,10 +11,10 @@
 #include "hostio.h"
 #include "pngio.h"
 #include "script.h"
-#include "services/platform/headless/backend_headless.h"
 #include "services/platform/console.h"
 #include "services/platform/dos/dos.h"
 #include "services/platform/graph.h"
+#include "services/platform/headless/backend_headless.h"
 #include "shell/mainloop.h"
 #include "shell/startup.h"
 
@@ -57,7 +57,7 @@ bool ParseArguments(int argc, char** argv, Arguments& a) {
       char* end = nullptr;
       const long code = std::strtol(n.c_str(), &end, 10);
       if (n.empty() || *end != '\0' || code == 0 || code < -32768 || code > 32767) {
-        std::cerr << "tessera-replay: --graph-error needs a non-zero number, not '" << n << "'\n";
+        std::cerr << "tessera-replay: --graph-error needs a non-zero number, not '" << hostio::ShownText(n) << "'\n";
         return false;
       }
       a.Options.GraphError = static_cast<int16_t>(code);
@@ -67,7 +67,7 @@ bool ParseArguments(int argc, char** argv, Arguments& a) {
       char* end = nullptr;
       const long long bytes = std::strtoll(n.c_str(), &end, 10);
       if (n.empty() || *end != '\0' || bytes < 0) {
-        std::cerr << "tessera-replay: --heap needs a number of bytes, not '" << n << "'\n";
+        std::cerr << "tessera-replay: --heap needs a number of bytes, not '" << hostio::ShownText(n) << "'\n";
         return false;
       }
       a.HeapSize = bytes;
@@ -75,7 +75,7 @@ bool ParseArguments(int argc, char** argv, Arguments& a) {
       if (!a.Script.empty()) return false;
       a.Script = arg;
     } else {
-      std::cerr << "tessera-replay: unknown option " << arg << "\n";
+      std::cerr << "tessera-replay: unknown option " << hostio::ShownText(arg) << "\n";
       return false;
     }
   }
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
   std::vector<headless::Step> steps;
   replay::ScriptError error;
   if (!replay::ParseScript(text, steps, error)) {
-    std::cerr << args.Script << ":" << error.Line << ": " << error.Message << "\n";
+    std::cerr << hostio::Shown(args.Script) << ":" << error.Line << ": " << error.Message << "\n";
     return 2;
   }
 

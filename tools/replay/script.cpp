@@ -1,5 +1,6 @@
 #include "script.h"
 
+#include "hostio.h"
 #include "services/platform/graph.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ class LineParser {
     if (command == "close") return NoArgs(args, Kind::Close);
     if (command == "end") return NoArgs(args, Kind::End);
     if (command == "screenshot") return Screenshot(args);
-    return Fail("unknown step '" + std::string(command) + "'");
+    return Fail("unknown step '" + hostio::ShownText(command) + "'");
   }
 
  private:
@@ -85,7 +86,7 @@ class LineParser {
     int value = 0;
     const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (ec != std::errc() || end != word.data() + word.size())
-      return Fail("bad number '" + std::string(word) + "' for " + what);
+      return Fail("bad number '" + hostio::ShownText(word) + "' for " + what);
     if (value < low || value > high)
       return Fail(std::string(what) + " " + std::string(word) + " is outside " + std::to_string(low) + ".." +
                   std::to_string(high));
@@ -103,7 +104,7 @@ class LineParser {
     else if (word == "right")
       button = 1;
     else
-      return Fail("unknown button '" + std::string(word) + "' (left or right)");
+      return Fail("unknown button '" + hostio::ShownText(word) + "' (left or right)");
     return true;
   }
 
@@ -211,7 +212,7 @@ class LineParser {
           break;
         }
         default:
-          return Fail(std::string("unknown escape \\") + rest[i]);
+          return Fail("unknown escape \\" + hostio::ShownText(rest.substr(i, 1)));
       }
     }
     for (uint8_t c : codes) {
@@ -232,7 +233,7 @@ class LineParser {
         return true;
       }
     }
-    return Fail("unknown key '" + std::string(a[0]) + "'");
+    return Fail("unknown key '" + hostio::ShownText(a[0]) + "'");
   }
 
   bool NoArgs(const std::vector<std::string_view>& a, Kind what) {
