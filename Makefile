@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 RUN_DIR    ?= run
 JOBS       ?= $(shell nproc)
 
-.PHONY: all configure build run test test-sanitize bench clean
+.PHONY: all configure build run test test-sanitize bench pictures clean
 
 all: build
 
@@ -45,6 +45,14 @@ bench:
 	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) -j $(JOBS)
 	bench/run
+
+# The README's pictures (docs/): the main screen and the tool-bar buttons, made by the programs themselves. The suite
+# fails when they are stale.
+pictures:
+	@scripts/install-deps run
+	@$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD) -j $(JOBS) --target tessera-replay idf interface_icons
+	scripts/make-pictures $(BUILD)/bin docs
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
