@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "build_paths.h"
 #include "idf_fixture.h"
 #include "pngio.h"
 #include "store/iconimage.h"
@@ -253,7 +254,7 @@ TEST_F(IdfTest, FaultyInputsAreNamedAndLeaveNoOutput) {
 }
 
 TEST_F(IdfTest, TheInterfaceIconFileHoldsItsTwentyFivePictures) {
-  const std::string built = std::string(TESSERA_BIN_DIR) + "/TESSERA.IDF";
+  const std::string built = BinDir() + "/TESSERA.IDF";
   const Result r = Idf({"info", built});
   EXPECT_EQ(r.Status, 0) << r.Out << r.Err;
   EXPECT_NE(r.Out.find("25 slots in use"), std::string::npos) << r.Out;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "build_paths.h"
 #include "child.h"
 #include "pngio.h"
 #include "scratch.h"
@@ -14,8 +15,7 @@ namespace {
 TEST(Pictures, TheReadmesPicturesAreCurrent) {
   ScratchFolder folder;
   ASSERT_TRUE(folder.Made());
-  const ChildResult made =
-      RunProgram("/bin/bash", {TESSERA_SOURCE_DIR "/scripts/make-pictures", TESSERA_BIN_DIR, folder.Path});
+  const ChildResult made = RunProgram("/bin/bash", {SourceDir() + "/scripts/make-pictures", BinDir(), folder.Path});
   ASSERT_EQ(made.Status, 0) << made.Err;
   std::vector<std::string> names{"main-screen.png"};
   for (int n = 1; n <= 18; ++n)
@@ -25,7 +25,7 @@ TEST(Pictures, TheReadmesPicturesAreCurrent) {
     pngio::RgbaImage fresh, committed;
     std::string error;
     ASSERT_TRUE(pngio::ReadRgba(folder.At(name), fresh, error)) << error;
-    ASSERT_TRUE(pngio::ReadRgba(TESSERA_SOURCE_DIR "/docs/" + name, committed, error)) << error;
+    ASSERT_TRUE(pngio::ReadRgba(SourceDir() + "/docs/" + name, committed, error)) << error;
     EXPECT_TRUE(fresh.Width == committed.Width && fresh.Height == committed.Height && fresh.Pixels == committed.Pixels)
         << "docs/" << name << " is stale: run make pictures";
   }

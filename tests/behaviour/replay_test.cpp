@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "build_paths.h"
 #include "child.h"
 #include "replay_run.h"
 #include "scratch.h"
@@ -49,7 +50,7 @@ TEST(ReplayScript, NamesAndWordsInMessagesArePrintable) {
       {{"--\x1b[2J", script}, "tessera-replay: unknown option --\\x1B[2J\n"},
   };
   for (const Case& c : cases) {
-    const ChildResult r = RunProgram(TESSERA_REPLAY, c.Args, {.Dir = folder.Path});
+    const ChildResult r = RunProgram(ReplayProgram(), c.Args, {.Dir = folder.Path});
     EXPECT_EQ(r.Status, 2);
     EXPECT_EQ(r.Err.substr(0, c.Says.size()), c.Says);
   }

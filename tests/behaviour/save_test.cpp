@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "build_paths.h"
 #include "child.h"
 #include "replay_run.h"
 #include "scratch.h"
@@ -225,7 +226,7 @@ TEST(Save, AFolderThatCannotBeWrittenFailsTheSave) {
   const std::string dir = top.At("run"), out = top.At("out");
   fs::create_directory(dir);
   fs::create_directory(out);
-  fs::copy_file(fs::path(TESSERA_BIN_DIR) / "TESSERA.IDF", dir + "/TESSERA.IDF");
+  fs::copy_file(fs::path(BinDir()) / "TESSERA.IDF", dir + "/TESSERA.IDF");
   std::ofstream(out + "/script.txt") << SaveClick + "type robot\\n\n" + OkClick + SaveClick + "type \\e\n";
   GiveToPlainUser(out);
   fs::permissions(top.Path, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
@@ -234,7 +235,7 @@ TEST(Save, AFolderThatCannotBeWrittenFailsTheSave) {
   SKIP_WITHOUT_PLAIN_USER(dir);
 
   const ChildResult child =
-      RunProgram(ReachableCopy(TESSERA_REPLAY), {"--tones", out + "/tones.txt", out + "/script.txt"},
+      RunProgram(ReachableCopy(ReplayProgram()), {"--tones", out + "/tones.txt", out + "/script.txt"},
                  {.PlainUser = true, .Dir = dir});
   const std::string result = std::to_string(child.Status) + "\n" + ReadFile(out + "/tones.txt");
   // The click, the alert, and the click of the next Save, which asks again.

@@ -24,6 +24,8 @@
 #include "sets.h"
 #include "store/iconimage.h"
 
+#include "build_paths.h"
+
 constexpr size_t SetSize = 16577;
 
 struct IdfResult {
@@ -77,8 +79,7 @@ class IdfTest : public ::testing::Test {
                                }
                                return 0;
                              }};
-    const ChildResult r =
-        RunProgram(Options.AsNobody ? ReachableCopy(TESSERA_IDF_TOOL) : std::string(TESSERA_IDF_TOOL), Args, child);
+    const ChildResult r = RunProgram(Options.AsNobody ? ReachableCopy(IdfProgram()) : IdfProgram(), Args, child);
     return {r.Status == -SIGALRM ? -2 : r.Status < 0 ? -1 : r.Status, r.Out, r.Err};
   }
 

@@ -14,6 +14,8 @@
 #include "scratch.h"
 #include "services/platform/fonts.h"
 
+#include "build_paths.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -52,7 +54,7 @@ ReplayRun Replay(const std::string& Script, const ReplayOptions& Options) {
   ReplayRun run;
   run.Dir = NewFolder();
   const fs::path dir = run.Dir;
-  if (Options.InterfaceIcons) fs::copy_file(fs::path(TESSERA_BIN_DIR) / "TESSERA.IDF", dir / "TESSERA.IDF");
+  if (Options.InterfaceIcons) fs::copy_file(fs::path(BinDir()) / "TESSERA.IDF", dir / "TESSERA.IDF");
   if (Options.Prepare) Options.Prepare(run.Dir);
   run.WorkDir = Options.WorkIn.empty() ? run.Dir : (dir / Options.WorkIn).string();
   if (!Options.WorkIn.empty() && Options.InterfaceIcons)
@@ -64,7 +66,7 @@ ReplayRun Replay(const std::string& Script, const ReplayOptions& Options) {
     for (std::string word; words >> word;) args.push_back(word);
   }
   args.push_back((dir / "script.txt").string());
-  const ChildResult child = RunProgram(TESSERA_REPLAY, args, {.Dir = run.WorkDir});
+  const ChildResult child = RunProgram(ReplayProgram(), args, {.Dir = run.WorkDir});
   run.Status = child.Status;
   run.Out = child.Out;
   run.Err = child.Err;
