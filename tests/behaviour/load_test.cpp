@@ -11,7 +11,6 @@
 
 #include "dialog_steps.h"
 #include "replay_run.h"
-#include "services/platform/dos/doshost.h"
 
 using namespace dialog;
 namespace fs = std::filesystem;
@@ -105,10 +104,7 @@ TEST(Load, LongAndLowerCaseHostNamesLoadByTheirAliases) {
 // closing backslash, exactly Length characters long; none when no folders can. The replay's folder
 // is an 8.3 name (R-XXXXXX) in the temporary folder, whose own DOS path may hold aliases.
 std::optional<std::string> FoldersForLength(size_t Length) {
-  const fs::path here = fs::current_path();
-  fs::current_path(fs::temp_directory_path());
-  const std::string temporary = platform::CurrentDosDirectory();
-  fs::current_path(here);
+  const std::string temporary = DosPathOf(fs::temp_directory_path().string());
   int left = static_cast<int>(Length) - static_cast<int>((temporary + "R-XXXXXX\\").size());
   if (left < 0 || left == 1) return std::nullopt;
   std::string rel;

@@ -54,16 +54,6 @@ std::string EmptySet() {
   return bytes;
 }
 
-// Pixels of two screens that differ outside the rectangle (both corners included).
-int DifferingOutside(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int x1, int y1, int x2, int y2) {
-  if (a.size() != b.size() || a.empty()) return -1;
-  int n = 0;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x)
-      if (!(x1 <= x && x <= x2 && y1 <= y && y <= y2)) n += a[y * 640 + x] != b[y * 640 + x];
-  return n;
-}
-
 ReplayOptions Preparing(std::function<void(const std::string& Dir)> prepare) {
   ReplayOptions options;
   options.Prepare = std::move(prepare);

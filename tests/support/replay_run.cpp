@@ -12,6 +12,7 @@
 #include "child.h"
 #include "pngio.h"
 #include "scratch.h"
+#include "services/platform/dos/doshost.h"
 #include "services/platform/fonts.h"
 
 #include "build_paths.h"
@@ -89,6 +90,23 @@ int DifferingPixels(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B
   int n = 0;
   for (size_t i = 0; i < A.size(); ++i) n += A[i] != B[i];
   return n;
+}
+
+int DifferingOutside(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int x1, int y1, int x2, int y2) {
+  if (a.size() != b.size() || a.empty()) return -1;
+  int n = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      if (!(x1 <= x && x <= x2 && y1 <= y && y <= y2)) n += a[y * 640 + x] != b[y * 640 + x];
+  return n;
+}
+
+std::string DosPathOf(const std::string& hostDir) {
+  const fs::path here = fs::current_path();
+  fs::current_path(hostDir);
+  const std::string dos = platform::CurrentDosDirectory();
+  fs::current_path(here);
+  return dos;
 }
 
 std::pair<int, int> InkColumns(const std::vector<uint8_t>& Screen, int C, int X1, int Y1, int X2, int Y2) {

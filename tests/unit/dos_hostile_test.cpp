@@ -156,7 +156,10 @@ TEST_F(DosHostile, RandomPathsNeitherCrashNorEscape) {
   for (const auto& Entry : std::filesystem::directory_iterator("/")) RootAfter.push_back(Entry.path());
   std::sort(RootBefore.begin(), RootBefore.end());
   std::sort(RootAfter.begin(), RootAfter.end());
-  EXPECT_EQ(RootAfter, RootBefore);
+  // With the temporary folder at the root, the other tests' scratch folders come and go there.
+  if (std::filesystem::temp_directory_path() != "/") {
+    EXPECT_EQ(RootAfter, RootBefore);
+  }
   for (const std::string& Name : Tree(Root))
     EXPECT_EQ(Name.find(".~"), std::string::npos) << "a replacement was left behind: " << Name;
 }

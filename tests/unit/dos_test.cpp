@@ -161,8 +161,9 @@ TEST_F(DosTree, ListingDirectoryFollowsTheDialogsSteps) {
 
 // Opening a file: each case is a path, the access asked for and the code the open leaves.
 TEST_F(DosTree, OpenFileResolvesOnlyThroughDosNames) {
+  // One ".." more than there are folders above, however deep the temporary folder lies.
   std::string Deep;
-  for (int I = 0; I < 10; ++I) Deep += "..\\";
+  for (auto I = std::count(Dos.begin(), Dos.end(), '\\'); I >= 0; --I) Deep += "..\\";
   std::string Long255;
   for (int I = 0; I < 123; ++I) Long255 += ".\\";
   Long255 += "ICONS.IDF";
