@@ -11,21 +11,24 @@
 
 // Where scratch files that are written often go: the memory file system when the host has one that
 // takes them (missing, read-only or full, it does not), else the temporary folder.
+inline std::string ChooseMemoryOrTemporaryFolder() {
+  std::string probe = "/dev/shm/tessera-probe-XXXXXX";
+  if (!mkdtemp(probe.data())) return std::filesystem::temp_directory_path().string();
+  bool took;
+  {
+    std::ofstream file(probe + "/probe", std::ios::binary);
+    file << std::string(256 * 1024, 'p');  // a few sets' worth
+    file.flush();
+    took = file.good();
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(probe, ignored);
+  return took ? std::string("/dev/shm") : std::filesystem::temp_directory_path().string();
+}
+
+// The same, chosen once.
 inline std::string MemoryOrTemporaryFolder() {
-  static const std::string chosen = [] {
-    std::string probe = "/dev/shm/tessera-probe-XXXXXX";
-    if (!mkdtemp(probe.data())) return std::filesystem::temp_directory_path().string();
-    bool took;
-    {
-      std::ofstream file(probe + "/probe", std::ios::binary);
-      file << std::string(256 * 1024, 'p');  // a few sets' worth
-      file.flush();
-      took = file.good();
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(probe, ignored);
-    return took ? std::string("/dev/shm") : std::filesystem::temp_directory_path().string();
-  }();
+  static const std::string chosen = ChooseMemoryOrTemporaryFolder();
   return chosen;
 }
 
