@@ -241,3 +241,32 @@ TEST(WindowViewport, WindowPixelsMapToScreenPixelsAndBack) {
 }
 
 }  // namespace
+
+TEST(WindowKeys, AltEnterIsTheWindowsOwnKey) {
+  const struct {
+    const char* What;
+    KeyPress Press;
+    bool Toggles;
+  } Cases[] = {
+      {"Alt+Enter", Alt(Key(KeyName::Enter)), true},
+      {"Alt+keypad Enter", Alt(Key(KeyName::KeypadEnter)), true},
+      {"Enter", Key(KeyName::Enter), false},
+      {"Ctrl+Alt+Enter", Ctrl(Alt(Key(KeyName::Enter))), false},
+      {"Shift+Alt+Enter", Shifted(Alt(Key(KeyName::Enter))), false},
+      {"Alt+Esc", Alt(Key(KeyName::Escape)), false},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(TogglesFullScreen(C.Press), C.Toggles) << C.What;
+}
+
+TEST(WindowViewport, OpeningScaleIsTheLargestThatFitsOrTheOneAskedForWhenItFits) {
+  const struct {
+    int Width, Height, Wanted, Want;
+  } Cases[] = {
+      {1280, 1024, 0, 2},  {1920, 1080, 0, 2}, {1920, 1200, 0, 2}, {2560, 1600, 0, 3}, {800, 600, 0, 1},
+      {640, 480, 0, 1},  // no room for a title bar: still 1
+      {1280, 1024, 1, 1}, {1920, 1200, 2, 2}, {1920, 1200, 5, 2},  // too large: what fits
+      {500, 400, 3, 1},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(OpeningScale(C.Width, C.Height, C.Wanted), C.Want) << C.Width << "x" << C.Height << " wanted " << C.Wanted;
+}

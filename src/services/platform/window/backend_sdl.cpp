@@ -6,8 +6,10 @@
 // box, and no more often than the display refreshes. A renderer would send the whole scaled
 // window each time (and SDL's default one loads a software OpenGL into the process to do it).
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "services/platform/backend.h"
@@ -15,6 +17,8 @@
 #include "services/platform/graph.h"
 #include "services/platform/mousedriver.h"
 #include "services/platform/vga.h"
+#include "services/platform/window/desktop.h"
+#include "services/platform/window/recording.h"
 #include "services/platform/window/windowframe.h"
 
 namespace platform::sdl {
@@ -25,6 +29,8 @@ using windowframe::Area;
 using windowframe::Cursor;
 
 SDL_Window* Window = nullptr;
+desktop::Options Asked;  // by the command line
+std::string Title = "Tessera";
 // The window's pixels when they are not 32-bit: we draw here and SDL converts.
 SDL_Surface* Between = nullptr;
 windowinput::Viewport View;         // where the screen lies in the window's pixels
@@ -63,14 +69,16 @@ void SetHints() {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 }
 
-// The largest whole-number scale at which the window fits the usable part of the display,
-// leaving room for a title bar.
+// The scale asked for, or the largest whole-number one at which the window fits the usable part
+// of the display; a scale asked for that does not fit is said.
 int InitialScale() {
-  constexpr int TitleBarRoom = 32;
   SDL_Rect Usable;
-  if (SDL_GetDisplayUsableBounds(0, &Usable) != 0) return 1;
-  int Scale = std::min(Usable.w / ScreenWidth, (Usable.h - TitleBarRoom) / ScreenHeight);
-  return std::max(Scale, 1);
+  if (SDL_GetDisplayUsableBounds(0, &Usable) != 0) return Asked.Scale > 0 ? Asked.Scale : 1;
+  const int Scale = windowinput::OpeningScale(Usable.w, Usable.h, Asked.Scale);
+  if (Asked.Scale > Scale)
+    std::fprintf(stderr, "tessera: scale %d does not fit the display; the window opens at scale %d\n", Asked.Scale,
+                 Scale);
+  return Scale;
 }
 
 void MeasureRefresh() {
@@ -249,6 +257,16 @@ void Invalidate() {
 
 SDL_Window* TheWindow() { return Window; }
 
+// The desktop's full screen at its own resolution: the screen letter-boxed at a whole scale, as in
+// a window of that size.
+void ToggleFullScreen() {
+  if (!Window) return;
+  const bool Full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(Window, Full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_ShowCursor(SDL_DISABLE);
+  Invalidate();
+}
+
 void ScreenPoint(int WindowX, int WindowY, int& ScreenX, int& ScreenY) {
   windowinput::ToScreen(PointerView, WindowX, WindowY, ScreenX, ScreenY);
 }
@@ -283,8 +301,9 @@ bool VideoPresent() {
 int16_t OpenGraphics() {
   if (!VideoPresent()) return grNotDetected;
   int Scale = InitialScale();
-  Window = SDL_CreateWindow("Tessera", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * Scale,
-                            ScreenHeight * Scale, SDL_WINDOW_RESIZABLE);
+  const Uint32 Flags = SDL_WINDOW_RESIZABLE | (Asked.FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  Window = SDL_CreateWindow(Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * Scale,
+                            ScreenHeight * Scale, Flags);
   if (!Window) return grError;
   if (!SDL_GetWindowSurface(Window)) {
     DestroyWindow();
@@ -308,6 +327,13 @@ void CloseGraphics() {
 
 bool MousePresent() { return true; }
 
+void ShowSetName(std::string_view Name) {
+  Title = "Tessera";
+  // "Tessera – NAME", with an en dash.
+  if (!Name.empty()) Title += " \xE2\x80\x93 " + std::string(Name);
+  if (Window) SDL_SetWindowTitle(Window, Title.c_str());
+}
+
 // Only while the pointer is over our window: moving it elsewhere would take it from whatever the
 // user is doing in another window. The driver's position has moved in any case.
 void WarpPointer(int x, int y) {
@@ -319,3 +345,15 @@ void WarpPointer(int x, int y) {
 }
 
 }  // namespace platform::backend
+
+namespace platform::desktop {
+
+bool Prepare(const Options& Wanted, std::string& Error) {
+  sdl::Asked = Wanted;
+  return Wanted.RecordFile.empty() ||
+         sdl::StartRecording(Wanted.RecordFile, recording::Header(TESSERA_VERSION), Error);
+}
+
+void Finish() { sdl::FinishRecording(); }
+
+}  // namespace platform::desktop

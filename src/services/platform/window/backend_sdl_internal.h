@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "services/platform/window/windowinput.h"
 
@@ -30,6 +31,19 @@ void Invalidate();
 void ScreenPoint(int WindowX, int WindowY, int& ScreenX, int& ScreenY);
 // The window, while there is one.
 SDL_Window* TheWindow();
+// Alt+Enter: the window to the desktop's full screen, or back.
+void ToggleFullScreen();
+
+// ---- the recording (backend_sdl_record.cpp)
+
+// Opens File for the session, Header first. False, with the reason in Error, when it cannot.
+bool StartRecording(const std::string& File, const std::string& Header, std::string& Error);
+// Each input query, each event as it is handed to the program, and after each batch of them: the
+// batch written. Nothing while no recording is open.
+void RecordQuery();
+void RecordEvent(const windowinput::Event& E);
+void RecordBatch();
+void FinishRecording();
 
 // ---- waiting (backend_sdl_wait.cpp)
 

@@ -78,6 +78,10 @@ std::optional<DosKey> DosKeyOf(const KeyPress& Key) {
   return std::nullopt;
 }
 
+bool TogglesFullScreen(const KeyPress& Key) {
+  return (Key.Name == KeyName::Enter || Key.Name == KeyName::KeypadEnter) && Key.Alt && !Key.Ctrl && !Key.Shift;
+}
+
 Event Event::MoveTo(int X, int Y) {
   Event E;
   E.What = Kind::Move;
@@ -181,6 +185,12 @@ Viewport ViewportFor(int WindowWidth, int WindowHeight) {
   V.X = std::max(0, (WindowWidth - ScreenWidth * V.Scale) / 2);
   V.Y = std::max(0, (WindowHeight - ScreenHeight * V.Scale) / 2);
   return V;
+}
+
+int OpeningScale(int UsableWidth, int UsableHeight, int Wanted) {
+  constexpr int TitleBarRoom = 32;
+  const int fits = std::max(1, std::min(UsableWidth / ScreenWidth, (UsableHeight - TitleBarRoom) / ScreenHeight));
+  return Wanted > 0 ? std::min(Wanted, fits) : fits;
 }
 
 void ToScreen(const Viewport& V, int WindowX, int WindowY, int& ScreenX, int& ScreenY) {
