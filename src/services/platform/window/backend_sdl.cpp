@@ -30,7 +30,7 @@ using windowframe::Cursor;
 
 SDL_Window* Window = nullptr;
 desktop::Options Asked;  // by the command line
-std::string Title = "Tessera";
+std::string SetName;     // the set's name for the title, empty for none
 // The window's pixels when they are not 32-bit: we draw here and SDL converts.
 SDL_Surface* Between = nullptr;
 windowinput::Viewport View;         // where the screen lies in the window's pixels
@@ -208,6 +208,19 @@ void MeasureWindow() {
   PointerView = windowinput::ViewportFor(Width, Height);
 }
 
+// "Tessera – NAME", with an en dash where the title can have one.
+void ShowTitle() {
+  if (!Window) return;
+  std::string Shown;
+  for (char C : SetName) Shown += static_cast<unsigned char>(C) < 0x80 ? C : '?';
+  const std::string Plain = Shown.empty() ? "Tessera" : "Tessera - " + Shown;
+  SDL_SetWindowTitle(Window, Plain.c_str());
+  if (!Shown.empty()) {
+    const std::string Dashed = "Tessera \xE2\x80\x93 " + Shown;
+    if (!SetUtf8Title(Window, Dashed)) SDL_SetWindowTitle(Window, Dashed.c_str());
+  }
+}
+
 void DestroyWindow() {
   if (Between) SDL_FreeSurface(Between);
   if (Window) SDL_DestroyWindow(Window);
@@ -302,7 +315,7 @@ int16_t OpenGraphics() {
   if (!VideoPresent()) return grNotDetected;
   int Scale = InitialScale();
   const Uint32 Flags = SDL_WINDOW_RESIZABLE | (Asked.FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  Window = SDL_CreateWindow(Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * Scale,
+  Window = SDL_CreateWindow("Tessera", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * Scale,
                             ScreenHeight * Scale, Flags);
   if (!Window) return grError;
   if (!SDL_GetWindowSurface(Window)) {
@@ -311,6 +324,7 @@ int16_t OpenGraphics() {
   }
   SDL_SetWindowMinimumSize(Window, ScreenWidth, ScreenHeight);
   NoteDisplay(Window);
+  ShowTitle();
   SDL_ShowCursor(SDL_DISABLE);  // ours is drawn into the picture, as the mouse driver's was
   SDL_StartTextInput();
   MeasureRefresh();
@@ -328,10 +342,8 @@ void CloseGraphics() {
 bool MousePresent() { return true; }
 
 void ShowSetName(std::string_view Name) {
-  Title = "Tessera";
-  // "Tessera – NAME", with an en dash.
-  if (!Name.empty()) Title += " \xE2\x80\x93 " + std::string(Name);
-  if (Window) SDL_SetWindowTitle(Window, Title.c_str());
+  SetName = Name;
+  ShowTitle();
 }
 
 // Only while the pointer is over our window: moving it elsewhere would take it from whatever the

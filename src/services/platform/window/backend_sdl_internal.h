@@ -51,6 +51,9 @@ void FinishRecording();
 // before, or for TimeoutMs when that is not negative. False, at once, when the window is not
 // reached through an X connection.
 bool WaitForDisplay(SDL_Window* Window, int TimeoutMs);
+// Shows Title (UTF-8) as the window's title on an X display, where SDL would lose what is not
+// ASCII; false when the window is not on one.
+bool SetUtf8Title(SDL_Window* Window, const std::string& Title);
 // Remembers the window's X connection, for DisplayLost.
 void NoteDisplay(SDL_Window* Window);
 // The X server has gone away. Then SDL must not be shut down: it would wait for ever for the

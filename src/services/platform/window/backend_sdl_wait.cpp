@@ -1,4 +1,5 @@
-// The wait for the window's next event, on the X connection itself where there is one.
+// The wait for the window's next event, on the X connection itself where there is one; and the
+// window's title in UTF-8 there.
 //
 // SDL's own wait wakes itself for every event it takes while waiting: it sends its window a
 // message through a second connection, which the X server must read and deliver, once for every
@@ -37,6 +38,20 @@ bool DisplayLost() {
   if (Connection < 0) return false;
   pollfd Socket{Connection, 0, 0};
   return poll(&Socket, 1, 0) > 0 && (Socket.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// SDL converts the title through the C library's locale, which is "C" here: it would drop a title
+// that is not ASCII from _NET_WM_NAME, the one desktops show.
+bool SetUtf8Title(SDL_Window* Window, const std::string& Title) {
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (!Window || !SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return false;
+  Display* X = Info.info.x11.display;
+  XChangeProperty(X, Info.info.x11.window, XInternAtom(X, "_NET_WM_NAME", False), XInternAtom(X, "UTF8_STRING", False),
+                  8, PropModeReplace, reinterpret_cast<const unsigned char*>(Title.data()),
+                  static_cast<int>(Title.size()));
+  XFlush(X);
+  return true;
 }
 
 bool WaitForDisplay(SDL_Window* Window, int TimeoutMs) {
