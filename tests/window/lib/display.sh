@@ -12,6 +12,7 @@ fail() {
 
 work=$(mktemp -d)
 xvfb_pid=
+wm_pid=
 tessera_pid=
 win=
 scale=1 off_x=0 off_y=0
@@ -20,7 +21,7 @@ scale=1 off_x=0 off_y=0
 # process ended by a signal fails, which under set -e would end the script before Xvfb.)
 display_cleanup() {
   local pid
-  for pid in $tessera_pid $xvfb_pid; do
+  for pid in $tessera_pid $wm_pid $xvfb_pid; do
     if kill "$pid" 2>/dev/null; then wait "$pid" 2>/dev/null || true; fi
   done
   rm -rf "$work"
@@ -42,6 +43,15 @@ start_display() {
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# A window manager, for what only one does: the full screen. The display is plain without it.
+start_window_manager() {
+  command -v evilwm >/dev/null || fail "evilwm is needed (scripts/install-deps installs it)"
+  evilwm -fn fixed -bw 0 >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  sleep 0.3
+  kill -0 "$wm_pid" 2>/dev/null || fail "evilwm did not start: $(cat "$work/wm.log")"
 }
 
 # Starts tessera in $work with BIN_DIR's TESSERA.IDF and waits for its window; further arguments
