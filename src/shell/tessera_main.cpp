@@ -13,6 +13,7 @@ namespace {
 
 constexpr const char* Usage =
     "usage: tessera [--scale N] [--fullscreen] [--record FILE]\n"
+    "\n"
     "The icon editor, in a window. It runs in the current directory, which must hold TESSERA.IDF.\n"
     "\n"
     "  --scale N      open the window at N times 640 x 480 (at most what fits the display)\n"

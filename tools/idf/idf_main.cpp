@@ -19,6 +19,7 @@ const char* const Usage =
     "       idf to-text FILE [-o OUT.txt]\n"
     "       idf from-text IN.txt... -o OUT.IDF\n"
     "       idf --help | --version\n"
+    "\n"
     "Converts icon data files to and from PNG pictures and text art.\n"
     "\n"
     "A sheet is 8 icons across, 256N x 32N pixels a row at scale N; cells after the last\n"

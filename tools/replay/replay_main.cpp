@@ -31,6 +31,7 @@ struct Arguments {
 constexpr const char* Usage =
     "usage: tessera-replay [--screen FILE.png] [--tones FILE] [--no-vga] [--graph-error N] [--no-mouse] [--heap BYTES] "
     "SCRIPT\n"
+    "\n"
     "The icon editor driven by a script, without a window. SCRIPT is a file, or - for standard input.\n"
     "\n"
     "  --screen FILE.png  write the last screen as an indexed PNG (index = colour number)\n"
