@@ -112,8 +112,8 @@ TEST(ScriptParser, AtNSetsTheQueriesBeforeAStepsFirstEvent) {
   };
   for (const Case& c : cases) EXPECT_EQ(Describe(Parse(c.script)), c.events) << c.script;
 
-  for (const char* bad : {"@ move 1 1\n", "@-1 move 1 1\n", "@5\n", "@5 screenshot a.png\n", "@5 end\n",
-                          "move 1 2 3\n", "move 1 2 @x 3 4\n", "move 1 2 @5\n", "@5 @6 move 1 1\n"}) {
+  for (const char* bad : {"@ move 1 1\n", "@-1 move 1 1\n", "@5\n", "@5 screenshot a.png\n", "@5 end\n", "move 1 2 3\n",
+                          "move 1 2 @x 3 4\n", "move 1 2 @5\n", "@5 @6 move 1 1\n"}) {
     std::vector<Step> steps;
     replay::ScriptError error{};
     EXPECT_FALSE(replay::ParseScript(bad, steps, error)) << bad;

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "services/platform/headless/backend_headless.h"
 #include "services/platform/console.h"
+#include "services/platform/headless/backend_headless.h"
 #include "services/platform/interrupts.h"
 #include "services/platform/mousedriver.h"
 
@@ -262,11 +262,12 @@ TEST(WindowViewport, OpeningScaleIsTheLargestThatFitsOrTheOneAskedForWhenItFits)
   const struct {
     int Width, Height, Wanted, Want;
   } Cases[] = {
-      {1280, 1024, 0, 2},  {1920, 1080, 0, 2}, {1920, 1200, 0, 2}, {2560, 1600, 0, 3}, {800, 600, 0, 1},
-      {640, 480, 0, 1},  // no room for a title bar: still 1
+      {1280, 1024, 0, 2}, {1920, 1080, 0, 2}, {1920, 1200, 0, 2},
+      {2560, 1600, 0, 3}, {800, 600, 0, 1},   {640, 480, 0, 1},    // no room for a title bar: still 1
       {1280, 1024, 1, 1}, {1920, 1200, 2, 2}, {1920, 1200, 5, 2},  // too large: what fits
       {500, 400, 3, 1},
   };
   for (const auto& C : Cases)
-    EXPECT_EQ(OpeningScale(C.Width, C.Height, C.Wanted), C.Want) << C.Width << "x" << C.Height << " wanted " << C.Wanted;
+    EXPECT_EQ(OpeningScale(C.Width, C.Height, C.Wanted), C.Want)
+        << C.Width << "x" << C.Height << " wanted " << C.Wanted;
 }

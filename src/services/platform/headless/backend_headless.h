@@ -27,7 +27,8 @@ struct Step {
   uint8_t Code = 0;   // Key: the character code; ExtendedKey: the scan code
   std::string File;   // Screenshot
   int Line = 0;       // where the step came from, for messages
-  long After = QueriesPerEvent;  // an input event: queries since the previous event
+  // An input event: the queries since the previous event before it is handed on.
+  long After = QueriesPerEvent;
 };
 
 struct Options {

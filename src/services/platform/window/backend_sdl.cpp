@@ -362,8 +362,7 @@ namespace platform::desktop {
 
 bool Prepare(const Options& Wanted, std::string& Error) {
   sdl::Asked = Wanted;
-  return Wanted.RecordFile.empty() ||
-         sdl::StartRecording(Wanted.RecordFile, recording::Header(TESSERA_VERSION), Error);
+  return Wanted.RecordFile.empty() || sdl::StartRecording(Wanted.RecordFile, recording::Header(TESSERA_VERSION), Error);
 }
 
 void Finish() { sdl::FinishRecording(); }

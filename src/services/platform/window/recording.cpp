@@ -17,9 +17,9 @@ struct KeyName {
 
 // The extended keys by the names a script gives them.
 constexpr KeyName ScriptKeys[] = {
-    {72, "Up"},  {80, "Down"}, {75, "Left"}, {77, "Right"}, {71, "Home"}, {79, "End"}, {73, "PgUp"},
-    {81, "PgDn"}, {82, "Ins"}, {83, "Del"},  {59, "F1"},    {60, "F2"},   {61, "F3"},  {62, "F4"},
-    {63, "F5"},  {64, "F6"},   {65, "F7"},   {66, "F8"},    {67, "F9"},   {68, "F10"},
+    {72, "Up"},   {80, "Down"}, {75, "Left"}, {77, "Right"}, {71, "Home"}, {79, "End"}, {73, "PgUp"},
+    {81, "PgDn"}, {82, "Ins"},  {83, "Del"},  {59, "F1"},    {60, "F2"},   {61, "F3"},  {62, "F4"},
+    {63, "F5"},   {64, "F6"},   {65, "F7"},   {66, "F8"},    {67, "F9"},   {68, "F10"},
 };
 
 const char* ButtonName(int Button) { return Button == 0 ? "left" : Button == 1 ? "right" : "middle"; }
