@@ -59,3 +59,30 @@ echo "ok: the replay saved the same ROBOT.IDF"
 python3 "$here/lib/frame.py" "$work/window.xwd" "$work/replayed.png" 500 250 ||
   fail "the replay ends on another screen; the session: $(cat "$work/session.txt")"
 echo "ok: the replay ends on the window's last screen"
+
+# Ctrl+C ends a recorded session as it ends any program, and the file is whole up to the last
+# event. (A shell starts a background job with interrupts ignored; python gives it them back.)
+cp "$2/TESSERA.IDF" "$work/start/TESSERA.IDF"
+rm -f "$work/start/ROBOT.IDF"
+tessera=$(realpath "$1")
+(cd "$work" && exec python3 -c 'import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL); os.execv(sys.argv[1], sys.argv[1:])' \
+  "$tessera" --record "$work/interrupted.txt" >"$work/out" 2>&1) &
+tessera_pid=$!
+win=$(timeout 10 xdotool search --sync --name '^Tessera$' | head -n1) || fail "no window after a restart"
+measure
+move_to 500 250
+expect_screen "main screen" 400 340 $blue
+click 508 96
+expect_screen "red is the colour" 560 65 $red
+move_to 123 321
+sleep 0.3
+kill -INT "$tessera_pid"
+status=0
+wait "$tessera_pid" 2>/dev/null || status=$?
+tessera_pid=
+[ "$status" -eq 130 ] || fail "an interrupted tessera ended with status $status, not 130"
+last=$(tail -c 200 "$work/interrupted.txt")
+[[ $last == *" 123 321" ]] || fail "the interrupted recording ends: $last"
+(cd "$work/start" && "$replay" --screen "$work/interrupted.png" "$work/interrupted.txt" >"$work/replay.out" 2>&1) ||
+  fail "tessera-replay of the interrupted session: $(cat "$work/replay.out")"
+echo "ok: an interrupted session's recording is whole and replays"
