@@ -22,14 +22,14 @@ constexpr const char* Usage =
     "  --help         show this and end\n"
     "  --version      show the version and end\n";
 
-int UsageError(const std::string& Message) {
-  if (!Message.empty()) std::fprintf(stderr, "tessera: %s\n", Message.c_str());
+int UsageError(const std::string& message) {
+  if (!message.empty()) std::fprintf(stderr, "tessera: %s\n", message.c_str());
   std::fputs(Usage, stderr);
   return 2;
 }
 
 // 0 when the program is to run, or the exit status to end with at once.
-int ParseArguments(int argc, char** argv, platform::desktop::Options& Options) {
+int ParseArguments(int argc, char** argv, platform::desktop::Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -41,17 +41,17 @@ int ParseArguments(int argc, char** argv, platform::desktop::Options& Options) {
       return -1;
     }
     if (arg == "--fullscreen") {
-      Options.FullScreen = true;
+      options.FullScreen = true;
     } else if (arg == "--scale" || arg == "--record") {
       if (i + 1 >= argc) return UsageError(std::string(arg) + " needs a value");
       const std::string value = argv[++i];
       if (arg == "--record") {
-        Options.RecordFile = value;
+        options.RecordFile = value;
         continue;
       }
       const bool digits = !value.empty() && value.size() <= 2 && value.find_first_not_of("0123456789") == value.npos;
-      Options.Scale = digits ? std::atoi(value.c_str()) : 0;
-      if (Options.Scale < 1) return UsageError("--scale needs a whole number from 1 to 99, not '" + value + "'");
+      options.Scale = digits ? std::atoi(value.c_str()) : 0;
+      if (options.Scale < 1) return UsageError("--scale needs a whole number from 1 to 99, not '" + value + "'");
     } else {
       return UsageError("unknown option '" + std::string(arg) + "'");
     }

@@ -74,11 +74,11 @@ void SetHints() {
 int InitialScale() {
   SDL_Rect Usable;
   if (SDL_GetDisplayUsableBounds(0, &Usable) != 0) return Asked.Scale > 0 ? Asked.Scale : 1;
-  const int Scale = windowinput::OpeningScale(Usable.w, Usable.h, Asked.Scale);
-  if (Asked.Scale > Scale)
+  const int scale = windowinput::OpeningScale(Usable.w, Usable.h, Asked.Scale);
+  if (Asked.Scale > scale)
     std::fprintf(stderr, "tessera: scale %d does not fit the display; the window opens at scale %d\n", Asked.Scale,
-                 Scale);
-  return Scale;
+                 scale);
+  return scale;
 }
 
 void MeasureRefresh() {
@@ -211,13 +211,13 @@ void MeasureWindow() {
 // "Tessera – NAME", with an en dash where the title can have one.
 void ShowTitle() {
   if (!Window) return;
-  std::string Shown;
-  for (char C : SetName) Shown += static_cast<unsigned char>(C) < 0x80 ? C : '?';
-  const std::string Plain = Shown.empty() ? "Tessera" : "Tessera - " + Shown;
-  SDL_SetWindowTitle(Window, Plain.c_str());
-  if (!Shown.empty()) {
-    const std::string Dashed = "Tessera \xE2\x80\x93 " + Shown;
-    if (!SetUtf8Title(Window, Dashed)) SDL_SetWindowTitle(Window, Dashed.c_str());
+  std::string name;
+  for (char c : SetName) name += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+  const std::string plain = name.empty() ? "Tessera" : "Tessera - " + name;
+  SDL_SetWindowTitle(Window, plain.c_str());
+  if (!name.empty()) {
+    const std::string dashed = "Tessera \xE2\x80\x93 " + name;
+    if (!SetUtf8Title(Window, dashed)) SDL_SetWindowTitle(Window, dashed.c_str());
   }
 }
 
@@ -274,8 +274,8 @@ SDL_Window* TheWindow() { return Window; }
 // a window of that size.
 void ToggleFullScreen() {
   if (!Window) return;
-  const bool Full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(Window, Full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  const bool full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_ShowCursor(SDL_DISABLE);
   Invalidate();
 }
@@ -314,9 +314,9 @@ bool VideoPresent() {
 int16_t OpenGraphics() {
   if (!VideoPresent()) return grNotDetected;
   int Scale = InitialScale();
-  const Uint32 Flags = SDL_WINDOW_RESIZABLE | (Asked.FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | (Asked.FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   Window = SDL_CreateWindow("Tessera", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * Scale,
-                            ScreenHeight * Scale, Flags);
+                            ScreenHeight * Scale, flags);
   if (!Window) return grError;
   if (!SDL_GetWindowSurface(Window)) {
     DestroyWindow();
@@ -360,9 +360,9 @@ void WarpPointer(int x, int y) {
 
 namespace platform::desktop {
 
-bool Prepare(const Options& Wanted, std::string& Error) {
-  sdl::Asked = Wanted;
-  return Wanted.RecordFile.empty() || sdl::StartRecording(Wanted.RecordFile, recording::Header(TESSERA_VERSION), Error);
+bool Prepare(const Options& wanted, std::string& error) {
+  sdl::Asked = wanted;
+  return wanted.RecordFile.empty() || sdl::StartRecording(wanted.RecordFile, recording::Header(TESSERA_VERSION), error);
 }
 
 void Finish() { sdl::FinishRecording(); }

@@ -74,12 +74,12 @@ void Take(const SDL_Event& E) {
     }
     case SDL_KEYDOWN: {
       TraceInput("key");
-      const windowinput::KeyPress Key = KeyPressOf(E.key.keysym);
-      if (windowinput::TogglesFullScreen(Key)) {
+      const windowinput::KeyPress key = KeyPressOf(E.key.keysym);
+      if (windowinput::TogglesFullScreen(key)) {
         if (!E.key.repeat) ToggleFullScreen();
         return;
       }
-      Input.Add(Event::KeyDown(Key));
+      Input.Add(Event::KeyDown(key));
       break;
     }
     case SDL_TEXTINPUT:
@@ -133,16 +133,16 @@ void WaitForEvent(int TimeoutMs) {
 // Hands on what is pending. Held: a button change waits for its turn. UntilKey: stops after the
 // first key or close request. True when it stopped there.
 bool Deliver(bool Held, bool UntilKey) {
-  bool Stopped = false;
+  bool stopped = false;
   while (std::optional<Event> E = Input.Next(Held)) {
     RecordEvent(*E);
     if (windowinput::Deliver(*E) && UntilKey) {
-      Stopped = true;
+      stopped = true;
       break;
     }
   }
   RecordBatch();
-  return Stopped;
+  return stopped;
 }
 
 }  // namespace

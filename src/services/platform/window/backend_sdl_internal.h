@@ -36,12 +36,12 @@ void ToggleFullScreen();
 
 // ---- the recording (backend_sdl_record.cpp)
 
-// Opens File for the session, Header first. False, with the reason in Error, when it cannot.
-bool StartRecording(const std::string& File, const std::string& Header, std::string& Error);
+// Opens file for the session, header first. False, with the reason in error, when it cannot.
+bool StartRecording(const std::string& file, const std::string& header, std::string& error);
 // Each input query, each event as it is handed to the program, and after each batch of them: the
 // batch written. Nothing while no recording is open.
 void RecordQuery();
-void RecordEvent(const windowinput::Event& E);
+void RecordEvent(const windowinput::Event& e);
 void RecordBatch();
 void FinishRecording();
 
@@ -51,9 +51,9 @@ void FinishRecording();
 // before, or for TimeoutMs when that is not negative. False, at once, when the window is not
 // reached through an X connection.
 bool WaitForDisplay(SDL_Window* Window, int TimeoutMs);
-// Shows Title (UTF-8) as the window's title on an X display, where SDL would lose what is not
+// Shows title (UTF-8) as the window's title on an X display, where SDL would lose what is not
 // ASCII; false when the window is not on one.
-bool SetUtf8Title(SDL_Window* Window, const std::string& Title);
+bool SetUtf8Title(SDL_Window* window, const std::string& title);
 // Remembers the window's X connection, for DisplayLost.
 void NoteDisplay(SDL_Window* Window);
 // The X server has gone away. Then SDL must not be shut down: it would wait for ever for the

@@ -21,33 +21,33 @@ int RecordFd = -1;
 std::string RecordName;
 recording::Recorder Session;
 
-void Write(const std::string& Text) {
-  size_t Done = 0;
-  while (RecordFd >= 0 && Done < Text.size()) {
-    const ssize_t N = write(RecordFd, Text.data() + Done, Text.size() - Done);
-    if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) {
+void Write(const std::string& text) {
+  size_t done = 0;
+  while (RecordFd >= 0 && done < text.size()) {
+    const ssize_t n = write(RecordFd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
       // The session goes on; only its recording stops.
       std::fprintf(stderr, "tessera: %s: the recording stops: %s\n", RecordName.c_str(),
-                   std::strerror(N < 0 ? errno : ENOSPC));
+                   std::strerror(n < 0 ? errno : ENOSPC));
       close(RecordFd);
       RecordFd = -1;
       return;
     }
-    Done += static_cast<size_t>(N);
+    done += static_cast<size_t>(n);
   }
 }
 
 }  // namespace
 
-bool StartRecording(const std::string& File, const std::string& Header, std::string& Error) {
-  RecordFd = open(File.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+bool StartRecording(const std::string& file, const std::string& header, std::string& error) {
+  RecordFd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (RecordFd < 0) {
-    Error = File + ": " + std::strerror(errno);
+    error = file + ": " + std::strerror(errno);
     return false;
   }
-  RecordName = File;
-  Write(Header);
+  RecordName = file;
+  Write(header);
   return RecordFd >= 0;
 }
 
@@ -55,14 +55,14 @@ void RecordQuery() {
   if (RecordFd >= 0) Session.Query();
 }
 
-void RecordEvent(const windowinput::Event& E) {
-  if (RecordFd >= 0) Session.Note(E, mousedriver::CursorX(), mousedriver::CursorY());
+void RecordEvent(const windowinput::Event& e) {
+  if (RecordFd >= 0) Session.Note(e, mousedriver::CursorX(), mousedriver::CursorY());
 }
 
 void RecordBatch() {
   if (RecordFd < 0) return;
-  const std::string Text = Session.Take();
-  if (!Text.empty()) Write(Text);
+  const std::string text = Session.Take();
+  if (!text.empty()) Write(text);
 }
 
 void FinishRecording() {

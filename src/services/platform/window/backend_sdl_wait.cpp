@@ -42,15 +42,15 @@ bool DisplayLost() {
 
 // SDL converts the title through the C library's locale, which is "C" here: it would drop a title
 // that is not ASCII from _NET_WM_NAME, the one desktops show.
-bool SetUtf8Title(SDL_Window* Window, const std::string& Title) {
-  SDL_SysWMinfo Info;
-  SDL_VERSION(&Info.version);
-  if (!Window || !SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return false;
-  Display* X = Info.info.x11.display;
-  XChangeProperty(X, Info.info.x11.window, XInternAtom(X, "_NET_WM_NAME", False), XInternAtom(X, "UTF8_STRING", False),
-                  8, PropModeReplace, reinterpret_cast<const unsigned char*>(Title.data()),
-                  static_cast<int>(Title.size()));
-  XFlush(X);
+bool SetUtf8Title(SDL_Window* window, const std::string& title) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  Display* x = info.info.x11.display;
+  XChangeProperty(x, info.info.x11.window, XInternAtom(x, "_NET_WM_NAME", False), XInternAtom(x, "UTF8_STRING", False),
+                  8, PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()),
+                  static_cast<int>(title.size()));
+  XFlush(x);
   return true;
 }
 

@@ -12,8 +12,8 @@ struct Options {
   std::string RecordFile;  // empty: no recording
 };
 
-// Before the program starts. False, with the reason in Error, when the recording cannot be written.
-bool Prepare(const Options& Wanted, std::string& Error);
+// Before the program starts. False, with the reason in error, when the recording cannot be written.
+bool Prepare(const Options& wanted, std::string& error);
 // After the program has ended: the recording's last line written.
 void Finish();
 

@@ -22,12 +22,12 @@ constexpr KeyName ScriptKeys[] = {
     {63, "F5"},   {64, "F6"},   {65, "F7"},   {66, "F8"},    {67, "F9"},   {68, "F10"},
 };
 
-const char* ButtonName(int Button) { return Button == 0 ? "left" : Button == 1 ? "right" : "middle"; }
+const char* ButtonName(int button) { return button == 0 ? "left" : button == 1 ? "right" : "middle"; }
 
 // One character code as `type` takes it: the plain ones as they are, a space and the rest escaped
 // (a space at the end of a line is too easily lost).
-std::string Typed(uint8_t Code) {
-  switch (Code) {
+std::string Typed(uint8_t code) {
+  switch (code) {
     case 13:
       return "\\n";
     case 27:
@@ -41,18 +41,18 @@ std::string Typed(uint8_t Code) {
     default:
       break;
   }
-  if (Code > ' ' && Code < 127) return std::string(1, static_cast<char>(Code));
-  char Hex[8];
-  std::snprintf(Hex, sizeof Hex, "\\x%02X", Code);
-  return Hex;
+  if (code > ' ' && code < 127) return std::string(1, static_cast<char>(code));
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "\\x%02X", code);
+  return hex;
 }
 
-std::string At(long After) { return "@" + std::to_string(After) + " "; }
+std::string At(long after) { return "@" + std::to_string(after) + " "; }
 
 }  // namespace
 
-std::string Header(std::string_view Version) {
-  return "# A session in tessera " + std::string(Version) +
+std::string Header(std::string_view version) {
+  return "# A session in tessera " + std::string(version) +
          ", recorded with --record. Replay it in a copy of the folder it started in:\n"
          "#   tessera-replay --screen last.png THIS-FILE\n"
          "# @N: the event comes N input queries after the one before.\n";
@@ -60,63 +60,63 @@ std::string Header(std::string_view Version) {
 
 void Recorder::WriteHeld() {
   if (!Held) return;
-  const std::string Point = std::to_string(Held->X) + " " + std::to_string(Held->Y);
+  const std::string point = std::to_string(Held->X) + " " + std::to_string(Held->Y);
   if (PointsOnLine > 0 && PointsOnLine < PointsPerLine) {
-    Out += " " + At(Held->After) + Point;
+    Out += " " + At(Held->After) + point;
     ++PointsOnLine;
   } else {
     if (PointsOnLine > 0) Out += "\n";
-    Out += At(Held->After) + "move " + Point;
+    Out += At(Held->After) + "move " + point;
     PointsOnLine = 1;
   }
   Held.reset();
 }
 
-void Recorder::Line(const std::string& Step) {
+void Recorder::Line(const std::string& step) {
   WriteHeld();
   if (PointsOnLine > 0) Out += "\n";
   PointsOnLine = 0;
-  Out += At(Since) + Step + "\n";
+  Out += At(Since) + step + "\n";
   Since = 0;
 }
 
-void Recorder::NoteMove(int X, int Y) {
+void Recorder::NoteMove(int x, int y) {
   if (Held && Since == 0) {
-    Held->X = X;
-    Held->Y = Y;
+    Held->X = x;
+    Held->Y = y;
     return;
   }
   WriteHeld();
-  Held = Point{X, Y, Since};
+  Held = Point{x, y, Since};
   Since = 0;
 }
 
-void Recorder::Keys(const std::string& Codes) {
-  for (char Code : Codes) Line("type " + Typed(static_cast<uint8_t>(Code)));
+void Recorder::Keys(const std::string& codes) {
+  for (char code : codes) Line("type " + Typed(static_cast<uint8_t>(code)));
 }
 
-void Recorder::Note(const Event& E, int DriverX, int DriverY) {
-  switch (E.What) {
+void Recorder::Note(const Event& e, int driverX, int driverY) {
+  switch (e.What) {
     case Event::Kind::Move:
-      NoteMove(E.X, E.Y);
+      NoteMove(e.X, e.Y);
       return;
     case Event::Kind::Press:
     case Event::Kind::Release:
-      if (E.X != DriverX || E.Y != DriverY) NoteMove(E.X, E.Y);
-      Line(std::string(E.What == Event::Kind::Press ? "down " : "up ") + ButtonName(E.Button));
+      if (e.X != driverX || e.Y != driverY) NoteMove(e.X, e.Y);
+      Line(std::string(e.What == Event::Kind::Press ? "down " : "up ") + ButtonName(e.Button));
       return;
     case Event::Kind::Key: {
-      const std::optional<windowinput::DosKey> Key = windowinput::DosKeyOf(E.Key);
-      if (!Key) return;
-      if (!Key->Extended) return Keys(std::string(1, static_cast<char>(Key->Code)));
-      for (const KeyName& K : ScriptKeys) {
-        if (K.ScanCode == Key->Code) return Line(std::string("key ") + K.Name);
+      const std::optional<windowinput::DosKey> key = windowinput::DosKeyOf(e.Key);
+      if (!key) return;
+      if (!key->Extended) return Keys(std::string(1, static_cast<char>(key->Code)));
+      for (const KeyName& named : ScriptKeys) {
+        if (named.ScanCode == key->Code) return Line(std::string("key ") + named.Name);
       }
       // An extended key without a name is the two codes it puts in the queue.
-      return Keys(std::string{'\0', static_cast<char>(Key->Code)});
+      return Keys(std::string{'\0', static_cast<char>(key->Code)});
     }
     case Event::Kind::Text:
-      Keys(Cp437FromUtf8(E.Text));
+      Keys(Cp437FromUtf8(e.Text));
       return;
     case Event::Kind::Close:
       Line("close");
@@ -126,16 +126,16 @@ void Recorder::Note(const Event& E, int DriverX, int DriverY) {
 
 std::string Recorder::Take() {
   WriteHeld();
-  std::string Taken;
-  Taken.swap(Out);
-  return Taken;
+  std::string taken;
+  taken.swap(Out);
+  return taken;
 }
 
 std::string Recorder::Finish() {
-  std::string Rest = Take();
-  if (PointsOnLine > 0) Rest += "\n";
+  std::string rest = Take();
+  if (PointsOnLine > 0) rest += "\n";
   PointsOnLine = 0;
-  return Rest;
+  return rest;
 }
 
 }  // namespace platform::recording

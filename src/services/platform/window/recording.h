@@ -13,7 +13,7 @@
 namespace platform::recording {
 
 // The comment a recording starts with.
-std::string Header(std::string_view Version);
+std::string Header(std::string_view version);
 
 class Recorder {
  public:
@@ -22,8 +22,8 @@ class Recorder {
 
   // The program made an input query.
   void Query() { ++Since; }
-  // E is handed to the program now; the mouse driver has its cursor at DriverX, DriverY.
-  void Note(const windowinput::Event& E, int DriverX, int DriverY);
+  // e is handed to the program now; the mouse driver has its cursor at driverX, driverY.
+  void Note(const windowinput::Event& e, int driverX, int driverY);
   // The script text noted since the last call. A line of moves is left open for more points; what
   // was taken so far is a whole script all the same.
   std::string Take();
@@ -35,10 +35,10 @@ class Recorder {
     int X, Y;
     long After;
   };
-  void NoteMove(int X, int Y);
+  void NoteMove(int x, int y);
   void WriteHeld();
-  void Line(const std::string& Step);
-  void Keys(const std::string& Codes);
+  void Line(const std::string& step);
+  void Keys(const std::string& codes);
 
   long Since = 0;
   std::optional<Point> Held;  // the last move, still replaced by a later one in the same query

@@ -78,8 +78,8 @@ std::optional<DosKey> DosKeyOf(const KeyPress& Key) {
   return std::nullopt;
 }
 
-bool TogglesFullScreen(const KeyPress& Key) {
-  return (Key.Name == KeyName::Enter || Key.Name == KeyName::KeypadEnter) && Key.Alt && !Key.Ctrl && !Key.Shift;
+bool TogglesFullScreen(const KeyPress& key) {
+  return (key.Name == KeyName::Enter || key.Name == KeyName::KeypadEnter) && key.Alt && !key.Ctrl && !key.Shift;
 }
 
 Event Event::MoveTo(int X, int Y) {
@@ -187,10 +187,10 @@ Viewport ViewportFor(int WindowWidth, int WindowHeight) {
   return V;
 }
 
-int OpeningScale(int UsableWidth, int UsableHeight, int Wanted) {
+int OpeningScale(int usableWidth, int usableHeight, int wanted) {
   constexpr int TitleBarRoom = 32;
-  const int fits = std::max(1, std::min(UsableWidth / ScreenWidth, (UsableHeight - TitleBarRoom) / ScreenHeight));
-  return Wanted > 0 ? std::min(Wanted, fits) : fits;
+  const int fits = std::max(1, std::min(usableWidth / ScreenWidth, (usableHeight - TitleBarRoom) / ScreenHeight));
+  return wanted > 0 ? std::min(wanted, fits) : fits;
 }
 
 void ToScreen(const Viewport& V, int WindowX, int WindowY, int& ScreenX, int& ScreenY) {
