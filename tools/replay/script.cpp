@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <limits>
 #include <cmath>
 #include <sstream>
 #include <string_view>
@@ -57,7 +58,7 @@ class LineParser {
 
   bool After(std::string_view word, long& after) {
     int n = 0;
-    if (!Number(word.substr(1), 0, 1000000000, "@", n)) return false;
+    if (!Number(word.substr(1), 0, std::numeric_limits<int>::max(), "@", n)) return false;
     after = n;
     return true;
   }
