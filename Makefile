@@ -3,8 +3,10 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 RUN_DIR    ?= run
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
+DESTDIR    ?=
 
-.PHONY: all configure build run test test-sanitize bench pictures clean
+.PHONY: all configure build run test test-sanitize bench pictures install uninstall clean
 
 all: build
 
@@ -53,6 +55,18 @@ pictures:
 	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) -j $(JOBS) --target tessera-replay idf interface_icons
 	scripts/make-pictures $(BUILD)/bin docs
+
+# The programs, the interface icon file, the desktop entry and its launcher, the application icon and the
+# man pages, under $(DESTDIR)$(PREFIX) and nowhere else.
+install:
+	@scripts/install-deps install
+	@$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD) -j $(JOBS) --target tessera tessera-replay idf interface_icons app_icons man_pages
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+# Exactly the files an install puts there; the folders users keep their sets in are never touched.
+uninstall:
+	@DESTDIR="$(DESTDIR)" scripts/uninstall "$(BUILD)" "$(PREFIX)"
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -19,7 +19,7 @@ TEST(ReplayScript, ErrorsNameTheLineAndGiveStatusTwo) {
       {"# comment\n\nmove 10\n", "script.txt:3: move needs X Y"},
       {"click 640 10\n", "script.txt:1: x 640 is outside"},
       {"click 1x 10\n", "script.txt:1: bad number"},
-      {"down middle\n", "script.txt:1: unknown button"},
+      {"down both\n", "script.txt:1: unknown button"},
       {"drag 1 2 3 4 0\n", "script.txt:1: N 0 is outside"},
       {"type a\\q\n", "script.txt:1: unknown escape"},
       {"type \\x4\n", "script.txt:1: \\x needs two hex digits"},
@@ -45,9 +45,9 @@ TEST(ReplayScript, NamesAndWordsInMessagesArePrintable) {
     std::vector<std::string> Args;
     std::string Says;
   } cases[] = {
-      {{script}, "bad\\x1B]2;owned\\x07.txt:1: unknown step 'jump\\x1B[2J'\n"},
+      {{script}, "tessera-replay: bad\\x1B]2;owned\\x07.txt:1: unknown step 'jump\\x1B[2J'\n"},
       {{"--heap", "\x1b[2J", script}, "tessera-replay: --heap needs a number of bytes, not '\\x1B[2J'\n"},
-      {{"--\x1b[2J", script}, "tessera-replay: unknown option --\\x1B[2J\n"},
+      {{"--\x1b[2J", script}, "tessera-replay: unknown option '--\\x1B[2J'\n"},
   };
   for (const Case& c : cases) {
     const ChildResult r = RunProgram(ReplayProgram(), c.Args, {.Dir = folder.Path});
