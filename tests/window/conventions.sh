@@ -50,4 +50,14 @@ for c in "${cases[@]}"; do
     fail "$command: status $status, stderr '$err', stdout '$out'"
 done
 [ "$failed" -eq 0 ] && echo "ok: errors are named by their program"
+
+# A name or a word with control codes in it is shown, never sent to the terminal.
+esc=$'\e[2J'
+for command in "$tessera --$esc" "$tessera --scale $esc" "$tessera --record $esc/rec.txt" "$bin/tessera-replay --$esc" \
+  "$bin/tessera-replay $esc.txt" "$bin/idf --$esc" "$bin/idf info $esc.IDF"; do
+  run $command
+  [ "$status" -ne 0 ] && [[ $err == *'\x1B[2J'* ]] && [[ $err != *$'\e'* ]] ||
+    fail "$(printf '%q' "$command"): status $status, stderr $(printf '%q' "$err")"
+done
+[ "$failed" -eq 0 ] && echo "ok: control codes in names are shown printably"
 exit "$failed"

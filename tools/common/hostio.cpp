@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "services/platform/dos/dosreplace.h"
+#include "services/platform/hosttext.h"
 
 namespace hostio {
 
@@ -43,21 +44,8 @@ std::string Reason(int Error) {
   }
 }
 
-std::string ShownText(std::string_view Text, size_t Limit) {
-  std::string shown;
-  for (size_t i = 0; i < Text.size(); ++i) {
-    if (shown.size() >= Limit) return shown + "...";
-    const auto c = static_cast<unsigned char>(Text[i]);
-    if (c >= 0x20 && c < 0x7F && c != '\\') {
-      shown += static_cast<char>(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      shown += hex;
-    }
-  }
-  return shown;
-}
+// The editor's own messages show names the same way.
+std::string ShownText(std::string_view Text, size_t Limit) { return platform::PrintableHostText(Text, Limit); }
 
 std::string Shown(const std::string& Path) {
   if (Path.empty()) return "an empty path";

@@ -14,6 +14,7 @@
 
 #include "services/platform/backend.h"
 #include "services/platform/graph.h"
+#include "services/platform/hosttext.h"
 #include "services/platform/mousedriver.h"
 #include "services/platform/vga.h"
 #include "services/platform/window/backend_sdl_internal.h"
@@ -54,17 +55,6 @@ bool IsRealDisplay(const char* Driver) {
   return Driver && std::strcmp(Driver, "offscreen") != 0 && std::strcmp(Driver, "dummy") != 0;
 }
 
-// Control bytes of a name from the environment written as \xHH, so the terminal shows them.
-std::string Printable(const char* Text) {
-  std::string out;
-  for (const unsigned char* c = reinterpret_cast<const unsigned char*>(Text); *c; ++c) {
-    char code[5];
-    std::snprintf(code, sizeof code, "\\x%02X", *c);
-    out += *c < 0x20 || *c == 0x7F ? std::string(code) : std::string(1, static_cast<char>(*c));
-  }
-  return out;
-}
-
 bool Named(const char* Variable) {
   const char* value = std::getenv(Variable);
   return value && *value;
@@ -84,8 +74,8 @@ void NoteNoDisplay(const char* Why) {
     NoDisplayReason = "no display to open a window on: DISPLAY is not set";
   } else {
     const char* display = Named("DISPLAY") ? std::getenv("DISPLAY") : std::getenv("WAYLAND_DISPLAY");
-    NoDisplayReason = "the display " + Printable(display) + " could not be opened";
-    if (Why && *Why) NoDisplayReason += std::string(" (") + Printable(Why) + ")";
+    NoDisplayReason = "the display " + PrintableHostText(display) + " could not be opened";
+    if (Why && *Why) NoDisplayReason += std::string(" (") + PrintableHostText(Why) + ")";
   }
   std::atexit(TellNoDisplayReason);
 }
