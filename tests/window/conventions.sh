@@ -33,12 +33,13 @@ for program in "$tessera" "$bin/tessera-replay" "$bin/idf"; do
   [ "$failed" -eq 0 ] && echo "ok: $name: --help, --version, an unknown option"
 done
 
-# Errors, each named by its program; a bad value is a usage error.
+# Errors, each named by its program; a bad value is a usage error. Paths are relative to $work, whose
+# own path may hold spaces.
 cases=(
   "2|tessera: --scale needs a whole number|$tessera --scale 0"
   "2|tessera: --scale needs a value|$tessera --scale"
   "2|tessera: unknown option 'extra'|$tessera extra"
-  "1|tessera: cannot record the session: $work/none/rec.txt: No such file|$tessera --record $work/none/rec.txt"
+  "1|tessera: cannot record the session: none/rec.txt: No such file|$tessera --record none/rec.txt"
   "2|tessera-replay: no SCRIPT given|$bin/tessera-replay"
   "2|tessera-replay: cannot read missing.txt|$bin/tessera-replay missing.txt"
   "2|idf: unknown command 'frob'|$bin/idf frob"
