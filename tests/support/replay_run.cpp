@@ -63,6 +63,7 @@ ReplayRun Replay(const std::string& Script, const ReplayOptions& Options) {
   const std::string at = "'" + run.Dir + "/";
   std::string command =
       "cd '" + run.WorkDir + "' && '" TESSERA_REPLAY "' --screen " + at + "screen.png' --tones " + at + "tones.txt'";
+  if (!Options.Cursor) command += " --no-cursor";
   for (const std::string& flag : Options.Flags) command += " " + flag;
   command += " " + at + "script.txt' > " + at + "out.txt' 2> " + at + "err.txt'";
   const int raw = std::system(command.c_str());

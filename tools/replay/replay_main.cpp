@@ -6,15 +6,17 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "checks.h"
 #include "hostio.h"
 #include "pngio.h"
 #include "script.h"
-#include "services/platform/headless/backend_headless.h"
 #include "services/platform/console.h"
 #include "services/platform/dos/dos.h"
 #include "services/platform/graph.h"
+#include "services/platform/headless/backend_headless.h"
+#include "services/platform/mousedriver.h"
 #include "shell/mainloop.h"
 #include "shell/startup.h"
 
@@ -24,14 +26,16 @@ namespace headless = platform::headless;
 
 struct Arguments {
   std::string Screen, Tones, Script;
+  bool Cursor = true;  // screens show the mouse cursor, as the user sees them
   headless::Options Options;
   long long HeapSize = -1;  // the emulated heap's size; unlimited when not given
 };
 
 constexpr const char* Usage =
-    "usage: tessera-replay [--screen FILE.png] [--tones FILE] [--no-vga] [--graph-error N] [--no-mouse] [--heap BYTES] "
-    "SCRIPT\n"
-    "SCRIPT is a file, or - for standard input.\n"
+    "usage: tessera-replay [--screen FILE.png] [--no-cursor] [--tones FILE] [--no-vga] [--graph-error N] [--no-mouse]\n"
+    "                      [--heap BYTES] SCRIPT\n"
+    "SCRIPT is a file, or - for standard input. Screens show the mouse cursor where the driver shows it;\n"
+    "--no-cursor leaves it out (the screen as the program drew it).\n"
     "A quit the user confirmed must leave no heap block taken and the text screen as it was;\n"
     "otherwise the run ends with status 3.\n";
 
@@ -45,6 +49,8 @@ bool ParseArguments(int argc, char** argv, Arguments& a) {
     };
     if (arg == "--screen") {
       if (!value(a.Screen)) return false;
+    } else if (arg == "--no-cursor") {
+      a.Cursor = false;
     } else if (arg == "--tones") {
       if (!value(a.Tones)) return false;
     } else if (arg == "--no-vga") {
@@ -93,10 +99,13 @@ bool ReadScript(const std::string& name, std::string& text) {
   return !in.bad();
 }
 
-bool WriteScreen(const std::string& file) {
+// The screen as the user sees it: the frame with the mouse cursor over it while the driver shows it.
+bool WriteScreen(const std::string& file, bool withCursor) {
+  std::vector<uint8_t> screen(platform::FrameBuffer(),
+                              platform::FrameBuffer() + size_t{platform::ScreenWidth} * platform::ScreenHeight);
+  if (withCursor) platform::mousedriver::DrawCursorOver(screen.data());
   std::string error;
-  if (pngio::WriteIndexed(file, platform::ScreenWidth, platform::ScreenHeight, platform::FrameBuffer(), error))
-    return true;
+  if (pngio::WriteIndexed(file, platform::ScreenWidth, platform::ScreenHeight, screen.data(), error)) return true;
   std::cerr << "tessera-replay: " << error << "\n";
   return false;
 }
@@ -132,7 +141,8 @@ int main(int argc, char** argv) {
   }
 
   bool outputsOk = true;
-  headless::SetScreenshotHandler([&](const std::string& file) { outputsOk = WriteScreen(file) && outputsOk; });
+  headless::SetScreenshotHandler(
+      [&](const std::string& file) { outputsOk = WriteScreen(file, args.Cursor) && outputsOk; });
   headless::Start(args.Options, std::move(steps));
   replay::InstallChecks();
   if (args.HeapSize >= 0) platform::SetHeapSize(static_cast<size_t>(args.HeapSize));
@@ -151,7 +161,7 @@ int main(int argc, char** argv) {
       status = replay::BrokenAtQuitStatus;
     }
   }
-  if (!args.Screen.empty()) outputsOk = WriteScreen(args.Screen) && outputsOk;
+  if (!args.Screen.empty()) outputsOk = WriteScreen(args.Screen, args.Cursor) && outputsOk;
   if (!args.Tones.empty()) outputsOk = WriteTones(args.Tones) && outputsOk;
   return outputsOk ? status : 2;
 }

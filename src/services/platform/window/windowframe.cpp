@@ -5,14 +5,9 @@
 #include <cstring>
 
 #include "services/platform/graph.h"
+#include "services/platform/mousedriver.h"
 
 namespace platform::windowframe {
-
-const char* const Arrow[ArrowHeight] = {
-    "#          ", "##         ", "#.#        ", "#..#       ", "#...#      ", "#....#     ",
-    "#.....#    ", "#......#   ", "#.......#  ", "#........# ", "#.....#####", "#..#..#    ",
-    "#.# #..#   ", "##  #..#   ", "#    #..#  ", "     #..#  ", "      ##   ",
-};
 
 namespace {
 
@@ -32,7 +27,7 @@ Area Clip(Area A) {
 
 Area CursorArea(const Cursor& C) {
   if (!C.Shown) return Area{};
-  return Clip(Area{C.X, C.Y, C.X + ArrowWidth - 1, C.Y + ArrowHeight - 1});
+  return Clip(Area{C.X, C.Y, C.X + mousedriver::CursorWidth - 1, C.Y + mousedriver::CursorHeight - 1});
 }
 
 std::vector<Area> CursorChange(const Cursor& Before, const Cursor& Now) {
@@ -81,12 +76,12 @@ void DrawArea(const uint8_t* Frame, const Area& Where, const Cursor& C, const ui
       for (int i = 0; i < S; ++i) *Out++ = Colour;
     }
     const int dy = y - C.Y;
-    if (C.Shown && dy >= 0 && dy < ArrowHeight) {
-      for (int x = std::max(A.X1, C.X); x <= std::min(A.X2, C.X + ArrowWidth - 1); ++x) {
-        const char Dot = Arrow[dy][x - C.X];
-        if (Dot == ' ') continue;
+    if (C.Shown && dy >= 0 && dy < mousedriver::CursorHeight) {
+      for (int x = std::max(A.X1, C.X); x <= std::min(A.X2, C.X + mousedriver::CursorWidth - 1); ++x) {
+        const uint8_t under = From[x] & 15, seen = mousedriver::CursorPixel(x - C.X, dy, under);
+        if (seen == under) continue;
         uint32_t* At = Row + static_cast<std::ptrdiff_t>(x - A.X1) * S;
-        for (int i = 0; i < S; ++i) At[i] = Palette[Dot == '#' ? 0 : 15];
+        for (int i = 0; i < S; ++i) At[i] = Palette[seen];
       }
     }
     for (int i = 1; i < S; ++i)
