@@ -37,7 +37,9 @@ constexpr const char* Usage =
     "SCRIPT is a file, or - for standard input. Screens show the mouse cursor where the driver shows it;\n"
     "--no-cursor leaves it out (the screen as the program drew it).\n"
     "A quit the user confirmed must leave no heap block taken and the text screen as it was;\n"
-    "otherwise the run ends with status 3.\n";
+    "otherwise the run ends with status 3. A script that runs out after the quit is confirmed but\n"
+    "before the program has ended (the quit box waits until every button is up) ends as a run still\n"
+    "waiting does: status 0, or 124 when its last step is `end`.\n";
 
 bool ParseArguments(int argc, char** argv, Arguments& a) {
   for (int i = 1; i < argc; ++i) {
@@ -154,7 +156,12 @@ int main(int argc, char** argv) {
   }
   std::fflush(stdout);
   // Only a quit the user confirmed runs the whole shutdown; the other ends stop where they stand.
-  if (QuitRequested) {
+  // A script may run out after the quit is confirmed but before the program gets to its
+  // shutdown (the quit box waits until every button is up): that run is still waiting, and
+  // ends as any other such run does.
+  if (QuitRequested && headless::ScriptRanOut()) {
+    std::cerr << replay::QuitNotReachedNote << "\n";
+  } else if (QuitRequested) {
     const std::string broken = replay::BrokenAtQuit(replay::ObservedEndState());
     if (!broken.empty()) {
       std::cerr << replay::BrokenAtQuitMark << broken << "\n";

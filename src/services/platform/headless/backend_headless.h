@@ -44,6 +44,9 @@ void Start(const Options& Opts, std::vector<Step> Steps);
 void SetScreenshotHandler(std::function<void(const std::string& File)> Handler);
 
 const std::vector<Tone>& Tones();
+// Whether the run was ended by the script running out, the program still waiting for input,
+// rather than by the program itself.
+bool ScriptRanOut();
 // Input queries made so far, and the virtual time the program's delays add up to.
 long QueryCount();
 uint64_t ElapsedMs();
