@@ -121,16 +121,16 @@ void OnButton(int Button, bool Down) {
   }
 }
 
-const uint16_t CursorScreenMask[CursorRows] = {0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F,
-                                               0x003F, 0x001F, 0x01FF, 0x00FF, 0x30FF, 0xF87F, 0xF87F, 0xFCFF};
-const uint16_t CursorImageMask[CursorRows] = {0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x7F00,
-                                              0x7F80, 0x7C00, 0x6C00, 0x4600, 0x0600, 0x0300, 0x0300, 0x0000};
-
 uint8_t CursorPixel(int Dx, int Dy, uint8_t Under) {
-  if (Dx < 0 || Dx >= 16 || Dy < 0 || Dy >= CursorRows) return Under;
+  // A row each, bit 15 the leftmost pixel.
+  static constexpr uint16_t screenMask[16] = {0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F,
+                                              0x003F, 0x001F, 0x01FF, 0x00FF, 0x30FF, 0xF87F, 0xF87F, 0xFCFF};
+  static constexpr uint16_t cursorMask[16] = {0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x7F00,
+                                              0x7F80, 0x7C00, 0x6C00, 0x4600, 0x0600, 0x0300, 0x0300, 0x0000};
+  if (Dx < 0 || Dx >= 16 || Dy < 0 || Dy >= 16) return Under;
   const uint16_t bit = static_cast<uint16_t>(0x8000u >> Dx);
-  const uint8_t keep = (CursorScreenMask[Dy] & bit) ? 0x0F : 0x00;
-  const uint8_t flip = (CursorImageMask[Dy] & bit) ? 0x0F : 0x00;
+  const uint8_t keep = (screenMask[Dy] & bit) ? 0x0F : 0x00;
+  const uint8_t flip = (cursorMask[Dy] & bit) ? 0x0F : 0x00;
   return static_cast<uint8_t>((Under & keep) ^ flip);
 }
 

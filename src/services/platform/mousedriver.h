@@ -23,14 +23,11 @@ int CursorX();
 int CursorY();
 uint16_t ButtonMask();
 
-// The driver's default graphics cursor, an arrow whose hot spot is its top-left pixel: a screen
-// mask and a cursor mask for each of its 16 rows, bit 15 the leftmost pixel. Where it shows, a
-// pixel is the screen's colour AND the screen mask XOR the cursor mask, in all four planes.
-constexpr int CursorRows = 16;
-extern const uint16_t CursorScreenMask[CursorRows];
-extern const uint16_t CursorImageMask[CursorRows];
-// The part of the 16 x 16 shape that can differ from the screen beneath.
-constexpr int CursorWidth = 11, CursorHeight = CursorRows;
+// The driver's default graphics cursor, an arrow whose hot spot is its top-left pixel, given as
+// the driver gives it: a 16 x 16 screen mask and cursor mask. Where it shows, a pixel is the
+// screen's colour AND the screen mask XOR the cursor mask, in all four planes. CursorWidth x
+// CursorHeight is the part that can differ from the screen beneath.
+constexpr int CursorWidth = 11, CursorHeight = 16;
 
 // What the user sees at (Dx, Dy) from the hot spot over a screen pixel of colour Under.
 uint8_t CursorPixel(int Dx, int Dy, uint8_t Under);
