@@ -11,10 +11,10 @@
 #include "hostio.h"
 #include "pngio.h"
 #include "script.h"
-#include "services/platform/headless/backend_headless.h"
 #include "services/platform/console.h"
 #include "services/platform/dos/dos.h"
 #include "services/platform/graph.h"
+#include "services/platform/headless/backend_headless.h"
 #include "shell/mainloop.h"
 #include "shell/startup.h"
 

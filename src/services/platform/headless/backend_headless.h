@@ -40,8 +40,8 @@ struct Tone {
 };
 
 // Starts a fresh run: options, steps, no tones, counters at zero.
-void Start(const Options& Opts, std::vector<Step> Steps);
-void SetScreenshotHandler(std::function<void(const std::string& File)> Handler);
+void Start(const Options& opts, std::vector<Step> steps);
+void SetScreenshotHandler(std::function<void(const std::string& file)> handler);
 
 const std::vector<Tone>& Tones();
 // Input queries made so far, and the virtual time the program's delays add up to.
