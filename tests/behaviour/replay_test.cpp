@@ -10,8 +10,8 @@ namespace {
 
 TEST(ReplayScript, ErrorsNameTheLineAndGiveStatusTwo) {
   struct Case {
-    const char* script;
-    const char* where;
+    const char* Script;
+    const char* Where;
   } cases[] = {
       {"jump 1 2\n", "script.txt:1: unknown step"},
       {"# comment\n\nmove 10\n", "script.txt:3: move needs X Y"},
@@ -25,10 +25,10 @@ TEST(ReplayScript, ErrorsNameTheLineAndGiveStatusTwo) {
       {"move 1 1\nend now\n", "script.txt:2: this step takes no arguments"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.script);
-    const ReplayRun run = Replay(c.script);
+    SCOPED_TRACE(c.Script);
+    const ReplayRun run = Replay(c.Script);
     EXPECT_EQ(run.Status, 2);
-    EXPECT_NE(run.Err.find(c.where), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find(c.Where), std::string::npos) << run.Err;
     EXPECT_TRUE(run.Screen.empty());  // the program never ran
   }
 }
@@ -67,24 +67,24 @@ TEST(ReplayScript, ScreensShowTheDriversArrowWithItsTipOnTheCursorWhileItIsShown
       "click 570 378\nscreenshot hidden.png\ntype \\e\n";
   const ReplayRun with = Replay(script, {.Cursor = true}), without = Replay(script);
   const struct {
-    const char* shot;
-    int x, y;  // the tip; -1 when hidden
+    const char* Shot;
+    int X, Y;  // the tip; -1 when hidden
   } cases[] = {{"start.png", 0, 0}, {"grid.png", 201, 305}, {"corner.png", 636, 476}, {"hidden.png", -1, -1}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.shot);
-    const std::vector<uint8_t> seen = with.Shot(c.shot), drawn = without.Shot(c.shot);
+    SCOPED_TRACE(c.Shot);
+    const std::vector<uint8_t> seen = with.Shot(c.Shot), drawn = without.Shot(c.Shot);
     ASSERT_EQ(seen.size(), 640u * 480u);
     ASSERT_EQ(drawn.size(), seen.size());
     int wrong = 0, changed = 0;
     for (int y = 0; y < 480; ++y)
       for (int x = 0; x < 640; ++x) {
         const int under = drawn[y * 640 + x];
-        const int want = c.x < 0 ? under : ArrowOver(x - c.x, y - c.y, under);
+        const int want = c.X < 0 ? under : ArrowOver(x - c.X, y - c.Y, under);
         wrong += seen[y * 640 + x] != want;
         changed += seen[y * 640 + x] != under;
       }
     EXPECT_EQ(wrong, 0);
-    if (c.x >= 0) {
+    if (c.X >= 0) {
       EXPECT_GT(changed, 0);
     }
   }

@@ -9,9 +9,9 @@ inline constexpr const char* DriverArrow[ArrowRows] = {
     "##  #..#   ", "     #..#  ", "     #..#  ", "      ##   ",
 };
 
-// The colour the arrow shows at (Dx, Dy) from its hot spot over a pixel of colour Under.
-inline int ArrowOver(int Dx, int Dy, int Under) {
-  if (Dx < 0 || Dx >= ArrowColumns || Dy < 0 || Dy >= ArrowRows) return Under;
-  const char dot = DriverArrow[Dy][Dx];
-  return dot == '#' ? 0 : dot == '.' ? 15 : Under;
+// The colour the arrow shows at (dx, dy) from its hot spot over a pixel of colour under.
+inline int ArrowOver(int dx, int dy, int under) {
+  if (dx < 0 || dx >= ArrowColumns || dy < 0 || dy >= ArrowRows) return under;
+  const char dot = DriverArrow[dy][dx];
+  return dot == '#' ? 0 : dot == '.' ? 15 : under;
 }

@@ -12,8 +12,8 @@ using Glyph = std::array<uint8_t, 8>;
 
 TEST(DefaultFont, GlyphsAreThoseOfThePcRom) {
   const struct {
-    int code;
-    Glyph rows;
+    int Code;
+    Glyph Rows;
   } cases[] = {
       {1, {0x7E, 0x81, 0xA5, 0x81, 0xBD, 0x99, 0x81, 0x7E}},    // the smiling face
       {65, {0x30, 0x78, 0xCC, 0xCC, 0xFC, 0xCC, 0xCC, 0x00}},   // A
@@ -23,10 +23,10 @@ TEST(DefaultFont, GlyphsAreThoseOfThePcRom) {
       {219, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},  // the full block
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.code);
+    SCOPED_TRACE(c.Code);
     Glyph got;
-    for (int row = 0; row < 8; ++row) got[row] = platform::fonts::DefaultGlyphs[c.code][row];
-    EXPECT_EQ(got, c.rows);
+    for (int row = 0; row < 8; ++row) got[row] = platform::fonts::DefaultGlyphs[c.Code][row];
+    EXPECT_EQ(got, c.Rows);
   }
 }
 

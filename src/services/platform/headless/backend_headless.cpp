@@ -84,9 +84,9 @@ bool DeliverNext() {
 
 }  // namespace
 
-void Start(const Options& Opts, std::vector<Step> Steps) {
-  options = Opts;
-  steps = std::move(Steps);
+void Start(const Options& opts, std::vector<Step> script) {
+  options = opts;
+  steps = std::move(script);
   nextStep = 0;
   lastWasEnd = ranOut = false;
   queries = sinceEvent = idleQueries = 0;
@@ -97,7 +97,7 @@ void Start(const Options& Opts, std::vector<Step> Steps) {
   mousedriver::SetInstalled(!options.NoMouse);
 }
 
-void SetScreenshotHandler(std::function<void(const std::string&)> Handler) { screenshotHandler = std::move(Handler); }
+void SetScreenshotHandler(std::function<void(const std::string&)> handler) { screenshotHandler = std::move(handler); }
 
 const std::vector<Tone>& Tones() { return tones; }
 const std::string& SetName() { return setName; }
@@ -136,10 +136,10 @@ void WaitForKey() {
   if (!DeliverNext()) EndOfScript();
 }
 
-void ToneOn(uint16_t Hz) {
+void ToneOn(uint16_t hz) {
   ToneOff();
   toneOn = true;
-  toneHz = Hz;
+  toneHz = hz;
   toneStart = nowMs;
 }
 
@@ -149,7 +149,7 @@ void ToneOff() {
   tones.push_back({toneHz, static_cast<uint32_t>(nowMs - toneStart)});
 }
 
-void Sleep(uint16_t Ms) { nowMs += Ms; }
+void Sleep(uint16_t ms) { nowMs += ms; }
 
 void WarpPointer(int, int) {}
 
