@@ -35,7 +35,7 @@ std::string ReadBack(int fd) {
 }
 
 // Everything a child is started with, after fork: its streams, its folder, its user.
-ChildResult Start(const std::function<int()>& Body, const ChildOptions& options) {
+ChildResult Start(const std::function<int()>& body, const ChildOptions& options) {
   // In memory, so that neither a full disk nor a folder the child cannot write stops them.
   const int out = memfd_create("child-out", 0), err = memfd_create("child-err", 0);
   ChildResult result;
@@ -55,7 +55,7 @@ ChildResult Start(const std::function<int()>& Body, const ChildOptions& options)
     if (options.Prepare)
       if (const int failed = options.Prepare()) _exit(failed);
     if (options.PlainUser && !BecomePlainUser()) _exit(ChildNoPlainUser);
-    _exit(Body());
+    _exit(body());
   }
   int raw = 0;
   if (child < 0 || waitpid(child, &raw, 0) != child) {
@@ -70,23 +70,23 @@ ChildResult Start(const std::function<int()>& Body, const ChildOptions& options)
 
 }  // namespace
 
-ChildResult RunChild(const std::function<int()>& Body, const ChildOptions& Options) { return Start(Body, Options); }
+ChildResult RunChild(const std::function<int()>& body, const ChildOptions& options) { return Start(body, options); }
 
-ChildResult RunProgram(const std::string& Program, const std::vector<std::string>& Args, const ChildOptions& Options) {
-  std::vector<char*> argv{const_cast<char*>(Program.c_str())};
-  for (const std::string& arg : Args) argv.push_back(const_cast<char*>(arg.c_str()));
+ChildResult RunProgram(const std::string& program, const std::vector<std::string>& args, const ChildOptions& options) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   return Start(
       [&] {
-        execv(Program.c_str(), argv.data());
+        execv(program.c_str(), argv.data());
         return ChildNoProgram;
       },
-      Options);
+      options);
 }
 
-int Say(const std::string& Text) {
-  for (size_t done = 0; done < Text.size();) {
-    const ssize_t put = write(1, Text.data() + done, Text.size() - done);
+int Say(const std::string& text) {
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t put = write(1, text.data() + done, text.size() - done);
     if (put <= 0) return 1;
     done += static_cast<size_t>(put);
   }
@@ -111,24 +111,24 @@ std::string NoPlainUserFor(const std::string& Path) {
   return {};
 }
 
-std::string ReachableCopy(const std::string& Program) {
-  if (geteuid() != 0) return Program;
+std::string ReachableCopy(const std::string& program) {
+  if (geteuid() != 0) return program;
   static std::unique_ptr<ScratchFolder> folder;
   static std::map<std::string, std::string> copies;
-  if (const auto found = copies.find(Program); found != copies.end()) return found->second;
+  if (const auto found = copies.find(program); found != copies.end()) return found->second;
   if (!folder) {
     folder = std::make_unique<ScratchFolder>("tessera-programs");
-    if (!folder->Made()) return Program;
+    if (!folder->Made()) return program;
     fs::permissions(folder->Path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                       fs::perms::others_read | fs::perms::others_exec);
   }
-  const std::string copy = folder->At(fs::path(Program).filename().string());
+  const std::string copy = folder->At(fs::path(program).filename().string());
   std::error_code failed;
-  fs::copy_file(Program, copy, fs::copy_options::overwrite_existing, failed);
-  if (failed) return Program;
+  fs::copy_file(program, copy, fs::copy_options::overwrite_existing, failed);
+  if (failed) return program;
   fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
                             fs::perms::others_exec);
-  return copies[Program] = copy;
+  return copies[program] = copy;
 }
 
 void GiveToPlainUser(const std::string& Name) {

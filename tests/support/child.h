@@ -26,21 +26,21 @@ struct ChildResult {
 constexpr int ChildNoPlainUser = 125;
 constexpr int ChildNoProgram = 127;
 
-// Body's result is the child's exit status; what it writes on its standard streams is collected.
-ChildResult RunChild(const std::function<int()>& Body, const ChildOptions& Options = {});
-// Program with Args (argv[0] is Program).
-ChildResult RunProgram(const std::string& Program, const std::vector<std::string>& Args,
-                       const ChildOptions& Options = {});
+// The body's result is the child's exit status; what it writes on its standard streams is collected.
+ChildResult RunChild(const std::function<int()>& body, const ChildOptions& options = {});
+// A program with its arguments (argv[0] is the program).
+ChildResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                       const ChildOptions& options = {});
 
-// A body's way to hand results back: Text on its standard output, unbuffered. Gives 0.
-int Say(const std::string& Text);
+// A body's way to hand results back: text on its standard output, unbuffered. Gives 0.
+int Say(const std::string& text);
 
 // Empty when a plain user can be had who reaches Path (a folder, entered; or a file, read): the
 // tests' own user when not root. Otherwise why not, for GTEST_SKIP.
 std::string NoPlainUserFor(const std::string& Path);
-// Program itself when the tests are not root; else a copy of it that every user may run, in a
+// The program itself when the tests are not root; else a copy of it that every user may run, in a
 // folder of the temporary folder kept for the test program's life.
-std::string ReachableCopy(const std::string& Program);
+std::string ReachableCopy(const std::string& program);
 // Hands a file to nobody when running as root, so that the plain user may change it.
 void GiveToPlainUser(const std::string& Name);
 

@@ -34,9 +34,9 @@ inline std::string MemoryOrTemporaryFolder() {
 
 class ScratchFolder {
  public:
-  explicit ScratchFolder(const char* Prefix = "tessera-test", const std::string& In = {}) {
-    const std::filesystem::path base = In.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(In);
-    std::string pattern = (base / (std::string(Prefix) + "-XXXXXX")).string();
+  explicit ScratchFolder(const char* prefix = "tessera-test", const std::string& in = {}) {
+    const std::filesystem::path base = in.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(in);
+    std::string pattern = (base / (std::string(prefix) + "-XXXXXX")).string();
     if (mkdtemp(pattern.data())) Path = pattern;
   }
   ~ScratchFolder() {
@@ -47,7 +47,7 @@ class ScratchFolder {
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
   bool Made() const { return !Path.empty(); }
-  std::string At(const std::string& Relative) const { return (std::filesystem::path(Path) / Relative).string(); }
+  std::string At(const std::string& relative) const { return (std::filesystem::path(Path) / relative).string(); }
 
   std::string Path;
 };

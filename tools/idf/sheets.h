@@ -14,12 +14,12 @@
 constexpr int SheetColumns = 8;
 constexpr int MaxScale = 64;
 
-// Slots 1..Count of the store, Count at least 1.
-void ExportSheet(const std::string& Path, int Count, int Scale);
+// Slots 1..count of the store, count at least 1.
+void ExportSheet(const std::string& path, int count, int scale);
 // One file per icon in Dir (made when missing): ICON01.png, ICON02.png, ...
-void ExportEach(const std::string& Dir, int Count, int Scale);
+void ExportEach(const std::string& dir, int count, int scale);
 
 // Appends the icons of a picture: all the icons of a sheet (a picture 8 cells across, or any with
 // Sheet), or one icon. Colours
 // must be exact VGA colours unless Nearest, which maps every colour to the nearest one.
-void ImportPicture(const std::string& Path, bool Sheet, bool Nearest, std::vector<IconPixels>& Icons);
+void ImportPicture(const std::string& path, bool sheet, bool nearest, std::vector<IconPixels>& icons);

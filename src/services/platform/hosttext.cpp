@@ -4,11 +4,11 @@
 
 namespace platform {
 
-std::string PrintableHostText(std::string_view Text, size_t Limit) {
+std::string PrintableHostText(std::string_view text, size_t limit) {
   std::string shown;
-  for (size_t i = 0; i < Text.size(); ++i) {
-    if (shown.size() >= Limit) return shown + "...";
-    const auto c = static_cast<unsigned char>(Text[i]);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (shown.size() >= limit) return shown + "...";
+    const auto c = static_cast<unsigned char>(text[i]);
     if (c >= 0x20 && c < 0x7F && c != '\\') {
       shown += static_cast<char>(c);
     } else {

@@ -9,7 +9,7 @@
 namespace platform {
 
 // Bytes other than printable ASCII, and the backslash, as \xNN, so that no name can send control
-// codes to the terminal; past about Limit characters cut short with "...".
-std::string PrintableHostText(std::string_view Text, size_t Limit = 4096);
+// codes to the terminal; past about limit characters cut short with "...".
+std::string PrintableHostText(std::string_view text, size_t limit = 4096);
 
 }  // namespace platform
