@@ -72,10 +72,16 @@ void Take(const SDL_Event& e) {
       Input.Add(Event::ButtonChange(button, down, x, y));
       break;
     }
-    case SDL_KEYDOWN:
+    case SDL_KEYDOWN: {
       TraceInput("key");
-      Input.Add(Event::KeyDown(KeyPressOf(e.key.keysym)));
+      const windowinput::KeyPress key = KeyPressOf(e.key.keysym);
+      if (windowinput::TogglesFullScreen(key)) {
+        if (!e.key.repeat) ToggleFullScreen();
+        return;
+      }
+      Input.Add(Event::KeyDown(key));
       break;
+    }
     case SDL_TEXTINPUT:
       TraceInput("text");
       Input.Add(Event::Typed(e.text.text));
@@ -127,10 +133,16 @@ void WaitForEvent(int timeoutMs) {
 // Hands on what is pending. Held: a button change waits for its turn. UntilKey: stops after the
 // first key or close request. True when it stopped there.
 bool Deliver(bool held, bool untilKey) {
+  bool stopped = false;
   while (std::optional<Event> e = Input.Next(held)) {
-    if (windowinput::Deliver(*e) && untilKey) return true;
+    RecordEvent(*e);
+    if (windowinput::Deliver(*e) && untilKey) {
+      stopped = true;
+      break;
+    }
   }
-  return false;
+  RecordBatch();
+  return stopped;
 }
 
 }  // namespace
@@ -142,6 +154,7 @@ namespace platform::backend {
 using namespace platform::sdl;
 
 void InputQuery() {
+  RecordQuery();
   Input.Query();
   Input.Screen(FrameVersion(), mousedriver::CursorShown());
   if (Input.Waiting()) {

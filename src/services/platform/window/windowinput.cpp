@@ -78,6 +78,10 @@ std::optional<DosKey> DosKeyOf(const KeyPress& key) {
   return std::nullopt;
 }
 
+bool TogglesFullScreen(const KeyPress& key) {
+  return (key.Name == KeyName::Enter || key.Name == KeyName::KeypadEnter) && key.Alt && !key.Ctrl && !key.Shift;
+}
+
 Event Event::MoveTo(int x, int y) {
   Event e;
   e.What = Kind::Move;
@@ -181,6 +185,12 @@ Viewport ViewportFor(int windowWidth, int windowHeight) {
   v.X = std::max(0, (windowWidth - ScreenWidth * v.Scale) / 2);
   v.Y = std::max(0, (windowHeight - ScreenHeight * v.Scale) / 2);
   return v;
+}
+
+int OpeningScale(int usableWidth, int usableHeight, int wanted) {
+  constexpr int titleBarRoom = 32;
+  const int fits = std::max(1, std::min(usableWidth / ScreenWidth, (usableHeight - titleBarRoom) / ScreenHeight));
+  return wanted > 0 ? std::min(wanted, fits) : fits;
 }
 
 void ToScreen(const Viewport& v, int windowX, int windowY, int& screenX, int& screenY) {
