@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "services/platform/dos/doshost.h"
 #include "services/platform/dos/dosnames.h"
@@ -52,7 +51,7 @@ void Release(DosFile& F) {
 // Opens a host file that must be a regular file. O_NONBLOCK keeps a pipe slipped in under
 // the name from hanging us; it is switched off again once we know it is a plain file.
 int OpenRegular(const std::string& HostPath, int Flags, mode_t Mode, int16_t& Error) {
-  int Fd = open(HostPath.c_str(), Flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, Mode);
+  int Fd = open(HostArg(HostPath).c_str(), Flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, Mode);
   if (Fd < 0) {
     Error = errno == ELOOP ? doserrAccessDenied : ErrorFromErrno(errno);
     return -1;
@@ -89,15 +88,14 @@ int16_t FindTarget(std::string_view Path, Target& T) {
   T.HostPath = JoinHost(Where.HostDir, Lookup == 0 ? Host : Name);
   if (Lookup != 0) return 0;
   struct stat Info;
-  if (lstat(T.HostPath.c_str(), &Info) != 0) return 0;  // gone since the listing: a new file
+  if (lstat(HostArg(T.HostPath).c_str(), &Info) != 0) return 0;  // gone since the listing: a new file
   if (S_ISLNK(Info.st_mode)) {
     // A link to a file stands for that file: it is read, truncated or replaced where it lives.
-    char* Real = realpath(T.HostPath.c_str(), nullptr);
-    if (!Real) return doserrAccessDenied;
+    std::string Real;
+    if (ResolveHostLink(T.HostPath, Real) != 0) return doserrAccessDenied;
     T.HostPath = Real;
-    std::free(Real);
     T.HostDir = T.HostPath.substr(0, T.HostPath.rfind('/') + 1);
-    if (stat(T.HostPath.c_str(), &Info) != 0) return doserrAccessDenied;
+    if (stat(HostArg(T.HostPath).c_str(), &Info) != 0) return doserrAccessDenied;
   }
   if (!S_ISREG(Info.st_mode)) return doserrAccessDenied;
   T.Exists = true;
@@ -125,6 +123,7 @@ void OpenFile(DosFile& F, std::string_view Path, FileAccess Access) {
   if (Fd < 0) return Fail(Error);
   F.Handle = Fd;
   F.HostPath = T.HostPath;
+  F.Identity = IdentifyHostFile(Fd, T.HostPath);
 }
 
 void CreateFile(DosFile& F, std::string_view Path) {
@@ -136,6 +135,7 @@ void CreateFile(DosFile& F, std::string_view Path) {
   if (Fd < 0) return Fail(Error);
   F.Handle = Fd;
   F.HostPath = T.HostPath;
+  F.Identity = IdentifyHostFile(Fd, T.HostPath);
 }
 
 void ReadBlock(DosFile& F, void* Buf, uint16_t Count, uint16_t& Moved) {
@@ -186,13 +186,23 @@ void CreateReplacement(DosFile& F, std::string_view Path) {
   F.Replacing = true;
 }
 
+void CreateReplacementOf(DosFile& F, const HostFileId& Id) {
+  Release(F);
+  if (int Error = BeginHostReplacementOf(Id, F.Replacement)) return Fail(ErrorFromErrno(Error));
+  F.Handle = F.Replacement.Fd;
+  F.HostPath = JoinHost(Id.Dir, Id.Name);
+  F.Replacing = true;
+}
+
 bool CommitReplacement(DosFile& F) {
   if (F.Handle < 0 || !F.Replacing) {
     Fail(doserrFileNotOpen);
     return false;
   }
   int Error = CommitHostReplacement(F.Replacement);
+  const HostFileId Written = F.Replacement.Written;
   F = DosFile{};
+  F.Identity = Written;
   if (Error == 0) return true;
   Fail(ErrorFromErrno(Error));
   return false;

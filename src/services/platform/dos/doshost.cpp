@@ -1,11 +1,13 @@
 #include "services/platform/dos/doshost.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -48,7 +50,7 @@ bool HostCurrentDirectory(std::string& Out) {
 // Files, when given, gets the names the listing itself calls regular files.
 bool ReadHostNames(const std::string& HostDir, std::vector<std::string>& Names,
                    std::unordered_set<std::string>* Files = nullptr) {
-  DIR* Dir = opendir(HostDir.c_str());
+  DIR* Dir = opendir(HostArg(HostDir).c_str());
   if (!Dir) return false;
   while (const dirent* Entry = readdir(Dir)) {
     std::string_view Name = Entry->d_name;
@@ -115,16 +117,16 @@ std::string DosNameOf(const std::string& HostDir, const std::string& Host) {
 
 bool IsHostDirectory(const std::string& HostPath) {
   struct stat Info;
-  return stat(HostPath.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
+  return stat(HostArg(HostPath).c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
 }
 
 // A name in a directory that cannot be listed, asked for directly.
 int16_t LookUpUnlisted(const std::string& HostDir, std::string_view Typed, std::string& Host) {
   struct stat Info;
-  if (stat(HostDir.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode)) return doserrPathNotFound;
+  if (stat(HostArg(HostDir).c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode)) return doserrPathNotFound;
   const std::string Given = TrimTypedName(Typed);
   for (const std::string& Candidate : {Given, UpperAscii(Given), LowerAscii(Given)}) {
-    if (lstat(JoinHost(HostDir, Candidate).c_str(), &Info) == 0) {
+    if (lstat(HostArg(JoinHost(HostDir, Candidate)).c_str(), &Info) == 0) {
       Host = Candidate;
       return 0;
     }
@@ -163,6 +165,45 @@ std::string JoinHost(std::string_view Dir, std::string_view Name) {
   std::string Out(Dir);
   if (Out.empty() || Out.back() != '/') Out += '/';
   return Out += Name;
+}
+
+std::string HostArg(const std::string& HostPath) {
+  if (HostPath.empty() || HostPath.front() != '/') return HostPath;
+  std::string current;
+  if (!HostCurrentDirectory(current) || current == "/") return HostPath;
+  std::string path = HostPath;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  if (path == current) return ".";
+  if (path.size() > current.size() && path.compare(0, current.size(), current) == 0 && path[current.size()] == '/')
+    return path.substr(current.size() + 1);
+  // Above: one step up for each part of the current directory below it. The root itself is
+  // reached by everyone.
+  if (path == "/" || current.size() <= path.size() || current.compare(0, path.size(), path) != 0 ||
+      current[path.size()] != '/')
+    return HostPath;
+  std::string up = "..";
+  for (size_t at = current.find('/', path.size() + 1); at != std::string::npos; at = current.find('/', at + 1))
+    up += "/..";
+  return up;
+}
+
+int ResolveHostLink(const std::string& HostPath, std::string& Target) {
+  const int fd = open(HostArg(HostPath).c_str(), O_PATH | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? HostDanglingLink : errno;
+  // The host's own name for what was opened needs no search of the folders on the way.
+  std::vector<char> buffer(4096);
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t size = readlink(self.c_str(), buffer.data(), buffer.size());
+  close(fd);
+  if (size > 0 && static_cast<size_t>(size) < buffer.size() && buffer[0] == '/') {
+    Target.assign(buffer.data(), static_cast<size_t>(size));
+    return 0;
+  }
+  char* real = realpath(HostPath.c_str(), nullptr);
+  if (!real) return errno == ENOENT ? HostDanglingLink : errno;
+  Target = real;
+  std::free(real);
+  return 0;
 }
 
 bool ListHostDirectory(const std::string& HostDir, std::vector<NamedEntry>& Out) {
@@ -232,7 +273,7 @@ std::string CurrentDosDirectory() {
 }
 
 bool IsReadOnlyFile(const std::string& HostPath, unsigned Mode) {
-  return (Mode & 0222) == 0 || access(HostPath.c_str(), W_OK) != 0;
+  return (Mode & 0222) == 0 || access(HostArg(HostPath).c_str(), W_OK) != 0;
 }
 
 }  // namespace platform

@@ -58,7 +58,7 @@ bool TakeNext(SearchRecord& S) {
     std::string Host = Match.substr(Cut + 1);
     std::string HostPath = JoinHost(S.HostDir, Host);
     struct stat Info;
-    if (stat(HostPath.c_str(), &Info) != 0) continue;  // links stand for what they point at
+    if (stat(HostArg(HostPath).c_str(), &Info) != 0) continue;  // links stand for what they point at
     S.Name = Match.substr(0, Cut);
     S.Attr = DosAttributes(Host, HostPath, Info);
     S.Size = S_ISREG(Info.st_mode)
@@ -86,7 +86,7 @@ std::vector<std::string> Matches(const ResolvedPath& Where, const std::vector<Na
     bool RegularFile = Entry.KnownFile;
     if (!RegularFile) {
       struct stat Info;
-      if (stat(JoinHost(Where.HostDir, Entry.Host).c_str(), &Info) != 0)
+      if (stat(HostArg(JoinHost(Where.HostDir, Entry.Host)).c_str(), &Info) != 0)
         continue;  // links stand for what they point at
       RegularFile = S_ISREG(Info.st_mode);
     }
@@ -96,6 +96,11 @@ std::vector<std::string> Matches(const ResolvedPath& Where, const std::vector<Na
   return Found;
 }
 
+bool IsHostFolder(const std::string& HostDir) {
+  struct stat Info;
+  return stat(HostArg(HostDir).c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
+}
+
 int16_t StartSearch(std::string_view Pattern, uint8_t Attr, SearchRecord& S) {
   ResolvedPath Where;
   if (int16_t Error = ResolveDosPath(Pattern, Where)) return Error;
@@ -103,9 +108,12 @@ int16_t StartSearch(std::string_view Pattern, uint8_t Attr, SearchRecord& S) {
   if (!ParsePattern(Where.LastName, Parsed)) return doserrPathNotFound;
   std::vector<NamedEntry> Entries;
   if (!ListHostDirectory(Where.HostDir, Entries)) {
-    // A directory that cannot be listed still answers for a name without wildcards.
+    // A directory that cannot be listed still answers for a name without wildcards. For a
+    // pattern it holds no files, as it would were it empty: only a path that is not there is
+    // a path not found, wherever it comes from.
     std::string Name = NormaliseTypedName(Where.LastName), Host;
-    if (HasWildcards(Name) || !IsShortName(Name)) return doserrPathNotFound;
+    if (HasWildcards(Name)) return IsHostFolder(Where.HostDir) ? doserrNoMoreFiles : doserrPathNotFound;
+    if (!IsShortName(Name)) return doserrPathNotFound;
     if (int16_t Error = FindHostEntry(Where.HostDir, Name, Host, Where.LastName)) return Error;
     Entries.push_back({Host, Name});
   }
