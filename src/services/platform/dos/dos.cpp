@@ -189,6 +189,14 @@ void CreateReplacement(DosFile& F, std::string_view Path) {
 void CreateReplacementOf(DosFile& F, const HostFileId& Id) {
   Release(F);
   if (int Error = BeginHostReplacementOf(Id, F.Replacement)) return Fail(ErrorFromErrno(Error));
+  // A file that became read-only since stays as it is, as one named by path would.
+  struct stat Info;
+  const std::string HostPath = JoinHost(Id.Dir, Id.Name);
+  if (F.Replacement.Exists && fstatat(F.Replacement.DirFd, Id.Name.c_str(), &Info, AT_SYMLINK_NOFOLLOW) == 0 &&
+      IsReadOnlyFile(HostPath, Info.st_mode)) {
+    DropHostReplacement(F.Replacement);
+    return Fail(doserrAccessDenied);
+  }
   F.Handle = F.Replacement.Fd;
   F.HostPath = JoinHost(Id.Dir, Id.Name);
   F.Replacing = true;

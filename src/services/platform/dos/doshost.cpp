@@ -176,10 +176,10 @@ std::string HostArg(const std::string& HostPath) {
   if (path == current) return ".";
   if (path.size() > current.size() && path.compare(0, current.size(), current) == 0 && path[current.size()] == '/')
     return path.substr(current.size() + 1);
-  // Above: one step up for each part of the current directory below it. The root itself is
-  // reached by everyone.
+  // Above: as it is where the way from the root is open, else one step up for each part of the
+  // current directory below it (each step needs a search of the folder it leaves).
   if (path == "/" || current.size() <= path.size() || current.compare(0, path.size(), path) != 0 ||
-      current[path.size()] != '/')
+      current[path.size()] != '/' || access(path.c_str(), F_OK) == 0 || errno != EACCES)
     return HostPath;
   std::string up = "..";
   for (size_t at = current.find('/', path.size() + 1); at != std::string::npos; at = current.find('/', at + 1))
