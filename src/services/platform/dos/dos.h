@@ -92,6 +92,7 @@ struct SearchRecord {
   // The search's own state.
   std::vector<std::string> Pending;
   std::string HostDir;
+  std::string HostDirArg;  // HostDir as handed to the host (HostArg)
   size_t Next = 0;
 };
 

@@ -38,7 +38,14 @@ std::vector<std::string> HostParts(std::string_view HostPath) {
 
 // The host's current directory; false when it has none (it was removed under us).
 bool HostCurrentDirectory(std::string& Out) {
-  std::vector<char> Buffer(4096);
+  // Asked for every host path handed over: the usual length needs no buffer from the heap.
+  char Quick[4096];
+  if (getcwd(Quick, sizeof Quick) != nullptr) {
+    Out = Quick;
+    return Out.front() == '/';
+  }
+  if (errno != ERANGE) return false;
+  std::vector<char> Buffer(8192);
   while (getcwd(Buffer.data(), Buffer.size()) == nullptr) {
     if (errno != ERANGE || Buffer.size() > (1u << 20)) return false;
     Buffer.resize(Buffer.size() * 2);

@@ -56,9 +56,10 @@ bool TakeNext(SearchRecord& S) {
     const std::string& Match = S.Pending[S.Next++];
     size_t Cut = Match.find(PendingSeparator);
     std::string Host = Match.substr(Cut + 1);
-    std::string HostPath = JoinHost(S.HostDir, Host);
+    // The folder's host form is worked out once for the search: every entry is looked at.
+    std::string HostPath = S.HostDirArg == "." ? Host : JoinHost(S.HostDirArg, Host);
     struct stat Info;
-    if (stat(HostArg(HostPath).c_str(), &Info) != 0) continue;  // links stand for what they point at
+    if (stat(HostPath.c_str(), &Info) != 0) continue;  // links stand for what they point at
     S.Name = Match.substr(0, Cut);
     S.Attr = DosAttributes(Host, HostPath, Info);
     S.Size = S_ISREG(Info.st_mode)
@@ -75,6 +76,7 @@ bool TakeNext(SearchRecord& S) {
 std::vector<std::string> Matches(const ResolvedPath& Where, const std::vector<NamedEntry>& Entries,
                                  const SearchPattern& Pattern, uint8_t Attr) {
   std::vector<std::string> Found;
+  const std::string DirArg = HostArg(Where.HostDir);
   if (Where.HostDir != "/" && (Attr & Directory)) {
     for (const char* Dot : {".", ".."})
       if (MatchesPattern(Pattern, Dot)) Found.push_back(std::string(Dot) + PendingSeparator + Dot);
@@ -86,7 +88,7 @@ std::vector<std::string> Matches(const ResolvedPath& Where, const std::vector<Na
     bool RegularFile = Entry.KnownFile;
     if (!RegularFile) {
       struct stat Info;
-      if (stat(HostArg(JoinHost(Where.HostDir, Entry.Host)).c_str(), &Info) != 0)
+      if (stat((DirArg == "." ? Entry.Host : JoinHost(DirArg, Entry.Host)).c_str(), &Info) != 0)
         continue;  // links stand for what they point at
       RegularFile = S_ISREG(Info.st_mode);
     }
@@ -122,6 +124,7 @@ int16_t StartSearch(std::string_view Pattern, uint8_t Attr, SearchRecord& S) {
   if (Attr != VolumeID) Found = Matches(Where, Entries, Parsed, Attr);
   S.Pending = std::move(Found);
   S.HostDir = Where.HostDir;
+  S.HostDirArg = HostArg(Where.HostDir);
   S.Next = 0;
   if (TakeNext(S)) return 0;
   return HasWildcards(Where.LastName) ? doserrNoMoreFiles : doserrFileNotFound;
