@@ -25,8 +25,8 @@ void ShowNotSaved() {
   MouseHide();
 }
 
-bool Saved(int16_t Result) {
-  if (Result == 0) return true;
+bool Saved(int16_t result) {
+  if (result == 0) return true;
   ShowNotSaved();
   return false;
 }

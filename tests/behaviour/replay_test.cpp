@@ -9,14 +9,14 @@ namespace {
 
 TEST(ReplayScript, ErrorsNameTheLineAndGiveStatusTwo) {
   struct Case {
-    const char* script;
-    const char* where;
+    const char* Script;
+    const char* Where;
   } cases[] = {
       {"jump 1 2\n", "script.txt:1: unknown step"},
       {"# comment\n\nmove 10\n", "script.txt:3: move needs X Y"},
       {"click 640 10\n", "script.txt:1: x 640 is outside"},
       {"click 1x 10\n", "script.txt:1: bad number"},
-      {"down middle\n", "script.txt:1: unknown button"},
+      {"down both\n", "script.txt:1: unknown button"},
       {"drag 1 2 3 4 0\n", "script.txt:1: N 0 is outside"},
       {"type a\\q\n", "script.txt:1: unknown escape"},
       {"type \\x4\n", "script.txt:1: \\x needs two hex digits"},
@@ -24,10 +24,10 @@ TEST(ReplayScript, ErrorsNameTheLineAndGiveStatusTwo) {
       {"move 1 1\nend now\n", "script.txt:2: this step takes no arguments"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.script);
-    const ReplayRun run = Replay(c.script);
+    SCOPED_TRACE(c.Script);
+    const ReplayRun run = Replay(c.Script);
     EXPECT_EQ(run.Status, 2);
-    EXPECT_NE(run.Err.find(c.where), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find(c.Where), std::string::npos) << run.Err;
     EXPECT_TRUE(run.Screen.empty());  // the program never ran
   }
 }

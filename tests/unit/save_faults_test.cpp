@@ -37,10 +37,10 @@ std::string ReadFile(const std::string& Path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void WriteFile(const std::string& Path, const std::string& Bytes) { std::ofstream(Path, std::ios::binary) << Bytes; }
+void WriteFile(const std::string& Path, const std::string& bytes) { std::ofstream(Path, std::ios::binary) << bytes; }
 
-void TakeSet(const std::string& Bytes) {
-  TakeIconFileBytes(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size());
+void TakeSet(const std::string& bytes) {
+  TakeIconFileBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 // Hidden files of replacements and copies kept for rewrites in place.
@@ -73,7 +73,7 @@ class SaveFaults : public ::testing::Test {
     fs::remove_all(Root, ignored);
   }
 
-  std::string At(const std::string& Relative) const { return (Root / Relative).string(); }
+  std::string At(const std::string& relative) const { return (Root / relative).string(); }
 
   fs::path Root, Previous;
   const std::string A = CanonicalSet(7, 1), B = CanonicalSet(20, 2);
@@ -96,8 +96,8 @@ TEST_F(SaveFaults, KillsAtRandomMomentsNeverDamageASet) {
       ASSERT_EQ(link("SET.IDF", "TWIN"), 0);
     }
     int damaged = 0, rescued = 0, caught = 0, leftAfterNextSave = 0;
-    constexpr int Kills = 200;
-    for (int k = 0; k < Kills; ++k) {
+    constexpr int kills = 200;
+    for (int k = 0; k < kills; ++k) {
       const pid_t child = fork();
       if (child == 0) {
         for (int turn = 0;; ++turn) {
@@ -125,7 +125,7 @@ TEST_F(SaveFaults, KillsAtRandomMomentsNeverDamageASet) {
       ASSERT_EQ(SaveIconFile("SET.IDF"), 0);
       leftAfterNextSave += !Leftovers(".").empty() || ReadFile("SET.IDF") != A;
     }
-    std::printf("%s: %d kills, %d left a file, %d sets kept whole by their copy, %d damaged\n", way.Name, Kills, caught,
+    std::printf("%s: %d kills, %d left a file, %d sets kept whole by their copy, %d damaged\n", way.Name, kills, caught,
                 rescued, damaged);
     EXPECT_EQ(damaged, 0) << way.Name;
     EXPECT_EQ(leftAfterNextSave, 0) << way.Name;
@@ -190,13 +190,13 @@ TEST_F(SaveFaults, AFullDiskFailsTheSaveBeforeTheOldSetChanges) {
 }
 
 // Access control list entries as the host stores them: a version, then tag, permission and id.
-std::string Acl(const std::vector<std::array<uint32_t, 3>>& Entries) {
+std::string Acl(const std::vector<std::array<uint32_t, 3>>& entries) {
   std::string bytes;
-  auto put = [&](uint32_t Value, int Size) {
-    for (int i = 0; i < Size; ++i) bytes += static_cast<char>(Value >> (8 * i) & 0xFF);
+  auto put = [&](uint32_t value, int Size) {
+    for (int i = 0; i < Size; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
   };
   put(2, 4);
-  for (const auto& e : Entries) {
+  for (const auto& e : entries) {
     put(e[0], 2);
     put(e[1], 2);
     put(e[2], 4);
@@ -213,12 +213,12 @@ std::string Attribute(const std::string& Path, const char* Name) {
 // The rename save gives the new file the old one's ACL and extended attributes, and not the
 // default ACL of the folder where the old file had none.
 TEST_F(SaveFaults, TheRenameSaveCarriesOverTheAclAndTheExtendedAttributes) {
-  constexpr uint32_t UserObj = 1, User = 2, GroupObj = 4, Mask = 0x10, Other = 0x20, Undefined = 0xFFFFFFFF;
-  const std::string acl = Acl({{UserObj, 6, Undefined},
-                               {User, 4, 1234},
-                               {GroupObj, 4, Undefined},
-                               {Mask, 4, Undefined},
-                               {Other, 0, Undefined}});
+  constexpr uint32_t userObj = 1, user = 2, groupObj = 4, mask = 0x10, other = 0x20, undefined = 0xFFFFFFFF;
+  const std::string acl = Acl({{userObj, 6, undefined},
+                               {user, 4, 1234},
+                               {groupObj, 4, undefined},
+                               {mask, 4, undefined},
+                               {other, 0, undefined}});
   WriteFile("SET.IDF", A);
   WriteFile("PLAIN.IDF", A);
   if (setxattr("SET.IDF", "user.tessera", "kept", 4, 0) != 0 ||
@@ -302,13 +302,13 @@ TEST_F(SaveFaults, ASaveWritesTheSetsOwnFileAndNoOther) {
   // has no file until it is named.
   fs::create_directory("elsewhere");
   WriteFile("elsewhere/OUT.IDF", "outside");
-  const auto replaced = [&](const std::string& How) {
+  const auto replaced = [&](const std::string& how) {
     fs::remove("SET.IDF");
     WriteFile("SET.IDF", A);
     EXPECT_EQ(LoadWholeIconFile("SET.IDF"), 0);
     fs::remove("SET.IDF");
-    if (How == "link") fs::create_symlink("elsewhere/OUT.IDF", "SET.IDF");
-    if (How == "file") WriteFile("SET.IDF", "another");
+    if (how == "link") fs::create_symlink("elsewhere/OUT.IDF", "SET.IDF");
+    if (how == "file") WriteFile("SET.IDF", "another");
   };
   for (const std::string how : {"link", "file"}) {
     replaced(how);
@@ -359,7 +359,7 @@ TEST_F(SaveFaults, AStartFolderInsideOneThatCannotBeSearchedWorks) {
   const std::string result = AsPlainUser([] {
     std::string out;
     platform::DosFile file;
-    platform::OpenFile(file, "TESSERA.IDF", platform::FileAccess::ReadOnly);
+    platform::OpenFile(file, "TESSERA.IDF", platform::FileAccess::Read);
     out += "open " + std::to_string(platform::PendingIoError()) + "\n";
     platform::CloseFile(file);
     const std::string here = platform::CurrentDosDirectory();

@@ -26,12 +26,13 @@ std::vector<Step> Parse(const std::string& text) {
 std::string Describe(const std::vector<Step>& steps) {
   std::string out;
   for (const Step& s : steps) {
+    if (s.After != platform::headless::QueriesPerEvent) out += "@" + std::to_string(s.After);
     switch (s.What) {
       case Kind::Move:
         out += "m" + std::to_string(s.X) + "," + std::to_string(s.Y) + " ";
         break;
       case Kind::Button:
-        out += std::string(s.Down ? "d" : "u") + (s.Button ? "R " : "L ");
+        out += std::string(s.Down ? "d" : "u") + (s.Button == 0 ? "L " : s.Button == 1 ? "R " : "M ");
         break;
       case Kind::Key:
         out += "k" + std::to_string(s.Code) + " ";
@@ -55,8 +56,8 @@ std::string Describe(const std::vector<Step>& steps) {
 
 TEST(ScriptParser, EachStepBecomesItsEvents) {
   struct Case {
-    const char* script;
-    const char* events;
+    const char* Script;
+    const char* Events;
   } cases[] = {
       {"move 3 4\n", "m3,4 "},
       {"click 10 20\n", "m10,20 dL uL "},
@@ -69,7 +70,7 @@ TEST(ScriptParser, EachStepBecomesItsEvents) {
       {"close\nscreenshot a.png\nend\n", "c s:a.png e "},
       {"  # only a comment\n\n\r\nmove 1 1 # and a comment after\r\n", "m1,1 "},
   };
-  for (const Case& c : cases) EXPECT_EQ(Describe(Parse(c.script)), c.events) << c.script;
+  for (const Case& c : cases) EXPECT_EQ(Describe(Parse(c.Script)), c.Events) << c.Script;
 }
 
 TEST(ScriptParser, DragWithoutNMovesTenTimes) {
@@ -83,8 +84,8 @@ TEST(ScriptParser, DragWithoutNMovesTenTimes) {
 
 TEST(ScriptParser, TypeTakesTheRestOfTheLineWithItsEscapes) {
   struct Case {
-    const char* script;
-    const char* events;
+    const char* Script;
+    const char* Events;
   } cases[] = {
       {"type ab\n", "k97 k98 "},
       {"type a b\n", "k97 k32 k98 "},
@@ -93,7 +94,31 @@ TEST(ScriptParser, TypeTakesTheRestOfTheLineWithItsEscapes) {
       {"type #not a comment\n", "k35 k110 k111 k116 k32 k97 k32 k99 k111 k109 k109 k101 k110 k116 "},
       {"type  \n", "k32 "},
   };
+  for (const Case& c : cases) EXPECT_EQ(Describe(Parse(c.Script)), c.Events) << c.Script;
+}
+
+// A recorded session: each event after the queries the window saw before it, a run of moves on one line.
+TEST(ScriptParser, AtNSetsTheQueriesBeforeAStepsFirstEvent) {
+  struct Case {
+    const char* script;
+    const char* events;
+  } cases[] = {
+      {"@5 move 3 4\n", "@5m3,4 "},
+      {"@0 down middle\n@1 up middle\n", "@0dM @1uM "},
+      {"@300 move 1 2 @0 3 4 5 6 @7 7 8\n", "@300m1,2 @0m3,4 m5,6 @7m7,8 "},
+      {"@2 click 10 20\n", "@2m10,20 dL uL "},
+      {"@12 type ab\n@0 key Up\n@9 close\n", "@12k97 k98 @0x72 @9c "},
+      {"screenshot a.png\n@3 move 1 1\n", "s:a.png @3m1,1 "},
+  };
   for (const Case& c : cases) EXPECT_EQ(Describe(Parse(c.script)), c.events) << c.script;
+
+  for (const char* bad : {"@ move 1 1\n", "@-1 move 1 1\n", "@5\n", "@5 screenshot a.png\n", "@5 end\n", "move 1 2 3\n",
+                          "move 1 2 @x 3 4\n", "move 1 2 @5\n", "@5 @6 move 1 1\n"}) {
+    std::vector<Step> steps;
+    replay::ScriptError error{};
+    EXPECT_FALSE(replay::ParseScript(bad, steps, error)) << bad;
+    EXPECT_EQ(error.Line, 1) << bad;
+  }
 }
 
 TEST(ScriptParser, StepsRememberTheirLine) {
@@ -121,9 +146,9 @@ TEST_F(BetweenPasses, TheCheckNamesEachBrokenRule) {
   EXPECT_EQ(replay::BrokenRule(), "");
 
   struct Case {
-    const char* name;
-    void (*breakIt)();
-    const char* says;
+    const char* Name;
+    void (*BreakIt)();
+    const char* Says;
   } cases[] = {
       {"colour", [] { SetColor(5); }, "drawing colour 5"},
       {"fill", [] { SetFillStyle(SolidFill, 6); }, "fill 1/6"},
@@ -136,9 +161,9 @@ TEST_F(BetweenPasses, TheCheckNamesEachBrokenRule) {
       {"preview", [] { PutPixel(397, 393, 0); }, "cell (32,32) shows colour 15"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    c.breakIt();
-    EXPECT_NE(replay::BrokenRule().find(c.says), std::string::npos) << replay::BrokenRule();
+    SCOPED_TRACE(c.Name);
+    c.BreakIt();
+    EXPECT_NE(replay::BrokenRule().find(c.Says), std::string::npos) << replay::BrokenRule();
     // mend it again for the next case
     SetLineStyle(SolidLn, 0, NormWidth);
     SetWriteMode(CopyPut);
@@ -156,9 +181,9 @@ TEST(AtQuit, EachLeftoverOfTheRunIsNamed) {
   const replay::EndState clean{0, false, 3, 7, 0};
   EXPECT_EQ(replay::BrokenAtQuit(clean), "");
   struct Case {
-    const char* name;
-    replay::EndState end;
-    const char* says;
+    const char* Name;
+    replay::EndState End;
+    const char* Says;
   } cases[] = {
       {"a block still taken", {518, false, 3, 7, 0}, "518 heap bytes still in use"},
       {"graphics left open", {0, true, 3, 7, 0}, "graphics mode still open"},
@@ -166,7 +191,7 @@ TEST(AtQuit, EachLeftoverOfTheRunIsNamed) {
       {"another text colour", {0, false, 3, 14, 0}, "text colour 14 on 0"},
       {"another background", {0, false, 3, 7, 1}, "text colour 7 on 1"},
   };
-  for (const Case& c : cases) EXPECT_EQ(replay::BrokenAtQuit(c.end), c.says) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(replay::BrokenAtQuit(c.End), c.Says) << c.Name;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <limits>
 #include <cmath>
 #include <sstream>
 #include <string_view>
@@ -34,11 +35,35 @@ bool SameWord(std::string_view a, std::string_view b) {
 
 class LineParser {
  public:
-  LineParser(int Line, std::vector<Step>& Steps) : line_(Line), steps_(Steps) {}
+  LineParser(int line, std::vector<Step>& steps) : Line(line), Steps(steps) {}
 
-  std::string error;
+  std::string Error;
 
   bool Parse(std::string_view text) {
+    // "@N step": the step's first event comes N queries after the event before it.
+    long after = -1;
+    if (!text.empty() && text.front() == '@' && !After(Word(text), after)) return false;
+    const size_t first = Steps.size();
+    if (!ParseStep(text)) return false;
+    if (after < 0) return true;
+    if (first == Steps.size() || Steps[first].What == Kind::Screenshot || Steps[first].What == Kind::End)
+      return Fail("only an input step takes @N");
+    Steps[first].After = after;
+    return true;
+  }
+
+ private:
+  int Line;
+  std::vector<Step>& Steps;
+
+  bool After(std::string_view word, long& after) {
+    int n = 0;
+    if (!Number(word.substr(1), 0, std::numeric_limits<int>::max(), "@", n)) return false;
+    after = n;
+    return true;
+  }
+
+  bool ParseStep(std::string_view text) {
     const std::string_view command = Word(text);
     if (command == "type") return Type(text);
     if (const size_t hash = text.find('#'); hash != std::string_view::npos) text = text.substr(0, hash);
@@ -55,10 +80,6 @@ class LineParser {
     return Fail("unknown step '" + std::string(command) + "'");
   }
 
- private:
-  int line_;
-  std::vector<Step>& steps_;
-
   static std::string_view Word(std::string_view& text) {
     size_t start = 0;
     while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
@@ -70,14 +91,14 @@ class LineParser {
   }
 
   bool Fail(std::string message) {
-    error = std::move(message);
+    Error = std::move(message);
     return false;
   }
 
   Step Make(Kind what) const {
     Step s;
     s.What = what;
-    s.Line = line_;
+    s.Line = Line;
     return s;
   }
 
@@ -102,8 +123,10 @@ class LineParser {
       button = 0;
     else if (word == "right")
       button = 1;
+    else if (word == "middle")
+      button = 2;
     else
-      return Fail("unknown button '" + std::string(word) + "' (left or right)");
+      return Fail("unknown button '" + std::string(word) + "' (left, right or middle)");
     return true;
   }
 
@@ -111,21 +134,29 @@ class LineParser {
     Step s = Make(Kind::Move);
     s.X = x;
     s.Y = y;
-    steps_.push_back(s);
+    Steps.push_back(s);
   }
 
   void PushButton(int button, bool down) {
     Step s = Make(Kind::Button);
     s.Button = button;
     s.Down = down;
-    steps_.push_back(s);
+    Steps.push_back(s);
   }
 
+  // One point or a run of them, each after the first with its own @N or none.
   bool Move(const std::vector<std::string_view>& a) {
-    if (a.size() != 2) return Fail("move needs X Y");
-    int x, y;
-    if (!Point(a[0], a[1], x, y)) return false;
-    PushMove(x, y);
+    if (a.empty()) return Fail("move needs X Y");
+    for (size_t i = 0; i < a.size();) {
+      long after = -1;
+      if (i > 0 && a[i].front() == '@' && !After(a[i++], after)) return false;
+      if (i + 2 > a.size()) return Fail("move needs X Y for each point");
+      int x, y;
+      if (!Point(a[i], a[i + 1], x, y)) return false;
+      i += 2;
+      PushMove(x, y);
+      if (after >= 0) Steps.back().After = after;
+    }
     return true;
   }
 
@@ -217,7 +248,7 @@ class LineParser {
     for (uint8_t c : codes) {
       Step s = Make(Kind::Key);
       s.Code = c;
-      steps_.push_back(s);
+      Steps.push_back(s);
     }
     return true;
   }
@@ -228,7 +259,7 @@ class LineParser {
       if (SameWord(k.Name, a[0])) {
         Step s = Make(Kind::ExtendedKey);
         s.Code = k.ScanCode;
-        steps_.push_back(s);
+        Steps.push_back(s);
         return true;
       }
     }
@@ -237,7 +268,7 @@ class LineParser {
 
   bool NoArgs(const std::vector<std::string_view>& a, Kind what) {
     if (!a.empty()) return Fail("this step takes no arguments");
-    steps_.push_back(Make(what));
+    Steps.push_back(Make(what));
     return true;
   }
 
@@ -245,23 +276,23 @@ class LineParser {
     if (a.size() != 1) return Fail("screenshot needs one file name");
     Step s = Make(Kind::Screenshot);
     s.File = std::string(a[0]);
-    steps_.push_back(s);
+    Steps.push_back(s);
     return true;
   }
 };
 
 }  // namespace
 
-bool ParseScript(const std::string& Text, std::vector<Step>& Steps, ScriptError& Error) {
-  std::istringstream in(Text);
+bool ParseScript(const std::string& text, std::vector<Step>& steps, ScriptError& error) {
+  std::istringstream in(text);
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') continue;
-    LineParser parser(number, Steps);
+    LineParser parser(number, steps);
     if (!parser.Parse(std::string_view(line).substr(first))) {
-      Error = {number, parser.error};
+      error = {number, parser.Error};
       return false;
     }
   }

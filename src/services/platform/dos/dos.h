@@ -4,11 +4,12 @@
 // both separate components. Paths are texts of at most 255 characters.
 //
 // This piece (dos*.cpp) is the only code of the program that touches host files; a test of
-// the suite holds every other file of src/ to that. The two exceptions are in the SDL backend,
+// the suite holds every other file of src/ to that. The three exceptions are in the SDL backend,
 // which only the windowed program has: its trace (backend_sdl_trace.cpp) appends to the host
-// file named by TESSERA_TRACE, a tool for the window benchmarks that has no DOS name; and its
-// audio (backend_sdl_audio.cpp) opens /dev/null to silence the sound libraries' complaints
-// while the device opens, a device no DOS path may reach.
+// file named by TESSERA_TRACE, a tool for the window benchmarks that has no DOS name; its
+// recording (backend_sdl_record.cpp) writes the session to the host file the command line's
+// --record names; and its audio (backend_sdl_audio.cpp) opens /dev/null to silence the sound
+// libraries' complaints while the device opens, a device no DOS path may reach.
 #pragma once
 
 #include <cstddef>
@@ -41,7 +42,8 @@ constexpr uint8_t Directory = 0x10;
 constexpr uint8_t Archive = 0x20;
 constexpr uint8_t AnyFile = 0x3F;
 
-enum class FileAccess { ReadWrite, ReadOnly };
+// The access a file is opened with; not the ReadOnly attribute above.
+enum class FileAccess { ReadWrite, Read };
 
 // An untyped file with record size 1. Closed until opened or created.
 struct DosFile {
@@ -56,12 +58,12 @@ struct DosFile {
 
 // Opens an existing file. The default access is read and write, so a read-only file fails (5).
 // Failure leaves an error code pending.
-void OpenFile(DosFile& F, std::string_view Path, FileAccess Access = FileAccess::ReadWrite);
+void OpenFile(DosFile& F, std::string_view Path, FileAccess access = FileAccess::ReadWrite);
 // Creates the file, or empties an existing one (matched by name without regard to case or by alias).
 void CreateFile(DosFile& F, std::string_view Path);
 // A short transfer is not an error; Moved tells it.
-void ReadBlock(DosFile& F, void* Buf, uint16_t Count, uint16_t& Moved);
-void WriteBlock(DosFile& F, const void* Buf, uint16_t Count, uint16_t& Moved);
+void ReadBlock(DosFile& F, void* Buf, uint16_t Count, uint16_t& moved);
+void WriteBlock(DosFile& F, const void* Buf, uint16_t Count, uint16_t& moved);
 // Closing a replacement that was never committed abandons it.
 void CloseFile(DosFile& F);
 
@@ -75,7 +77,7 @@ void CreateReplacement(DosFile& F, std::string_view Path);
 // A replacement of the host file Id and of no other: gone, it is made anew under its own host
 // name in its own folder; a link or another file in its place, or another folder at the
 // folder's path, fails (5). No DOS name is looked up, so no alias a newcomer took can lead astray.
-void CreateReplacementOf(DosFile& F, const HostFileId& Id);
+void CreateReplacementOf(DosFile& F, const HostFileId& id);
 // Flushes, closes and renames into place. False (with an error pending) when any step failed.
 bool CommitReplacement(DosFile& F);
 // Leaves the pending error code alone, so that a caller cleaning up still sees why it failed.
@@ -116,7 +118,7 @@ void FreeMem(void* P, size_t Size);
 // The largest block GetMem can give now, for a caller that would rather do without than stop.
 size_t MaxAvail();
 // The heap's total size: unlimited unless a tool or a test sets it, to see the program short of memory.
-void SetHeapSize(size_t Bytes);
+void SetHeapSize(size_t bytes);
 // Bytes taken and not yet given back (for tests).
 size_t HeapInUse();
 

@@ -47,9 +47,9 @@ std::string TemporaryName() {
   return TemporaryPrefix + std::to_string(getpid()) + "-" + random + TemporarySuffix;
 }
 
-void CloseFd(int& Fd) {
-  if (Fd >= 0) close(Fd);
-  Fd = -1;
+void CloseFd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
 }
 
 // A folder to work in by descriptor; one we may search but not read still takes new files.
@@ -63,8 +63,8 @@ int OpenFolder(const std::string& Dir) {
 // A process killed between naming its new file and renaming it leaves the file; so does one
 // killed while it wrote a named one. Only our own pattern, only regular files, and only of a
 // process that no longer runs (a live one, even of another user, answers the probe).
-void RemoveStaleTemporaries(int DirFd) {
-  const int listFd = openat(DirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void RemoveStaleTemporaries(int dirFd) {
+  const int listFd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listFd < 0) return;
   DIR* dir = fdopendir(listFd);
   if (!dir) {
@@ -81,33 +81,33 @@ void RemoveStaleTemporaries(int DirFd) {
   closedir(dir);
   for (const std::string& name : stale) {
     struct stat info;
-    if (fstatat(DirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
-      unlinkat(DirFd, name.c_str(), 0);
+    if (fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+      unlinkat(dirFd, name.c_str(), 0);
   }
 }
 
 // Links an unnamed file in at Name, or fails with EEXIST when something is there.
-int LinkUnnamed(int Fd, int DirFd, const std::string& Name) {
-  const std::string self = "/proc/self/fd/" + std::to_string(Fd);
-  if (linkat(AT_FDCWD, self.c_str(), DirFd, Name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+int LinkUnnamed(int fd, int dirFd, const std::string& Name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (linkat(AT_FDCWD, self.c_str(), dirFd, Name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
   return errno;
 }
 
 // A new file in the folder: unnamed where the host has them (they need /proc to be linked in
 // later), else under a fresh hidden name, which Temporary gets.
-int OpenNewFile(int DirFd, mode_t Mode, int& Fd, std::string& Temporary) {
+int OpenNewFile(int dirFd, mode_t Mode, int& fd, std::string& temporary) {
 #ifdef O_TMPFILE
   if (access("/proc/self/fd", X_OK) == 0) {
-    Fd = openat(DirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, Mode);
-    if (Fd >= 0) return 0;
+    fd = openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, Mode);
+    if (fd >= 0) return 0;
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
   }
 #endif
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = TemporaryName();
-    Fd = openat(DirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, Mode);
-    if (Fd >= 0) {
-      Temporary = name;
+    fd = openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, Mode);
+    if (fd >= 0) {
+      temporary = name;
       return 0;
     }
     if (errno != EEXIST) return errno;
@@ -116,29 +116,29 @@ int OpenNewFile(int DirFd, mode_t Mode, int& Fd, std::string& Temporary) {
 }
 
 // Gives a finished new file the name Name, never replacing what is there: EEXIST then.
-int NameNewFile(int Fd, int DirFd, std::string& Temporary, const std::string& Name) {
+int NameNewFile(int fd, int dirFd, std::string& temporary, const std::string& Name) {
   int error = 0;
-  if (Temporary.empty()) {
-    error = LinkUnnamed(Fd, DirFd, Name);
+  if (temporary.empty()) {
+    error = LinkUnnamed(fd, dirFd, Name);
   } else {
-    error = linkat(DirFd, Temporary.c_str(), DirFd, Name.c_str(), 0) == 0 ? 0 : errno;
+    error = linkat(dirFd, temporary.c_str(), dirFd, Name.c_str(), 0) == 0 ? 0 : errno;
     if (error == 0) {
-      unlinkat(DirFd, Temporary.c_str(), 0);
-      Temporary.clear();
+      unlinkat(dirFd, temporary.c_str(), 0);
+      temporary.clear();
     }
   }
   return error;
 }
 
-bool ListAttributes(int Fd, std::vector<std::string>& Names) {
-  Names.clear();
+bool ListAttributes(int fd, std::vector<std::string>& names) {
+  names.clear();
   std::vector<char> buffer(1024);
   for (;;) {
-    const ssize_t size = flistxattr(Fd, buffer.data(), buffer.size());
+    const ssize_t size = flistxattr(fd, buffer.data(), buffer.size());
     if (size >= 0) {
       for (ssize_t at = 0; at < size;) {
-        Names.emplace_back(buffer.data() + at);
-        at += static_cast<ssize_t>(Names.back().size()) + 1;
+        names.emplace_back(buffer.data() + at);
+        at += static_cast<ssize_t>(names.back().size()) + 1;
       }
       return true;
     }
@@ -149,12 +149,12 @@ bool ListAttributes(int Fd, std::vector<std::string>& Names) {
 }
 
 // False when the attribute is not there or cannot be read.
-bool ReadAttribute(int Fd, const std::string& Name, std::vector<char>& Value) {
+bool ReadAttribute(int fd, const std::string& Name, std::vector<char>& value) {
   for (size_t capacity = 256; capacity <= (1u << 20); capacity *= 4) {
-    Value.resize(capacity);
-    const ssize_t size = fgetxattr(Fd, Name.c_str(), Value.data(), Value.size());
+    value.resize(capacity);
+    const ssize_t size = fgetxattr(fd, Name.c_str(), value.data(), value.size());
     if (size >= 0) {
-      Value.resize(static_cast<size_t>(size));
+      value.resize(static_cast<size_t>(size));
       return true;
     }
     if (errno != ERANGE) return false;
@@ -164,32 +164,32 @@ bool ReadAttribute(int Fd, const std::string& Name, std::vector<char>& Value) {
 
 // The new file gets exactly the old one's extended attributes, its ACL included (which may also
 // have come to the new file from the folder's default ACL). False when one cannot be given.
-bool CopyAttributes(int From, int To) {
+bool CopyAttributes(int from, int to) {
   std::vector<std::string> had, has;
-  if (!ListAttributes(From, had) || !ListAttributes(To, has)) return false;
+  if (!ListAttributes(from, had) || !ListAttributes(to, has)) return false;
   for (const std::string& name : has)
-    if (std::find(had.begin(), had.end(), name) == had.end() && fremovexattr(To, name.c_str()) != 0 && errno != ENODATA)
+    if (std::find(had.begin(), had.end(), name) == had.end() && fremovexattr(to, name.c_str()) != 0 && errno != ENODATA)
       return false;
   std::vector<char> value, present;
   for (const std::string& name : had) {
-    if (!ReadAttribute(From, name, value)) return false;
-    if (ReadAttribute(To, name, present) && present == value) continue;
-    if (fsetxattr(To, name.c_str(), value.data(), value.size(), 0) != 0) return false;
+    if (!ReadAttribute(from, name, value)) return false;
+    if (ReadAttribute(to, name, present) && present == value) continue;
+    if (fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0) return false;
   }
   return true;
 }
 
 // Gives the new file the old one's owner, group, attributes and permission bits; false when any
 // cannot be had (only root may give a file away).
-bool TakeOver(int Fd, int OldFd, const struct stat& Old) {
-  if (OldFd < 0) return false;
-  if (fchown(Fd, Old.st_uid, Old.st_gid) != 0) {
+bool TakeOver(int fd, int oldFd, const struct stat& old) {
+  if (oldFd < 0) return false;
+  if (fchown(fd, old.st_uid, old.st_gid) != 0) {
     struct stat now;
-    if (fstat(Fd, &now) != 0 || now.st_uid != Old.st_uid || now.st_gid != Old.st_gid) return false;
+    if (fstat(fd, &now) != 0 || now.st_uid != old.st_uid || now.st_gid != old.st_gid) return false;
   }
-  if (!CopyAttributes(OldFd, Fd)) return false;
+  if (!CopyAttributes(oldFd, fd)) return false;
   // Last: a change of owner may clear set-id bits, and the mode sets the ACL's mask as it was.
-  return fchmod(Fd, Old.st_mode & 07777) == 0;
+  return fchmod(fd, old.st_mode & 07777) == 0;
 }
 
 // A write past the host's file size limit would end the program, and the set with it; ignored,
@@ -219,11 +219,11 @@ bool WithinFileSizeLimit(size_t Size) {
   return Size <= limit.rlim_cur;
 }
 
-int WriteAll(int Fd, const uint8_t* Bytes, size_t Size) {
+int WriteAll(int fd, const uint8_t* bytes, size_t Size) {
   const FileSizeSignalIgnored guard;
   size_t done = 0;
   while (done < Size) {
-    const ssize_t put = pwrite(Fd, Bytes + done, Size - done, static_cast<off_t>(done));
+    const ssize_t put = pwrite(fd, bytes + done, Size - done, static_cast<off_t>(done));
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) return errno;
     if (put == 0) return ENOSPC;
@@ -234,26 +234,26 @@ int WriteAll(int Fd, const uint8_t* Bytes, size_t Size) {
 
 // The blocks for Size bytes, taken before a byte is written, so that a full disk or a quota
 // fails the save while nothing has changed. Hosts that cannot reserve are written to as they are.
-int Reserve(int Fd, size_t Size, bool KeepSize) {
+int Reserve(int fd, size_t Size, bool keepSize) {
   if (Size == 0) return 0;
   int error = 0;
   {
     const FileSizeSignalIgnored guard;
-    error = fallocate(Fd, KeepSize ? FALLOC_FL_KEEP_SIZE : 0, 0, static_cast<off_t>(Size)) == 0 ? 0 : errno;
+    error = fallocate(fd, keepSize ? FALLOC_FL_KEEP_SIZE : 0, 0, static_cast<off_t>(Size)) == 0 ? 0 : errno;
   }
   if (error == EOPNOTSUPP || error == ENOSYS || error == EINVAL) return 0;
   return error;
 }
 
-int ReadWhole(int Fd, std::vector<uint8_t>& Bytes) {
-  Bytes.clear();
+int ReadWhole(int fd, std::vector<uint8_t>& bytes) {
+  bytes.clear();
   uint8_t chunk[65536];
   for (off_t at = 0;;) {
-    const ssize_t got = pread(Fd, chunk, sizeof chunk, at);
+    const ssize_t got = pread(fd, chunk, sizeof chunk, at);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return errno;
     if (got == 0) return 0;
-    Bytes.insert(Bytes.end(), chunk, chunk + got);
+    bytes.insert(bytes.end(), chunk, chunk + got);
     at += got;
   }
 }
@@ -281,62 +281,62 @@ struct SafetyCopy {
   std::string Name;
 };
 
-int WriteCopyIn(int DirFd, const std::string& Name, const std::vector<uint8_t>& Old, SafetyCopy& Copy) {
+int WriteCopyIn(int dirFd, const std::string& Name, const std::vector<uint8_t>& old, SafetyCopy& copy) {
   int fd = -1;
   std::string temporary;
-  int error = OpenNewFile(DirFd, 0600, fd, temporary);
-  if (error == 0) error = Reserve(fd, Old.size(), false);
-  if (error == 0) error = WriteAll(fd, Old.data(), Old.size());
+  int error = OpenNewFile(dirFd, 0600, fd, temporary);
+  if (error == 0) error = Reserve(fd, old.size(), false);
+  if (error == 0) error = WriteAll(fd, old.data(), old.size());
   if (error == 0 && fsync(fd) != 0) error = errno;
   if (error == 0) {
-    error = NameNewFile(fd, DirFd, temporary, Name);
+    error = NameNewFile(fd, dirFd, temporary, Name);
     // A copy left by a save cut short holds an older whole set: it stays until this one is done.
     if (error == EEXIST) {
       struct stat info;
-      error = fstatat(DirFd, Name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) ? 0 : EEXIST;
+      error = fstatat(dirFd, Name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) ? 0 : EEXIST;
     }
   }
-  if (!temporary.empty()) unlinkat(DirFd, temporary.c_str(), 0);
+  if (!temporary.empty()) unlinkat(dirFd, temporary.c_str(), 0);
   close(fd);
   if (error) return error;
-  fsync(DirFd);
-  Copy.DirFd = dup(DirFd);
-  Copy.Name = Name;
-  return Copy.DirFd < 0 ? errno : 0;
+  fsync(dirFd);
+  copy.DirFd = dup(dirFd);
+  copy.Name = Name;
+  return copy.DirFd < 0 ? errno : 0;
 }
 
-int MakeSafetyCopy(HostReplacement& R, SafetyCopy& Copy) {
-  if (R.OldFd < 0) return EACCES;  // what cannot be read cannot be kept
+int MakeSafetyCopy(HostReplacement& r, SafetyCopy& copy) {
+  if (r.OldFd < 0) return EACCES;  // what cannot be read cannot be kept
   std::vector<uint8_t> old;
-  if (int error = ReadWhole(R.OldFd, old)) return error;
-  int error = WriteCopyIn(R.DirFd, R.Name + CopySuffix, old, Copy);
+  if (int error = ReadWhole(r.OldFd, old)) return error;
+  int error = WriteCopyIn(r.DirFd, r.Name + CopySuffix, old, copy);
   if (error != EACCES && error != EPERM && error != EROFS) return error;
   const std::string state = StateFolder();
   if (state.empty() || !MakeFolders(state)) return error;
   int stateFd = OpenFolder(state);
   if (stateFd < 0) return error;
   RemoveStaleTemporaries(stateFd);
-  const std::string name = R.Name + "-" + std::to_string(R.OldDevice) + "-" + std::to_string(R.OldInode) + CopySuffix;
-  error = WriteCopyIn(stateFd, name, old, Copy);
+  const std::string name = r.Name + "-" + std::to_string(r.OldDevice) + "-" + std::to_string(r.OldInode) + CopySuffix;
+  error = WriteCopyIn(stateFd, name, old, copy);
   close(stateFd);
   return error;
 }
 
-void RemoveSafetyCopy(SafetyCopy& Copy) {
-  if (Copy.DirFd < 0) return;
-  unlinkat(Copy.DirFd, Copy.Name.c_str(), 0);
-  CloseFd(Copy.DirFd);
+void RemoveSafetyCopy(SafetyCopy& copy) {
+  if (copy.DirFd < 0) return;
+  unlinkat(copy.DirFd, copy.Name.c_str(), 0);
+  CloseFd(copy.DirFd);
 }
 
-int CommitInPlace(HostReplacement& R) {
-  const size_t size = R.Held.size();
+int CommitInPlace(HostReplacement& r) {
+  const size_t size = r.Held.size();
   if (!WithinFileSizeLimit(size)) return EFBIG;  // cut short, it would leave the old file half new
-  if (int error = Reserve(R.Fd, size, true)) return error;
+  if (int error = Reserve(r.Fd, size, true)) return error;
   SafetyCopy copy;
-  if (int error = MakeSafetyCopy(R, copy)) return error;
-  int error = WriteAll(R.Fd, R.Held.data(), size);
-  if (!error && ftruncate(R.Fd, static_cast<off_t>(size)) != 0) error = errno;
-  if (!error && fsync(R.Fd) != 0) error = errno;
+  if (int error = MakeSafetyCopy(r, copy)) return error;
+  int error = WriteAll(r.Fd, r.Held.data(), size);
+  if (!error && ftruncate(r.Fd, static_cast<off_t>(size)) != 0) error = errno;
+  if (!error && fsync(r.Fd) != 0) error = errno;
   if (!error) {
     RemoveSafetyCopy(copy);
   } else {
@@ -346,89 +346,89 @@ int CommitInPlace(HostReplacement& R) {
 }
 
 // Puts the flushed new file in place of Target.
-int PutInPlace(HostReplacement& R) {
-  if (!R.Temporary.empty()) return renameat(R.DirFd, R.Temporary.c_str(), R.DirFd, R.Name.c_str()) == 0 ? 0 : errno;
-  if (!R.Exists) {
-    int error = LinkUnnamed(R.Fd, R.DirFd, R.Name);
+int PutInPlace(HostReplacement& r) {
+  if (!r.Temporary.empty()) return renameat(r.DirFd, r.Temporary.c_str(), r.DirFd, r.Name.c_str()) == 0 ? 0 : errno;
+  if (!r.Exists) {
+    int error = LinkUnnamed(r.Fd, r.DirFd, r.Name);
     if (error != EEXIST) return error;
   }
   // No link can replace a name: the file gets a name of its own first, then takes Target's.
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = TemporaryName();
-    int error = LinkUnnamed(R.Fd, R.DirFd, name);
+    int error = LinkUnnamed(r.Fd, r.DirFd, name);
     if (error == EEXIST) continue;
     if (error) return error;
-    R.Temporary = name;
-    return renameat(R.DirFd, name.c_str(), R.DirFd, R.Name.c_str()) == 0 ? 0 : errno;
+    r.Temporary = name;
+    return renameat(r.DirFd, name.c_str(), r.DirFd, r.Name.c_str()) == 0 ? 0 : errno;
   }
   return EEXIST;
 }
 
-int CommitByRename(HostReplacement& R) {
-  int error = Reserve(R.Fd, R.Held.size(), false);
-  if (!error) error = WriteAll(R.Fd, R.Held.data(), R.Held.size());
-  if (!error && ftruncate(R.Fd, static_cast<off_t>(R.Held.size())) != 0) error = errno;
-  if (!error && fsync(R.Fd) != 0) error = errno;
-  if (!error) error = PutInPlace(R);
+int CommitByRename(HostReplacement& r) {
+  int error = Reserve(r.Fd, r.Held.size(), false);
+  if (!error) error = WriteAll(r.Fd, r.Held.data(), r.Held.size());
+  if (!error && ftruncate(r.Fd, static_cast<off_t>(r.Held.size())) != 0) error = errno;
+  if (!error && fsync(r.Fd) != 0) error = errno;
+  if (!error) error = PutInPlace(r);
   if (!error) {
-    R.Temporary.clear();
-    fsync(R.DirFd);  // some file systems cannot; the rename has happened either way
+    r.Temporary.clear();
+    fsync(r.DirFd);  // some file systems cannot; the rename has happened either way
   }
   return error;
 }
 
-int OpenInPlace(HostReplacement& R) {
-  R.Fd = openat(R.DirFd, R.Name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (R.Fd < 0) return errno == ELOOP ? HostFileChanged : errno;
+int OpenInPlace(HostReplacement& r) {
+  r.Fd = openat(r.DirFd, r.Name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (r.Fd < 0) return errno == ELOOP ? HostFileChanged : errno;
   struct stat now;
-  if (fstat(R.Fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != R.OldDevice || now.st_ino != R.OldInode) {
-    CloseFd(R.Fd);
+  if (fstat(r.Fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != r.OldDevice || now.st_ino != r.OldInode) {
+    CloseFd(r.Fd);
     return HostFileChanged;
   }
-  fcntl(R.Fd, F_SETFL, fcntl(R.Fd, F_GETFL) & ~O_NONBLOCK);
-  R.InPlace = true;
+  fcntl(r.Fd, F_SETFL, fcntl(r.Fd, F_GETFL) & ~O_NONBLOCK);
+  r.InPlace = true;
   return 0;
 }
 
 // R.DirFd and R.Name are set; Old is what stands at the name when R.Exists.
-int Begin(HostReplacement& R, const struct stat& Old) {
-  RemoveStaleTemporaries(R.DirFd);
-  if (R.Exists) {
-    R.OldDevice = Old.st_dev;
-    R.OldInode = Old.st_ino;
-    if (faccessat(R.DirFd, R.Name.c_str(), W_OK, 0) != 0) return errno;
-    R.OldFd = openat(R.DirFd, R.Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+int Begin(HostReplacement& r, const struct stat& old) {
+  RemoveStaleTemporaries(r.DirFd);
+  if (r.Exists) {
+    r.OldDevice = old.st_dev;
+    r.OldInode = old.st_ino;
+    if (faccessat(r.DirFd, r.Name.c_str(), W_OK, 0) != 0) return errno;
+    r.OldFd = openat(r.DirFd, r.Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat now;
-    if (R.OldFd >= 0 && (fstat(R.OldFd, &now) != 0 || now.st_dev != Old.st_dev || now.st_ino != Old.st_ino))
+    if (r.OldFd >= 0 && (fstat(r.OldFd, &now) != 0 || now.st_dev != old.st_dev || now.st_ino != old.st_ino))
       return HostFileChanged;
   }
-  if (!R.Exists || Old.st_nlink == 1) {
-    int error = OpenNewFile(R.DirFd, R.Exists ? Old.st_mode & 07777 : 0666, R.Fd, R.Temporary);
-    if (error == 0 && R.Exists && !TakeOver(R.Fd, R.OldFd, Old)) {
-      CloseFd(R.Fd);
-      if (!R.Temporary.empty()) unlinkat(R.DirFd, R.Temporary.c_str(), 0);
-      R.Temporary.clear();
+  if (!r.Exists || old.st_nlink == 1) {
+    int error = OpenNewFile(r.DirFd, r.Exists ? old.st_mode & 07777 : 0666, r.Fd, r.Temporary);
+    if (error == 0 && r.Exists && !TakeOver(r.Fd, r.OldFd, old)) {
+      CloseFd(r.Fd);
+      if (!r.Temporary.empty()) unlinkat(r.DirFd, r.Temporary.c_str(), 0);
+      r.Temporary.clear();
       error = EPERM;
     }
     if (error == 0) return 0;
-    if (!R.Exists || (error != EACCES && error != EPERM && error != EROFS)) return error;
+    if (!r.Exists || (error != EACCES && error != EPERM && error != EROFS)) return error;
   }
-  return OpenInPlace(R);
+  return OpenInPlace(r);
 }
 
 // What stands at R.Name in R.DirFd: 0 with Exists set for a regular file, or why it cannot be written.
-int LookAtName(HostReplacement& R, struct stat& Old, bool FollowedLink) {
-  if (fstatat(R.DirFd, R.Name.c_str(), &Old, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
-  if (S_ISLNK(Old.st_mode)) return FollowedLink ? HostFileChanged : HostNotRegularFile;
-  if (S_ISDIR(Old.st_mode)) return EISDIR;
-  if (!S_ISREG(Old.st_mode)) return HostNotRegularFile;
-  R.Exists = true;
+int LookAtName(HostReplacement& r, struct stat& old, bool followedLink) {
+  if (fstatat(r.DirFd, r.Name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
+  if (S_ISLNK(old.st_mode)) return followedLink ? HostFileChanged : HostNotRegularFile;
+  if (S_ISDIR(old.st_mode)) return EISDIR;
+  if (!S_ISREG(old.st_mode)) return HostNotRegularFile;
+  r.Exists = true;
   return 0;
 }
 
 }  // namespace
 
-bool IsReplacementTemporary(const std::string& Name, long& Pid) {
+bool IsReplacementTemporary(const std::string& Name, long& pid) {
   const std::string prefix = TemporaryPrefix, suffix = TemporarySuffix;
   if (Name.size() < prefix.size() + suffix.size() + 18 || Name.compare(0, prefix.size(), prefix) != 0 ||
       Name.compare(Name.size() - suffix.size(), suffix.size(), suffix) != 0)
@@ -442,96 +442,96 @@ bool IsReplacementTemporary(const std::string& Name, long& Pid) {
     if (i < dash ? !(c >= '0' && c <= '9') : i > dash && !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
       return false;
   }
-  Pid = std::strtol(middle.substr(0, dash).c_str(), nullptr, 10);
-  return Pid > 0;
+  pid = std::strtol(middle.substr(0, dash).c_str(), nullptr, 10);
+  return pid > 0;
 }
 
-int ResolveHostTarget(const std::string& Path, std::string& Target, bool& Exists) {
-  Exists = false;
-  Target = Path;
+int ResolveHostTarget(const std::string& Path, std::string& target, bool& exists) {
+  exists = false;
+  target = Path;
   if (Path.empty()) return ENOENT;
   struct stat info;
   if (lstat(HostArg(Path).c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
   if (S_ISLNK(info.st_mode)) {
-    if (int error = ResolveHostLink(Path, Target)) return error;
-    if (stat(HostArg(Target).c_str(), &info) != 0) return errno;
+    if (int error = ResolveHostLink(Path, target)) return error;
+    if (stat(HostArg(target).c_str(), &info) != 0) return errno;
   }
   if (S_ISDIR(info.st_mode)) return EISDIR;
   if (!S_ISREG(info.st_mode)) return HostNotRegularFile;
-  Exists = true;
+  exists = true;
   return 0;
 }
 
-int BeginHostReplacement(const std::string& Path, HostReplacement& R) {
-  DropHostReplacement(R);
+int BeginHostReplacement(const std::string& Path, HostReplacement& r) {
+  DropHostReplacement(r);
   bool exists = false;
   std::string target;
   if (int error = ResolveHostTarget(Path, target, exists)) return error;
-  R.Dir = DirectoryOf(target);
-  R.Name = BaseOf(target);
-  R.DirFd = OpenFolder(R.Dir);
-  if (R.DirFd < 0) return errno;
+  r.Dir = DirectoryOf(target);
+  r.Name = BaseOf(target);
+  r.DirFd = OpenFolder(r.Dir);
+  if (r.DirFd < 0) return errno;
   struct stat old {};
-  if (int error = LookAtName(R, old, false)) return error;
-  return Begin(R, old);
+  if (int error = LookAtName(r, old, false)) return error;
+  return Begin(r, old);
 }
 
-int BeginHostReplacementOf(const HostFileId& Id, HostReplacement& R) {
-  DropHostReplacement(R);
-  if (!Id.Known()) return ENOENT;
-  R.Dir = Id.Dir;
-  R.Name = Id.Name;
-  R.DirFd = OpenFolder(Id.Dir);
-  if (R.DirFd < 0) return errno;
+int BeginHostReplacementOf(const HostFileId& id, HostReplacement& r) {
+  DropHostReplacement(r);
+  if (!id.Known()) return ENOENT;
+  r.Dir = id.Dir;
+  r.Name = id.Name;
+  r.DirFd = OpenFolder(id.Dir);
+  if (r.DirFd < 0) return errno;
   struct stat info {};
-  if (fstat(R.DirFd, &info) != 0) return errno;
-  if (info.st_dev != Id.DirDevice || info.st_ino != Id.DirInode) return HostFileChanged;
-  if (int error = LookAtName(R, info, true)) return error;
-  if (R.Exists && (info.st_dev != Id.Device || info.st_ino != Id.Inode)) return HostFileChanged;
-  return Begin(R, info);
+  if (fstat(r.DirFd, &info) != 0) return errno;
+  if (info.st_dev != id.DirDevice || info.st_ino != id.DirInode) return HostFileChanged;
+  if (int error = LookAtName(r, info, true)) return error;
+  if (r.Exists && (info.st_dev != id.Device || info.st_ino != id.Inode)) return HostFileChanged;
+  return Begin(r, info);
 }
 
-int WriteHostReplacement(HostReplacement& R, const void* Data, size_t Size) {
-  if (R.Fd < 0) return EBADF;
-  const auto* bytes = static_cast<const uint8_t*>(Data);
-  R.Held.insert(R.Held.end(), bytes, bytes + Size);
+int WriteHostReplacement(HostReplacement& r, const void* data, size_t Size) {
+  if (r.Fd < 0) return EBADF;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  r.Held.insert(r.Held.end(), bytes, bytes + Size);
   return 0;
 }
 
-int CommitHostReplacement(HostReplacement& R) {
-  if (R.Fd < 0) return EBADF;
-  int error = R.InPlace ? CommitInPlace(R) : CommitByRename(R);
+int CommitHostReplacement(HostReplacement& r) {
+  if (r.Fd < 0) return EBADF;
+  int error = r.InPlace ? CommitInPlace(r) : CommitByRename(r);
   HostFileId written;
   struct stat info;
-  if (!error && fstat(R.Fd, &info) == 0) {
-    written.Dir = R.Dir;
-    written.Name = R.Name;
+  if (!error && fstat(r.Fd, &info) == 0) {
+    written.Dir = r.Dir;
+    written.Name = r.Name;
     written.Device = info.st_dev;
     written.Inode = info.st_ino;
-    if (fstat(R.DirFd, &info) == 0) {
+    if (fstat(r.DirFd, &info) == 0) {
       written.DirDevice = info.st_dev;
       written.DirInode = info.st_ino;
     }
   }
-  if (close(R.Fd) != 0 && !error && errno != EINTR) error = errno;
-  R.Fd = -1;
-  DropHostReplacement(R);
-  if (!error) R.Written = written;
+  if (close(r.Fd) != 0 && !error && errno != EINTR) error = errno;
+  r.Fd = -1;
+  DropHostReplacement(r);
+  if (!error) r.Written = written;
   return error;
 }
 
-void DropHostReplacement(HostReplacement& R) {
-  CloseFd(R.Fd);
-  CloseFd(R.OldFd);
-  if (!R.Temporary.empty() && R.DirFd >= 0) unlinkat(R.DirFd, R.Temporary.c_str(), 0);
-  CloseFd(R.DirFd);
-  R = HostReplacement{};
+void DropHostReplacement(HostReplacement& r) {
+  CloseFd(r.Fd);
+  CloseFd(r.OldFd);
+  if (!r.Temporary.empty() && r.DirFd >= 0) unlinkat(r.DirFd, r.Temporary.c_str(), 0);
+  CloseFd(r.DirFd);
+  r = HostReplacement{};
 }
 
-int ReplaceHostFile(const std::string& Path, const void* Data, size_t Size) {
+int ReplaceHostFile(const std::string& Path, const void* data, size_t Size) {
   HostReplacement r;
   int error = BeginHostReplacement(Path, r);
-  if (!error) error = WriteHostReplacement(r, Data, Size);
+  if (!error) error = WriteHostReplacement(r, data, Size);
   if (error) {
     DropHostReplacement(r);
     return error;
@@ -539,15 +539,15 @@ int ReplaceHostFile(const std::string& Path, const void* Data, size_t Size) {
   return CommitHostReplacement(r);
 }
 
-HostFileId IdentifyHostFile(int Fd, const std::string& HostPath) {
+HostFileId IdentifyHostFile(int fd, const std::string& hostPath) {
   HostFileId id;
   struct stat info;
-  if (fstat(Fd, &info) != 0) return id;
-  const std::string dir = DirectoryOf(HostPath);
+  if (fstat(fd, &info) != 0) return id;
+  const std::string dir = DirectoryOf(hostPath);
   struct stat dirInfo;
   if (stat(HostArg(dir).c_str(), &dirInfo) != 0) return id;
   id.Dir = dir;
-  id.Name = BaseOf(HostPath);
+  id.Name = BaseOf(hostPath);
   id.Device = info.st_dev;
   id.Inode = info.st_ino;
   id.DirDevice = dirInfo.st_dev;

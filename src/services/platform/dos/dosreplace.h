@@ -55,25 +55,25 @@ struct HostReplacement {
 };
 
 // Where Path leads when written: itself, or the file a link at Path points at. 0 or an error.
-int ResolveHostTarget(const std::string& Path, std::string& Target, bool& Exists);
+int ResolveHostTarget(const std::string& Path, std::string& target, bool& exists);
 
-int BeginHostReplacement(const std::string& Path, HostReplacement& R);
+int BeginHostReplacement(const std::string& Path, HostReplacement& r);
 // The file Id and no other (see above).
-int BeginHostReplacementOf(const HostFileId& Id, HostReplacement& R);
-int WriteHostReplacement(HostReplacement& R, const void* Data, size_t Size);
+int BeginHostReplacementOf(const HostFileId& id, HostReplacement& r);
+int WriteHostReplacement(HostReplacement& r, const void* data, size_t Size);
 // Reserves the space, writes and flushes the new content and puts it in place. Whatever the
 // result, R is done; on success R.Written tells the file.
-int CommitHostReplacement(HostReplacement& R);
+int CommitHostReplacement(HostReplacement& r);
 // Forgets the new content; the old file stays as it was.
-void DropHostReplacement(HostReplacement& R);
+void DropHostReplacement(HostReplacement& r);
 
 // The whole of Size bytes as the new content of Path.
-int ReplaceHostFile(const std::string& Path, const void* Data, size_t Size);
+int ReplaceHostFile(const std::string& Path, const void* data, size_t Size);
 
 // The identity of an open host file at HostPath (its folder is looked at by path).
-HostFileId IdentifyHostFile(int Fd, const std::string& HostPath);
+HostFileId IdentifyHostFile(int fd, const std::string& hostPath);
 
 // Whether Name is one of the hidden files a replacement makes, of the process Pid.
-bool IsReplacementTemporary(const std::string& Name, long& Pid);
+bool IsReplacementTemporary(const std::string& Name, long& pid);
 
 }  // namespace platform

@@ -18,6 +18,7 @@ long queries = 0;
 long sinceEvent = 0;
 long idleQueries = 0;
 std::function<void(const std::string&)> screenshotHandler;
+std::string setName;
 
 std::vector<Tone> tones;
 bool toneOn = false;
@@ -50,6 +51,15 @@ void Apply(const Step& s) {
   }
 }
 
+bool IsEvent(const Step& s) { return s.What != Step::Kind::Screenshot && s.What != Step::Kind::End; }
+
+// The queries the next input event waits for.
+long NextAfter() {
+  for (size_t i = nextStep; i < steps.size(); ++i)
+    if (IsEvent(steps[i])) return steps[i].After;
+  return QueriesPerEvent;
+}
+
 // Runs the screenshot and end markers up to the next input event and delivers it.
 // False when no input event is left.
 bool DeliverNext() {
@@ -70,21 +80,23 @@ bool DeliverNext() {
 
 }  // namespace
 
-void Start(const Options& Opts, std::vector<Step> Steps) {
-  options = Opts;
-  steps = std::move(Steps);
+void Start(const Options& opts, std::vector<Step> script) {
+  options = opts;
+  steps = std::move(script);
   nextStep = 0;
   lastWasEnd = false;
   queries = sinceEvent = idleQueries = 0;
   tones.clear();
   toneOn = false;
   nowMs = 0;
+  setName.clear();
   mousedriver::SetInstalled(!options.NoMouse);
 }
 
-void SetScreenshotHandler(std::function<void(const std::string&)> Handler) { screenshotHandler = std::move(Handler); }
+void SetScreenshotHandler(std::function<void(const std::string&)> handler) { screenshotHandler = std::move(handler); }
 
 const std::vector<Tone>& Tones() { return tones; }
+const std::string& SetName() { return setName; }
 long QueryCount() { return queries; }
 uint64_t ElapsedMs() { return nowMs; }
 
@@ -105,17 +117,24 @@ void InputQuery() {
     if (++idleQueries >= IdleQueriesToEnd) EndOfScript();
     return;
   }
-  if (++sinceEvent >= QueriesPerEvent && !DeliverNext()) idleQueries = 0;
+  if (++sinceEvent < NextAfter()) return;
+  if (!DeliverNext()) {
+    idleQueries = 0;
+    return;
+  }
+  // Events recorded in one query are handed on in one query.
+  while (nextStep < steps.size() && NextAfter() == 0 && DeliverNext()) {
+  }
 }
 
 void WaitForKey() {
   if (!DeliverNext()) EndOfScript();
 }
 
-void ToneOn(uint16_t Hz) {
+void ToneOn(uint16_t hz) {
   ToneOff();
   toneOn = true;
-  toneHz = Hz;
+  toneHz = hz;
   toneStart = nowMs;
 }
 
@@ -125,8 +144,10 @@ void ToneOff() {
   tones.push_back({toneHz, static_cast<uint32_t>(nowMs - toneStart)});
 }
 
-void Sleep(uint16_t Ms) { nowMs += Ms; }
+void Sleep(uint16_t ms) { nowMs += ms; }
 
 void WarpPointer(int, int) {}
+
+void ShowSetName(std::string_view Name) { setName = Name; }
 
 }  // namespace platform::backend
