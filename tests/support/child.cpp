@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,13 +51,18 @@ ChildResult Start(const std::function<int()>& body, const ChildOptions& options)
     dup2(err, 2);
     const int devNull = open("/dev/null", O_RDONLY);
     if (devNull >= 0) dup2(devNull, 0);
-    if (options.TimeoutSeconds) alarm(options.TimeoutSeconds);
+    if (options.Timeout.count() > 0) {
+      const auto micro = options.Timeout.count();
+      const itimerval once{{0, 0}, {static_cast<time_t>(micro / 1000000), static_cast<suseconds_t>(micro % 1000000)}};
+      setitimer(ITIMER_REAL, &once, nullptr);
+    }
     if (!options.Dir.empty() && chdir(options.Dir.c_str()) != 0) _exit(ChildNoProgram);
     if (options.Prepare)
       if (const int failed = options.Prepare()) _exit(failed);
     if (options.PlainUser && !BecomePlainUser()) _exit(ChildNoPlainUser);
     _exit(body());
   }
+  result.Pid = child;
   int raw = 0;
   if (child < 0 || waitpid(child, &raw, 0) != child) {
     result.Status = -100;

@@ -4,14 +4,19 @@
 // as themselves.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 struct ChildOptions {
-  bool PlainUser = false;       // as nobody when the tests run as root
-  std::string Dir = {};         // where it runs; the test's own current directory when empty
-  unsigned TimeoutSeconds = 0;  // ended by SIGALRM after that long (kept across exec); 0: never
+  bool PlainUser = false;  // as nobody when the tests run as root
+  std::string Dir = {};    // where it runs; the test's own current directory when empty
+  // Ended by SIGALRM this long after it started (kept across exec), with no chance to tidy up:
+  // a hanging program, or a save cut short on purpose. Zero: never.
+  std::chrono::microseconds Timeout{0};
   // Run in the child before it becomes the plain user: limits, mounts. Its non-zero result is the
   // child's exit status.
   std::function<int()> Prepare = {};
@@ -19,6 +24,7 @@ struct ChildOptions {
 
 struct ChildResult {
   int Status = -1;  // the exit status, or -signal when it was killed
+  pid_t Pid = -1;   // the child's process id, no longer in use by it
   std::string Out, Err;
 };
 

@@ -60,25 +60,25 @@ class IdfTest : public ::testing::Test {
 
   // Runs idf in the scratch directory, without a shell; one that has not ended after 20 s is stopped.
   IdfResult Idf(const std::vector<std::string>& args, const IdfOptions& options = {}) const {
-    const ChildOptions child{.PlainUser = options.AsNobody, .Dir = Dir, .TimeoutSeconds = 20, .Prepare = [&] {
-                               if (options.FileSizeLimit != RLIM_INFINITY) {
-                                 // Ignored, the signal lets the write fail with EFBIG instead of ending the program.
-                                 signal(SIGXFSZ, SIG_IGN);
-                                 const rlimit limit{options.FileSizeLimit, options.FileSizeLimit};
-                                 if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 126;
-                               }
-                               if (options.MemoryLimit != RLIM_INFINITY) {
-                                 const rlimit limit{options.MemoryLimit, options.MemoryLimit};
-                                 if (setrlimit(RLIMIT_AS, &limit) != 0) return 126;
-                               }
-                               if (!options.FullDisk.empty()) {
-                                 if (unshare(CLONE_NEWNS) != 0 ||
-                                     mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                                     mount("tmpfs", options.FullDisk.c_str(), "tmpfs", 0, "size=4k") != 0)
-                                   return NoPrivateMounts;
-                               }
-                               return 0;
-                             }};
+    const ChildOptions child{
+        .PlainUser = options.AsNobody, .Dir = Dir, .Timeout = std::chrono::seconds(20), .Prepare = [&] {
+          if (options.FileSizeLimit != RLIM_INFINITY) {
+            // Ignored, the signal lets the write fail with EFBIG instead of ending the program.
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{options.FileSizeLimit, options.FileSizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 126;
+          }
+          if (options.MemoryLimit != RLIM_INFINITY) {
+            const rlimit limit{options.MemoryLimit, options.MemoryLimit};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) return 126;
+          }
+          if (!options.FullDisk.empty()) {
+            if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount("tmpfs", options.FullDisk.c_str(), "tmpfs", 0, "size=4k") != 0)
+              return NoPrivateMounts;
+          }
+          return 0;
+        }};
     const ChildResult r = RunProgram(options.AsNobody ? ReachableCopy(IdfProgram()) : IdfProgram(), args, child);
     return {r.Status == -SIGALRM ? -2 : r.Status < 0 ? -1 : r.Status, r.Out, r.Err};
   }

@@ -300,8 +300,8 @@ TEST_F(DosHostileHost, EveryFileIsReachedByExactlyOneDosNameAndNothingElseOpens)
 }
 
 // A directory that may be entered but not listed (mode 0111, for its owner too): the names in it
-// are asked for directly, so what the host would open still opens; what needs a listing fails as
-// before.
+// are asked for directly, so what the host would open still opens; a pattern finds nothing there,
+// as in an empty folder, and is no path that is not there.
 TEST_F(DosScratch, ADirectoryThatCannotBeListedStillOpensItsFiles) {
   std::filesystem::create_directories(Host("locked/inner"));
   std::filesystem::create_directories(Host("sealed"));
@@ -320,26 +320,26 @@ TEST_F(DosScratch, ADirectoryThatCannotBeListedStillOpensItsFiles) {
   const std::string locked = Host("locked");
   const ChildResult child = RunChild(
       [&] {
-    if (chdir(locked.c_str()) != 0) return Say("no chdir");
-    std::string out;
-    for (const char* path : {"TESSERA.IDF", "tessera.idf", "LOWER.IDF", "Mixed.idf", "MIXED.IDF", "inner\\DEEP.IDF",
-                             "NOPE.IDF", "..\\sealed\\X.IDF", "..\\LOCKED\\TESSERA.IDF"}) {
-      DosFile f;
-      OpenFile(f, path, FileAccess::Read);
-      int16_t code = PendingIoError();
-      char buf[16];
-      uint16_t moved = 0;
-      if (code == 0) ReadBlock(f, buf, sizeof buf, moved), CloseFile(f);
-      out += std::string(path) + "=" + std::to_string(code) + ":" + std::string(buf, moved) + "\n";
-    }
-    SearchRecord s;
-    FindFirst("TESSERA.IDF", SysFile, s);
-    out += "find TESSERA.IDF=" + std::to_string(FindStatus()) + ":" + s.Name + "\n";
-    FindFirst("*.IDF", SysFile, s);
-    out += "find *.IDF=" + std::to_string(FindStatus()) + "\n";
-    std::string here = CurrentDosDirectory();
-    out += "here=" + here.substr(here.size() - 8) + "\n";
-    return Say(out);
+        if (chdir(locked.c_str()) != 0) return Say("no chdir");
+        std::string out;
+        for (const char* path : {"TESSERA.IDF", "tessera.idf", "LOWER.IDF", "Mixed.idf", "MIXED.IDF", "inner\\DEEP.IDF",
+                                 "NOPE.IDF", "..\\sealed\\X.IDF", "..\\LOCKED\\TESSERA.IDF"}) {
+          DosFile f;
+          OpenFile(f, path, FileAccess::Read);
+          int16_t code = PendingIoError();
+          char buf[16];
+          uint16_t moved = 0;
+          if (code == 0) ReadBlock(f, buf, sizeof buf, moved), CloseFile(f);
+          out += std::string(path) + "=" + std::to_string(code) + ":" + std::string(buf, moved) + "\n";
+        }
+        SearchRecord s;
+        FindFirst("TESSERA.IDF", SysFile, s);
+        out += "find TESSERA.IDF=" + std::to_string(FindStatus()) + ":" + s.Name + "\n";
+        FindFirst("*.IDF", SysFile, s);
+        out += "find *.IDF=" + std::to_string(FindStatus()) + "\n";
+        std::string here = CurrentDosDirectory();
+        out += "here=" + here.substr(here.size() - 8) + "\n";
+        return Say(out);
       },
       {.PlainUser = true});
   chmod(Host("locked").c_str(), 0755);
@@ -362,7 +362,7 @@ TEST_F(DosScratch, ADirectoryThatCannotBeListedStillOpensItsFiles) {
                 "..\\LOCKED\\TESSERA.IDF=0:interface\n"
                 "find TESSERA.IDF=0:TESSERA.IDF\n"
                 "find *.IDF=" +
-                std::to_string(doserrPathNotFound) +
+                std::to_string(doserrNoMoreFiles) +
                 "\n"
                 "here=\\LOCKED\\\n");
 }
@@ -383,26 +383,26 @@ TEST_F(DosScratch, TheCurrentDirectorysAliasLeadsThereThroughAFolderThatCannotBe
   const std::string here = Host("locked/My Icons");
   const ChildResult child = RunChild(
       [&] {
-    if (chdir(here.c_str()) != 0) return Say("no chdir");
-    const std::string dos = CurrentDosDirectory();
-    std::string out = "here=" + dos.substr(dos.size() - 17) + "\n";
-    SearchRecord s;
-    FindFirst(dos + "*.IDF", SysFile, s);
-    out += "find=" + std::to_string(FindStatus()) + ":" + s.Name + "\n";
-    for (const std::string& path :
-         {dos + "A.IDF", std::string("..\\MYICON~1\\A.IDF"), std::string("..\\OTHERI~1\\B.IDF")}) {
-      DosFile f;
-      OpenFile(f, path, FileAccess::Read);
-      const int16_t code = PendingIoError();
-      if (code == 0) CloseFile(f);
-      out += path.substr(path.size() - 14) + "=" + std::to_string(code) + "\n";
-    }
-    DosFile f;
-    CreateReplacement(f, dos + "NEW.IDF");
-    uint16_t moved = 0;
-    WriteBlock(f, "new", 3, moved);
-    out += "save=" + std::to_string(CommitReplacement(f)) + "\n";
-    return Say(out);
+        if (chdir(here.c_str()) != 0) return Say("no chdir");
+        const std::string dos = CurrentDosDirectory();
+        std::string out = "here=" + dos.substr(dos.size() - 17) + "\n";
+        SearchRecord s;
+        FindFirst(dos + "*.IDF", SysFile, s);
+        out += "find=" + std::to_string(FindStatus()) + ":" + s.Name + "\n";
+        for (const std::string& path :
+             {dos + "A.IDF", std::string("..\\MYICON~1\\A.IDF"), std::string("..\\OTHERI~1\\B.IDF")}) {
+          DosFile f;
+          OpenFile(f, path, FileAccess::Read);
+          const int16_t code = PendingIoError();
+          if (code == 0) CloseFile(f);
+          out += path.substr(path.size() - 14) + "=" + std::to_string(code) + "\n";
+        }
+        DosFile f;
+        CreateReplacement(f, dos + "NEW.IDF");
+        uint16_t moved = 0;
+        WriteBlock(f, "new", 3, moved);
+        out += "save=" + std::to_string(CommitReplacement(f)) + "\n";
+        return Say(out);
       },
       {.PlainUser = true});
   chmod(Host("locked").c_str(), 0755);

@@ -119,7 +119,7 @@ TEST_F(StoreTest, SaveRightAfterStartUpWritesCountZeroAndThirtyTwoBlankPictures)
 
 TEST_F(StoreTest, LoadTakesTheFileAsItIsAndSaveWritesItBack) {
   // Count 0 with pictures in the blocks, an ordinary count, and a count byte above 32.
-  for (uint8_t count : {0, 5, 32, 40, 255}) {
+  for (uint8_t count : std::initializer_list<uint8_t>{0, 5, 32, 40, 255}) {
     SCOPED_TRACE(int(count));
     const std::string file = RandomSet(count, count);
     Write("SET.IDF", file);
@@ -155,7 +155,7 @@ TEST_F(StoreTest, AppendTakesTheNextFreeSlotAndReplaceOnlyOneInUse) {
 }
 
 TEST_F(StoreTest, AppendingEverySlotInOrderFillsThemAllFromAnyCount) {
-  for (uint8_t count : {0, 5, 31, 32, 40}) {
+  for (uint8_t count : std::initializer_list<uint8_t>{0, 5, 31, 32, 40}) {
     SCOPED_TRACE(int(count));
     Write("SET.IDF", RandomSet(count, 9));
     LoadIconFile("SET.IDF");
@@ -239,7 +239,7 @@ TEST_F(StoreTest, DrawSlotPutsOnlySlotsInUseButFramesEveryOne) {
   EXPECT_EQ(platform::GetColor(), 9) << "the drawing colour is put back";
 
   // A free slot (and a slot number outside 1..32): the frame alone, or nothing at all.
-  for (int16_t slot : {4, 32, 0, 33}) {
+  for (int16_t slot : std::initializer_list<int16_t>{4, 32, 0, 33}) {
     SCOPED_TRACE(slot);
     paintGround();
     auto before = ground();
@@ -474,18 +474,42 @@ TEST_F(StoreTest, AHardLinkedSetIsRewrittenInPlaceAndKeepsItsLinks) {
   EXPECT_EQ(DirectoryListing(), listing);
 }
 
+// The copy that stands while the set is rewritten cannot go beside it: it goes to the user's state
+// folder, and without one the save fails before the set is touched.
 TEST_F(StoreTest, AWritableSetInAReadOnlyDirectorySavesInPlace) {
-  Write("SET.IDF", std::string(20000, 'o'));  // longer than a set: the rest must go
+  const std::string old(20000, 'o');  // longer than a set: the rest must go
+  Write("SET.IDF", old);
   Write("NEW.IDF", RandomSet(3, 23));
   LoadIconFile("NEW.IDF");
   GiveToPlainUser("SET.IDF");
+  ASSERT_TRUE(std::filesystem::create_directory("state"));
+  GiveToPlainUser("state");
+  const std::string state = (Root / "state").string();
   ASSERT_EQ(chmod(".", 0555), 0);
   SKIP_WITHOUT_PLAIN_USER(".");
-  const int status = RunChild([] { return SaveIconFile("SET.IDF"); }, {.PlainUser = true}).Status;
+  const int homeless = RunChild(
+                           [] {
+                             unsetenv("XDG_STATE_HOME");
+                             setenv("HOME", "/nonexistent", 1);
+                             return SaveIconFile("SET.IDF");
+                           },
+                           {.PlainUser = true})
+                           .Status;
+  const bool untouched = Read("SET.IDF") == old;
+  const int status = RunChild(
+                         [&] {
+                           setenv("XDG_STATE_HOME", state.c_str(), 1);
+                           return SaveIconFile("SET.IDF");
+                         },
+                         {.PlainUser = true})
+                         .Status;
   const int created = RunChild([] { return SaveIconFile("OTHER.IDF"); }, {.PlainUser = true}).Status;
   ASSERT_EQ(chmod(".", 0755), 0);
+  EXPECT_NE(homeless, 0);
+  EXPECT_TRUE(untouched) << "no room for the copy: the set stays as it was";
   EXPECT_EQ(status, 0);
   EXPECT_EQ(Read("SET.IDF"), Read("NEW.IDF"));
+  EXPECT_TRUE(std::filesystem::is_empty(Root / "state" / "tessera")) << "the copy goes once the set is synced";
   EXPECT_EQ(created, platform::doserrAccessDenied) << "no new file in a directory that cannot be written";
   EXPECT_FALSE(std::filesystem::exists("OTHER.IDF"));
 }
