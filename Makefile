@@ -3,6 +3,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 RUN_DIR    ?= run
 JOBS       ?= $(shell nproc)
+CTEST_ARGS ?=
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
@@ -34,7 +35,7 @@ test:
 	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) -j $(JOBS)
 	@test -x $(BUILD)/bin/unit_tests || { echo "make test: the suite was not built (is GoogleTest installed?)" >&2; exit 1; }
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
 test-sanitize:
 	@scripts/install-deps test
