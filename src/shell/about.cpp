@@ -10,7 +10,7 @@
 using namespace platform;
 
 // The version comes from the project's version in CMake, and only from there.
-const char* const AboutLines[3] = {"Tessera", "Version " TESSERA_VERSION, "Icon set editor"};
+const char* const AboutLines[3] = {"Tessera", ("Version " TESSERA_VERSION), "Icon set editor"};
 
 void ShowAbout() {
   if (ClickState != 1) return;

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "services/platform/headless/backend_headless.h"
 #include "services/platform/console.h"
+#include "services/platform/headless/backend_headless.h"
 #include "services/platform/interrupts.h"
 #include "services/platform/mousedriver.h"
 
@@ -220,15 +220,26 @@ TEST(WindowViewport, WindowPixelsMapToScreenPixelsAndBack) {
   const Viewport Boxed{2, 100, 20};
   struct PointCase {
     int WindowX, WindowY, ScreenX, ScreenY;
+    bool Inside;
   } Cases[] = {
-      {100, 20, 0, 0},       {101, 21, 0, 0},        {102, 22, 1, 1},
-      {1379, 979, 639, 479}, {99, 19, 0, 0},         {0, 0, 0, 0},  // the bars left and above are the screen's edge
-      {1380, 980, 639, 479}, {5000, 5000, 639, 479}, {-7, 500, 0, 240},
+      {100, 20, 0, 0, true},
+      {101, 21, 0, 0, true},
+      {102, 22, 1, 1, true},
+      {1379, 979, 639, 479, true},
+      {99, 19, 0, 0, false},
+      {0, 0, 0, 0, false},  // the bars left and above are
+                            // the screen's edge
+      {1380, 980, 639, 479, false},
+      {5000, 5000, 639, 479, false},
+      {-7, 500, 0, 240, false},
+      {1379, 980, 639, 479, false},
+      {500, 19, 200, 0, false},
   };
   for (const PointCase& C : Cases) {
     int X, Y;
     ToScreen(Boxed, C.WindowX, C.WindowY, X, Y);
     EXPECT_EQ(std::make_pair(X, Y), std::make_pair(C.ScreenX, C.ScreenY)) << C.WindowX << "," << C.WindowY;
+    EXPECT_EQ(InPicture(Boxed, C.WindowX, C.WindowY), C.Inside) << C.WindowX << "," << C.WindowY;
   }
   for (const Viewport V : {Viewport{1, 0, 0}, Viewport{2, 100, 20}, Viewport{3, 7, 0}}) {
     for (const auto& [SX, SY] : {std::pair{0, 0}, std::pair{639, 479}, std::pair{320, 17}}) {

@@ -188,6 +188,11 @@ void ToScreen(const Viewport& V, int WindowX, int WindowY, int& ScreenX, int& Sc
   ScreenY = std::clamp(FloorDiv(WindowY - V.Y, V.Scale), 0, ScreenHeight - 1);
 }
 
+bool InPicture(const Viewport& V, int WindowX, int WindowY) {
+  return WindowX >= V.X && WindowY >= V.Y && WindowX < V.X + ScreenWidth * V.Scale &&
+         WindowY < V.Y + ScreenHeight * V.Scale;
+}
+
 void ToWindow(const Viewport& V, int ScreenX, int ScreenY, int& WindowX, int& WindowY) {
   WindowX = V.X + ScreenX * V.Scale + V.Scale / 2;
   WindowY = V.Y + ScreenY * V.Scale + V.Scale / 2;

@@ -148,6 +148,8 @@ Viewport ViewportFor(int WindowWidth, int WindowHeight);
 
 // The screen pixel under a window pixel; the letter-box bars count as the nearest screen edge.
 void ToScreen(const Viewport& V, int WindowX, int WindowY, int& ScreenX, int& ScreenY);
+// Whether a window pixel shows the screen, not a letter-box bar or what lies beyond the window.
+bool InPicture(const Viewport& V, int WindowX, int WindowY);
 // The window pixel in the middle of a screen pixel.
 void ToWindow(const Viewport& V, int ScreenX, int ScreenY, int& WindowX, int& WindowY);
 

@@ -1,0 +1,175 @@
+// The page's events, turned into windowinput's plain ones, which decide when the program gets
+// them.
+//
+// The program polls in tight loops, as it did on a PC, and never returns to the browser of its
+// own accord. So its queries give the page its turn: once the program has asked many times with
+// nothing new it can only be waiting for the user, and then what it drew is shown and it waits
+// for the page's next input event, with no timer at all. A program at work yields by time instead
+// (a browser makes every short sleep last 4 ms or more), showing its frame each time.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <optional>
+
+#include "services/platform/backend.h"
+#include "services/platform/graph.h"
+#include "services/platform/mousedriver.h"
+#include "services/platform/web/backend_web_internal.h"
+#include "services/platform/web/webkeys.h"
+#include "services/platform/window/windowinput.h"
+
+namespace platform::web {
+
+namespace {
+
+using windowinput::Event;
+
+// How long a busy program runs between turns of the page, and how often it looks at the clock.
+constexpr double YieldMs = 16;
+constexpr int QueriesPerClock = 64;
+
+// Until the next input event (or a change of the canvas's size); no time limit.
+EM_ASYNC_JS(void, WaitForInput, (), { await Module.web.nextInput(); });
+// The page's turn, without the browser's minimum timer delay.
+EM_ASYNC_JS(void, YieldToPage, (), { await Module.web.yieldTurn(); });
+EM_ASYNC_JS(void, WaitMs, (int ms), { await new Promise(resolve = > setTimeout(resolve, ms)); });
+EM_JS(void, InputArrived, (), { Module.web.inputArrived(); });
+
+windowinput::Gate Input;
+unsigned PressedHere = 0;  // the buttons whose press the program was given
+int LastX = -1, LastY = -1;
+double LastTurn = 0;
+int SinceClock = 0;
+
+void Take(Event E) {
+  Input.Add(std::move(E));
+  InputArrived();
+}
+
+// The driver's button number, or -1 for a button the driver does not have.
+int DriverButton(unsigned short Button) {
+  switch (Button) {
+    case 0:
+      return 0;
+    case 2:
+      return 1;
+    case 1:
+      return 2;
+    default:
+      return -1;
+  }
+}
+
+// A press in a letter-box bar is no press; the pointer's move there was seen already.
+EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* E, void*) {
+  const int Button = DriverButton(E->button);
+  int X, Y;
+  if (Button < 0 || !ScreenPoint(E->clientX, E->clientY, X, Y)) return EM_TRUE;
+  PressedHere |= 1u << Button;
+  LastX = X;
+  LastY = Y;
+  Take(Event::ButtonChange(Button, true, X, Y));
+  return EM_TRUE;
+}
+
+// On the window: a drag that leaves the canvas still ends where it is released.
+EM_BOOL OnMouseUp(int, const EmscriptenMouseEvent* E, void*) {
+  const int Button = DriverButton(E->button);
+  if (Button < 0 || !(PressedHere & (1u << Button))) return EM_FALSE;
+  PressedHere &= ~(1u << Button);
+  int X, Y;
+  ScreenPoint(E->clientX, E->clientY, X, Y);
+  LastX = X;
+  LastY = Y;
+  Take(Event::ButtonChange(Button, false, X, Y));
+  return EM_FALSE;
+}
+
+EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* E, void*) {
+  int X, Y;
+  ScreenPoint(E->clientX, E->clientY, X, Y);
+  if (X == LastX && Y == LastY) return EM_FALSE;
+  LastX = X;
+  LastY = Y;
+  Take(Event::MoveTo(X, Y));
+  return EM_FALSE;
+}
+
+EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* E, void*) {
+  webkeys::KeyDown Key;
+  Key.Key = E->key;
+  Key.Numpad = E->location == DOM_KEY_LOCATION_NUMPAD;
+  Key.Shift = E->shiftKey;
+  Key.Ctrl = E->ctrlKey;
+  Key.Alt = E->altKey;
+  Key.Meta = E->metaKey;
+  webkeys::Meaning M = webkeys::MeaningOf(Key);
+  if (M.Event) Take(std::move(*M.Event));
+  return M.Cancel ? EM_TRUE : EM_FALSE;
+}
+
+// Hands on what is pending. Held: a button change waits for its turn. UntilKey: stops after the
+// first key. True when it stopped there.
+bool Deliver(bool Held, bool UntilKey) {
+  while (std::optional<Event> E = Input.Next(Held)) {
+    if (windowinput::Deliver(*E) && UntilKey) return true;
+  }
+  return false;
+}
+
+void Wait() {
+  Present();
+  WaitForInput();
+  LastTurn = emscripten_get_now();
+}
+
+}  // namespace
+
+void ListenForInput() {
+  static bool Listening = false;
+  if (Listening) return;
+  Listening = true;
+  emscripten_set_mousedown_callback("#screen", nullptr, EM_FALSE, OnMouseDown);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnMouseUp);
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnMouseMove);
+  emscripten_set_keydown_callback("#screen", nullptr, EM_FALSE, OnKeyDown);
+  LastTurn = emscripten_get_now();
+}
+
+}  // namespace platform::web
+
+namespace platform::backend {
+
+using namespace platform::web;
+
+void InputQuery() {
+  Input.Query();
+  Input.Screen(FrameVersion(), mousedriver::CursorShown());
+  if (Input.Waiting()) {
+    Wait();
+  } else if (++SinceClock >= QueriesPerClock) {
+    SinceClock = 0;
+    if (emscripten_get_now() - LastTurn >= YieldMs) {
+      Present();
+      YieldToPage();
+      LastTurn = emscripten_get_now();
+    }
+  }
+  Deliver(true, false);
+}
+
+// A key read with nothing queued. The program is not polling meanwhile, so button changes are not
+// held back: the driver counts them all the same.
+void WaitForKey() {
+  while (!Deliver(false, true)) Wait();
+}
+
+// A real wait: the page goes on meanwhile, and input that comes is kept for later.
+void Sleep(uint16_t Ms) {
+  Present();
+  WaitMs(Ms);
+  LastTurn = emscripten_get_now();
+  Input.Busy();
+}
+
+}  // namespace platform::backend
