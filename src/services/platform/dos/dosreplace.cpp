@@ -33,11 +33,15 @@ std::string TemporaryName(const std::string& Dir) {
   return Dir + "/.~tessera-" + std::to_string(getpid()) + "-" + Random + ".tmp";
 }
 
-void SyncDirectory(const std::string& Dir) {
+// Some file systems cannot sync a directory, and the rename has happened either way; but an I/O
+// error means the new name may never reach the disk (in a browser: its storage), and the save
+// must not be reported done.
+int SyncDirectory(const std::string& Dir) {
   int Fd = open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (Fd < 0) return;
-  fsync(Fd);  // some file systems cannot; the rename has happened either way
+  if (Fd < 0) return 0;
+  const int Error = fsync(Fd) != 0 && errno == EIO ? EIO : 0;
   close(Fd);
+  return Error;
 }
 
 // Links an unnamed file in at Name, or fails with EEXIST when something is there.
@@ -227,8 +231,8 @@ int CommitHostReplacement(HostReplacement& R) {
   if (close(R.Fd) != 0 && !Error && errno != EINTR) Error = errno;
   R.Fd = -1;
   if (Error == 0) {
-    if (!R.InPlace) SyncDirectory(DirectoryOf(R.Target));
-    R.Temporary.clear();
+    R.Temporary.clear();  // in place now
+    if (!R.InPlace) Error = SyncDirectory(DirectoryOf(R.Target));
   }
   DropHostReplacement(R);
   return Error;

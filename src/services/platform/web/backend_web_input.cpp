@@ -32,7 +32,7 @@ constexpr int QueriesPerClock = 64;
 EM_ASYNC_JS(void, WaitForInput, (), { await Module.web.nextInput(); });
 // The page's turn, without the browser's minimum timer delay.
 EM_ASYNC_JS(void, YieldToPage, (), { await Module.web.yieldTurn(); });
-EM_ASYNC_JS(void, WaitMs, (int ms), { await new Promise(resolve = > setTimeout(resolve, ms)); });
+EM_ASYNC_JS(void, WaitMs, (int ms), { await Module.web.sleep(ms); });
 EM_JS(void, InputArrived, (), { Module.web.inputArrived(); });
 
 windowinput::Gate Input;

@@ -16,8 +16,11 @@ const download = document.getElementById('download');
 const statusLine = document.getElementById('status');
 const textScreen = [];
 
-// For the tests and the benchmark: the tones started, the frames shown, when the first was ready.
-const tesseraTest = (window.tesseraTest = { tones: [], presents: 0, lastPresent: 0, firstFrame: 0, storageErrors: 0 });
+// For the tests and the benchmark: the tones started, the frames shown and when the first was
+// complete, the input events handed to the program and whether it waits having taken them all.
+const tesseraTest = (window.tesseraTest = {
+  tones: [], presents: 0, lastPresent: 0, firstFrame: 0, inputs: 0, waiting: false, waitedAfter: -1, storageErrors: 0,
+});
 
 function say(text) {
   statusLine.textContent = text;
@@ -56,6 +59,7 @@ function wakeProgram() {
   if (!waiting) return;
   const resume = waiting;
   waiting = null;
+  tesseraTest.waiting = false;
   resume();
 }
 
@@ -103,10 +107,17 @@ Module.web = {
       tesseraTest.firstFrame = performance.now();
       performance.mark('tessera-first-frame');
     }
+    tesseraTest.waiting = true;
+    tesseraTest.waitedAfter = tesseraTest.inputs;
     return new Promise(resolve => { waiting = resolve; });
   },
 
-  inputArrived: wakeProgram,
+  inputArrived() {
+    tesseraTest.inputs++;
+    wakeProgram();
+  },
+
+  sleep: ms => new Promise(resolve => setTimeout(resolve, ms)),
 
   yieldTurn() {
     return new Promise(resolve => {

@@ -1,0 +1,216 @@
+// The browser build in Debian's Chromium: its screens against the headless replay's after the same
+// steps, the sets kept in the browser's storage across a reload, the page's upload and download
+// controls, the speaker, and a storage write that fails.
+//
+// usage: node page_test.mjs WEB_BUILD_DIR TESSERA_REPLAY BIN_DIR      (BIN_DIR holds TESSERA.IDF)
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import {
+  differences, launch, layout, pagePoint, readPng, readScreen, replay, sameButCursor, scratch, serve, settled, started,
+} from './lib.mjs';
+
+const [webBuild, replayProgram, binDir] = process.argv.slice(2).map(p => path.resolve(p));
+if (!fs.existsSync(path.join(webBuild ?? '', 'index.html'))) {
+  console.error(`no browser build in ${webBuild}: run make web`);
+  process.exit(1);
+}
+const interfaceSet = fs.readFileSync(path.join(binDir, 'TESSERA.IDF'));
+
+// ---- the same steps for the replay and for the page, in screen pixels
+
+const cell = (col, row) => [10 * col + 9, 10 * row + 75];
+const swatch = colour => [360 + 33 * (colour % 8) + 16, 96 + 40 * Math.floor(colour / 8)];
+const KeepIcon = [294, 65];
+const SaveButton = [572, 378];
+const LoadButton = [490, 378];
+const DialogLoad = [345, 220];
+const DialogCancel = [435, 220];
+const FirstRow = [200, 162];
+const ErrorOk = [370, 215];
+const AboutPicture = [20, 20];
+const stroke = Array.from({ length: 10 }, (_, i) => cell(3 + i, 5));
+const Red = 4;
+
+const replayDrawing = [
+  `click ${swatch(Red).join(' ')}`,
+  `move ${stroke[0].join(' ')}`, 'down',
+  ...stroke.slice(1).map(p => `move ${p.join(' ')}`), 'up',
+  `click ${KeepIcon.join(' ')}`,
+  'screenshot drawn.png',
+  `click ${SaveButton.join(' ')}`,
+  'type robot\\n',
+  'screenshot saved.png',
+  'move 500 300',
+].join('\n') + '\n';
+const replayOpenDialog = `click ${LoadButton.join(' ')}\nscreenshot dialog.png\nmove 500 300\n`;
+const replayLoad = `click ${LoadButton.join(' ')}\nclick ${FirstRow.join(' ')}\nclick ${DialogLoad.join(' ')}\n` +
+  'screenshot loaded.png\nmove 500 300\n';
+
+// ---- the expected screens
+
+const folders = [];
+function folderWith(files) {
+  const folder = scratch('tessera-web-replay-');
+  folders.push(folder);
+  fs.writeFileSync(path.join(folder, 'TESSERA.IDF'), interfaceSet);
+  for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(folder, name), bytes);
+  return folder;
+}
+
+const expected = {};
+let savedByReplay;
+before(() => {
+  const drawing = folderWith({});
+  replay(replayProgram, drawing, '');
+  expected.start = readPng(path.join(drawing, 'final.png'));
+  replay(replayProgram, drawing, replayDrawing);
+  expected.drawn = readPng(path.join(drawing, 'drawn.png')).pixels;
+  expected.saved = readPng(path.join(drawing, 'saved.png')).pixels;
+  savedByReplay = fs.readFileSync(path.join(drawing, 'ROBOT.IDF'));
+
+  const loading = folderWith({ 'ROBOT.IDF': savedByReplay });
+  replay(replayProgram, loading, replayLoad);
+  expected.loaded = readPng(path.join(loading, 'loaded.png')).pixels;
+
+  const listing = folderWith({ 'ROBOT.IDF': savedByReplay, 'Uploaded.idf': interfaceSet });
+  replay(replayProgram, listing, replayOpenDialog);
+  expected.dialog = readPng(path.join(listing, 'dialog.png')).pixels;
+});
+
+// ---- the page
+
+let server, browser, page;
+const palette = () => expected.start.palette;
+
+before(async () => {
+  server = await serve(webBuild);
+  // 700 x 560: the screen at scale 1 with bars on every side.
+  browser = await launch({ width: 700, height: 560 });
+  page = browser.page;
+  page.setDefaultTimeout(15000);
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  for (const folder of folders) fs.rmSync(folder, { recursive: true, force: true });
+});
+
+async function click(x, y) {
+  const view = await layout(page);
+  await page.mouse.click(...pagePoint(view, x, y));
+  await settled(page);
+}
+
+async function expectScreen(want, what, area) {
+  const shown = await readScreen(page, palette());
+  assert.ok(shown.blocks, `${what}: a screen pixel is not one block of its colour`);
+  assert.ok(shown.blackBars, `${what}: the letter-box is not black`);
+  assert.ok(sameButCursor(shown.screen, want, area),
+    `${what}: the canvas differs from the replay's screen in ${JSON.stringify(differences(shown.screen, want, area))}`);
+  return shown.screen;
+}
+
+async function downloaded(name) {
+  await page.selectOption('#sets', name);
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  assert.equal(download.suggestedFilename(), name);
+  return fs.readFileSync(await download.path());
+}
+
+test('the first screen is the replay\'s start screen, at scale 1 and 2', async () => {
+  await page.goto(server.url);
+  await started(page);
+  assert.equal((await layout(page)).scale, 1);
+  await expectScreen(expected.start.pixels, 'scale 1');
+
+  await page.setViewportSize({ width: 1340, height: 1040 });
+  await page.waitForFunction(() => document.getElementById('screen').width >= 1280);
+  await settled(page);
+  assert.equal((await layout(page)).scale, 2);
+  await expectScreen(expected.start.pixels, 'scale 2');
+});
+
+test('a press in the letter-box is no press', async () => {
+  // Beside the picture that opens the about box, which a press at the screen's edge would hit.
+  const view = await layout(page);
+  assert.ok(view.x > 10, 'the layout has bars left and right');
+  const [, y] = pagePoint(view, ...AboutPicture);
+  await page.mouse.click(view.left + view.x / view.ratio / 2, y);
+  await settled(page);
+  await expectScreen(expected.start.pixels, 'after a click in the bar');
+  assert.deepEqual(await page.evaluate(() => tesseraTest.tones), [], 'no click beep');
+});
+
+test('a colour, a pencil stroke and Keep Icon show on the canvas, and the colour beeps', async () => {
+  await click(...swatch(Red));
+  assert.deepEqual(await page.evaluate(() => tesseraTest.tones), [2000], 'the click beep through Web Audio');
+  const view = await layout(page);
+  await page.mouse.move(...pagePoint(view, ...stroke[0]));
+  await page.mouse.down();
+  for (const point of stroke.slice(1)) await page.mouse.move(...pagePoint(view, ...point));
+  await page.mouse.up();
+  await settled(page);
+  await click(...KeepIcon);
+  await expectScreen(expected.drawn, 'drawn and kept');
+});
+
+test('a name typed reaches the text entry, and Save writes the set to the browser\'s storage', async () => {
+  await click(...SaveButton);
+  await page.keyboard.type('robot');
+  await page.keyboard.press('Enter');
+  await settled(page);
+  await expectScreen(expected.saved, 'saved as ROBOT');
+  const kept = await page.evaluate(() => Array.from(Module.FS.readFile('/sets/ROBOT.IDF')));
+  assert.ok(Buffer.from(kept).equals(savedByReplay), 'the page saved what the replay saves');
+});
+
+test('a set downloaded is the set, byte for byte', async () => {
+  assert.ok((await downloaded('ROBOT.IDF')).equals(savedByReplay));
+});
+
+test('a failed storage write shows the save error box', async () => {
+  await page.evaluate(() => {
+    window.realPut = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = () => {
+      throw new DOMException('The storage is full', 'QuotaExceededError');
+    };
+  });
+  await click(...SaveButton);
+  const shown = (await readScreen(page, palette())).screen;
+  const at = (x, y) => shown[y * 640 + x];
+  assert.deepEqual([at(265, 160), at(475, 235), at(330, 215)], [12, 12, 14], 'the error box');
+  assert.ok((await page.evaluate(() => tesseraTest.storageErrors)) > 0);
+  await page.evaluate(() => {
+    IDBObjectStore.prototype.put = window.realPut;
+  });
+  await click(...ErrorOk);
+});
+
+test('after a reload the saved set loads back through the dialog, the same picture', async () => {
+  await page.reload();
+  await started(page);
+  await click(...LoadButton);
+  await click(...FirstRow);
+  await click(...DialogLoad);
+  await expectScreen(expected.loaded, 'loaded');
+  // The kept picture in slot 1 and the preview, as they were before the reload.
+  await expectScreen(expected.drawn, 'slot 1 as saved', { x1: 359, y1: 189, x2: 391, y2: 221 });
+  await expectScreen(expected.drawn, 'the preview as saved', { x1: 366, y1: 362, x2: 397, y2: 393 });
+});
+
+test('an uploaded set is listed in the dialog and downloads as it was', async () => {
+  await page.setInputFiles('#upload', { name: 'Uploaded.idf', mimeType: 'application/octet-stream', buffer: interfaceSet });
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Added Uploaded.idf'));
+  await click(...LoadButton);
+  // The dialog's list, over the set loaded before, above the line that shows the folder's path.
+  await expectScreen(expected.dialog, 'the dialog with the uploaded set', { x1: 160, y1: 140, x2: 490, y2: 238 });
+  await click(...DialogCancel);
+  assert.ok((await downloaded('Uploaded.idf')).equals(interfaceSet));
+});
+
+test('the page raised no error', () => {
+  assert.deepEqual(page.problems, []);
+});
