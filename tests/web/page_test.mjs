@@ -171,22 +171,36 @@ test('a set downloaded is the set, byte for byte', async () => {
   assert.ok((await downloaded('ROBOT.IDF')).equals(savedByReplay));
 });
 
+// The save's data reaches storage first under a temporary name, then under its own: either write
+// may fail. After a failed save, Save asks for the name again.
 test('a failed storage write shows the save error box', async () => {
-  await page.evaluate(() => {
-    window.realPut = IDBObjectStore.prototype.put;
-    IDBObjectStore.prototype.put = () => {
-      throw new DOMException('The storage is full', 'QuotaExceededError');
-    };
-  });
-  await click(...SaveButton);
-  const shown = (await readScreen(page, palette())).screen;
-  const at = (x, y) => shown[y * 640 + x];
-  assert.deepEqual([at(265, 160), at(475, 235), at(330, 215)], [12, 12, 14], 'the error box');
-  assert.ok((await page.evaluate(() => tesseraTest.storageErrors)) > 0);
-  await page.evaluate(() => {
-    IDBObjectStore.prototype.put = window.realPut;
-  });
-  await click(...ErrorOk);
+  const failures = [
+    { what: 'every write fails', failing: '' },
+    { what: 'the write of the new name fails', failing: '/ROBOT.IDF', askedAgain: true },
+  ];
+  for (const { what, failing, askedAgain } of failures) {
+    await page.evaluate(failing => {
+      window.realPut ??= IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (value, key) {
+        if (String(key).endsWith(failing)) throw new DOMException('The storage is full', 'QuotaExceededError');
+        return window.realPut.call(this, value, key);
+      };
+    }, failing);
+    const errorsBefore = await page.evaluate(() => tesseraTest.storageErrors);
+    await click(...SaveButton);
+    if (askedAgain) {
+      await page.keyboard.type('robot\n');
+      await settled(page);
+    }
+    const shown = (await readScreen(page, palette())).screen;
+    const at = (x, y) => shown[y * 640 + x];
+    assert.deepEqual([at(265, 160), at(475, 235), at(330, 215)], [12, 12, 14], `${what}: the error box`);
+    assert.ok((await page.evaluate(() => tesseraTest.storageErrors)) > errorsBefore, what);
+    await page.evaluate(() => {
+      IDBObjectStore.prototype.put = window.realPut;
+    });
+    await click(...ErrorOk);
+  }
 });
 
 test('after a reload the saved set loads back through the dialog, the same picture', async () => {
