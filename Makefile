@@ -55,10 +55,11 @@ test-sanitize:
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE 'window|web'
 
 bench:
-	@scripts/install-deps bench
+	@scripts/install-deps bench web
 	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) -j $(JOBS)
-	bench/run
+	@$(MAKE) --no-print-directory web-page
+	WEB_BUILD=$(WEB_BUILD) bench/run
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

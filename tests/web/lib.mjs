@@ -64,6 +64,7 @@ export async function launch(viewport, extraArgs = []) {
   return {
     context,
     page,
+    profile,
     async close() {
       await context.close();
       fs.rmSync(profile, { recursive: true, force: true });

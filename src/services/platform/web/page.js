@@ -8,6 +8,11 @@ var Module = window.Module || {};
 const SETS = '/sets';
 const LargestSet = 1 << 20;
 
+// The program's code is fetched and compiled while the page's scripts load (a server that does not
+// say application/wasm gets the slower way).
+const compiling = WebAssembly.compileStreaming(fetch('tessera.wasm')).catch(() =>
+  fetch('tessera.wasm').then(response => response.arrayBuffer()).then(bytes => WebAssembly.compile(bytes)));
+
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d', { alpha: false });
 const upload = document.getElementById('upload');
@@ -248,14 +253,15 @@ function openSets() {
   Module.addRunDependency('sets');
   FS.syncfs(true, error => {
     if (error) say('This browser does not keep files for the page: sets saved here are lost when it closes');
-    let fresh = false;
+    // The editor's own button pictures, from inside the program: put there on the first visit, and
+    // again whenever they are not this build's.
+    const own = FS.readFile('/tessera/TESSERA.IDF');
+    let kept = null;
     try {
-      FS.stat(SETS + '/TESSERA.IDF');
-    } catch (missing) {
-      // The first visit: the editor's own button pictures, from inside the program.
-      FS.writeFile(SETS + '/TESSERA.IDF', FS.readFile('/tessera/TESSERA.IDF'));
-      fresh = true;
-    }
+      kept = FS.readFile(SETS + '/TESSERA.IDF');
+    } catch (missing) {}
+    const fresh = !kept || kept.length !== own.length || kept.some((byte, i) => byte !== own[i]);
+    if (fresh) FS.writeFile(SETS + '/TESSERA.IDF', own);
     FS.chdir(SETS);
     listSets();
     if (fresh && !error) keep();
@@ -270,6 +276,11 @@ function ended(text) {
 }
 
 Object.assign(Module, {
+  instantiateWasm(imports, receive) {
+    compiling.then(module => WebAssembly.instantiate(module, imports).then(instance => receive(instance, module)))
+      .catch(error => ended(`Tessera could not start: ${error}.`));
+    return {};
+  },
   preRun: [openSets],
   print: line => textScreen.push(line),
   printErr: line => console.warn(line),
