@@ -4,8 +4,10 @@ ASAN_BUILD ?= build-asan
 WEB_BUILD  ?= build-web
 RUN_DIR    ?= run
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
+DESTDIR    ?=
 
-.PHONY: all configure build run web web-page test test-sanitize bench clean
+.PHONY: all configure build run web web-page test test-sanitize bench install uninstall clean
 
 all: build
 
@@ -60,6 +62,18 @@ bench:
 	cmake --build $(BUILD) -j $(JOBS)
 	@$(MAKE) --no-print-directory web-page
 	WEB_BUILD=$(WEB_BUILD) bench/run
+
+# The programs, the interface icon file, the desktop entry and its launcher, the application icon and the
+# man pages, under $(DESTDIR)$(PREFIX) and nowhere else.
+install:
+	@scripts/install-deps install
+	@$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD) -j $(JOBS) --target tessera tessera-replay idf interface_icons app_icons man_pages
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+# Exactly the files an install puts there; the folders users keep their sets in are never touched.
+uninstall:
+	@DESTDIR="$(DESTDIR)" scripts/uninstall "$(BUILD)" "$(PREFIX)"
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

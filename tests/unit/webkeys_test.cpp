@@ -15,12 +15,12 @@ using windowinput::Event;
 namespace {
 
 // What reaches the keyboard queue, written out: "text:a", "key:13", "ext:72", or "" for nothing.
-std::string Queued(const Meaning& M) {
-  if (!M.Event) return "";
-  if (M.Event->What == Event::Kind::Text) return "text:" + M.Event->Text;
-  std::optional<DosKey> Key = windowinput::DosKeyOf(M.Event->Key);
-  if (!Key) return "none";
-  return (Key->Extended ? "ext:" : "key:") + std::to_string(Key->Code);
+std::string Queued(const Meaning& meaning) {
+  if (!meaning.Event) return "";
+  if (meaning.Event->What == Event::Kind::Text) return "text:" + meaning.Event->Text;
+  std::optional<DosKey> key = windowinput::DosKeyOf(meaning.Event->Key);
+  if (!key) return "none";
+  return (key->Extended ? "ext:" : "key:") + std::to_string(key->Code);
 }
 
 struct KeyCase {
@@ -30,15 +30,15 @@ struct KeyCase {
   bool Cancel;
 };
 
-KeyDown Down(const char* Key) { return KeyDown{Key}; }
-KeyDown WithShift(KeyDown K) { return K.Shift = true, K; }
-KeyDown WithCtrl(KeyDown K) { return K.Ctrl = true, K; }
-KeyDown WithAlt(KeyDown K) { return K.Alt = true, K; }
-KeyDown WithMeta(KeyDown K) { return K.Meta = true, K; }
-KeyDown OnKeypad(KeyDown K) { return K.Numpad = true, K; }
+KeyDown Down(const char* key) { return KeyDown{key}; }
+KeyDown WithShift(KeyDown k) { return k.Shift = true, k; }
+KeyDown WithCtrl(KeyDown k) { return k.Ctrl = true, k; }
+KeyDown WithAlt(KeyDown k) { return k.Alt = true, k; }
+KeyDown WithMeta(KeyDown k) { return k.Meta = true, k; }
+KeyDown OnKeypad(KeyDown k) { return k.Numpad = true, k; }
 
 TEST(WebKeys, KeysBecomeTheWindowsDosCodes) {
-  const KeyCase Cases[] = {
+  const KeyCase cases[] = {
       {"a letter types itself", Down("a"), "text:a", true},
       {"a capital", WithShift(Down("A")), "text:A", true},
       {"a space", Down(" "), "text: ", true},
@@ -69,10 +69,10 @@ TEST(WebKeys, KeysBecomeTheWindowsDosCodes) {
       {"a key a PC lacks", Down("F11"), "", false},
       {"nothing", Down(""), "", false},
   };
-  for (const KeyCase& C : Cases) {
-    const Meaning M = MeaningOf(C.Key);
-    EXPECT_EQ(Queued(M), C.Want) << C.What;
-    EXPECT_EQ(M.Cancel, C.Cancel) << C.What;
+  for (const KeyCase& c : cases) {
+    const Meaning meaning = MeaningOf(c.Key);
+    EXPECT_EQ(Queued(meaning), c.Want) << c.What;
+    EXPECT_EQ(meaning.Cancel, c.Cancel) << c.What;
   }
 }
 

@@ -5,6 +5,8 @@
 #include <emscripten.h>
 
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "services/platform/backend.h"
@@ -33,6 +35,7 @@ EM_JS(void, Presented, (), { Module.web.presented(); });
 EM_JS(void, CanvasPoint, (double clientX, double clientY, int* x, int* y),
       { Module.web.canvasPoint(HEAP32, clientX, clientY, x, y); });
 EM_JS(int, HasCanvas, (), { return Module.web && Module.web.hasCanvas() ? 1 : 0; });
+EM_JS(void, ShowTitle, (const char* name), { Module.web.title(UTF8ToString(name)); });
 
 bool Open = false;
 int Width = 0, Height = 0;
@@ -56,61 +59,61 @@ void MapPalette() {
 }
 
 Shown Wanted() {
-  Shown W;
-  W.FrameVersion = FrameVersion();
-  W.Pointer.Shown = mousedriver::CursorShown();
-  W.Pointer.X = W.Pointer.Shown ? mousedriver::CursorX() : 0;
-  W.Pointer.Y = W.Pointer.Shown ? mousedriver::CursorY() : 0;
-  W.Valid = true;
-  return W;
+  Shown wanted;
+  wanted.FrameVersion = FrameVersion();
+  wanted.Pointer.Shown = mousedriver::CursorShown();
+  wanted.Pointer.X = wanted.Pointer.Shown ? mousedriver::CursorX() : 0;
+  wanted.Pointer.Y = wanted.Pointer.Shown ? mousedriver::CursorY() : 0;
+  wanted.Valid = true;
+  return wanted;
 }
 
-bool Differs(const Shown& A, const Shown& B) {
-  return !A.Valid || !B.Valid || A.FrameVersion != B.FrameVersion || !(A.Pointer == B.Pointer);
+bool Differs(const Shown& a, const Shown& b) {
+  return !a.Valid || !b.Valid || a.FrameVersion != b.FrameVersion || !(a.Pointer == b.Pointer);
 }
 
 windowframe::Target Into() {
-  windowframe::Target T;
-  T.Pitch = Width;
-  T.Scale = View.Scale;
-  T.Pixels = Pixels.data() + static_cast<std::ptrdiff_t>(View.Y) * Width + View.X;
-  return T;
+  windowframe::Target target;
+  target.Pitch = Width;
+  target.Scale = View.Scale;
+  target.Pixels = Pixels.data() + static_cast<std::ptrdiff_t>(View.Y) * Width + View.X;
+  return target;
 }
 
-void Put(const Area& A) {
-  PutArea(Pixels.data(), Width, Height, View.X + A.X1 * View.Scale, View.Y + A.Y1 * View.Scale,
-          (A.X2 - A.X1 + 1) * View.Scale, (A.Y2 - A.Y1 + 1) * View.Scale);
+void Put(const Area& area) {
+  PutArea(Pixels.data(), Width, Height, View.X + area.X1 * View.Scale, View.Y + area.Y1 * View.Scale,
+          (area.X2 - area.X1 + 1) * View.Scale, (area.Y2 - area.Y1 + 1) * View.Scale);
 }
 
-void DrawAll(const Shown& W) {
+void DrawAll(const Shown& wanted) {
   std::fill(Pixels.begin(), Pixels.end(), Palette[0]);
   std::memcpy(ShownFrame, FrameBuffer(), sizeof ShownFrame);
-  windowframe::DrawArea(ShownFrame, Area{0, 0, ScreenWidth - 1, ScreenHeight - 1}, W.Pointer, Palette, Into());
+  windowframe::DrawArea(ShownFrame, Area{0, 0, ScreenWidth - 1, ScreenHeight - 1}, wanted.Pointer, Palette, Into());
   PutArea(Pixels.data(), Width, Height, 0, 0, Width, Height);
 }
 
-void DrawChanges(const Shown& W) {
-  std::vector<Area> Areas;
-  if (W.FrameVersion != OnScreen.FrameVersion) {
-    Areas = windowframe::ChangedAreas(FrameBuffer(), ShownFrame);
+void DrawChanges(const Shown& wanted) {
+  std::vector<Area> areas;
+  if (wanted.FrameVersion != OnScreen.FrameVersion) {
+    areas = windowframe::ChangedAreas(FrameBuffer(), ShownFrame);
     std::memcpy(ShownFrame, FrameBuffer(), sizeof ShownFrame);
   }
-  for (const Area& A : windowframe::CursorChange(OnScreen.Pointer, W.Pointer)) Areas.push_back(A);
-  const windowframe::Target T = Into();
-  for (const Area& A : Areas) {
-    windowframe::DrawArea(ShownFrame, A, W.Pointer, Palette, T);
-    Put(A);
+  for (const Area& area : windowframe::CursorChange(OnScreen.Pointer, wanted.Pointer)) areas.push_back(area);
+  const windowframe::Target target = Into();
+  for (const Area& area : areas) {
+    windowframe::DrawArea(ShownFrame, area, wanted.Pointer, Palette, target);
+    Put(area);
   }
 }
 
 // The canvas as it is now on the page.
 void Measure() {
-  int W = 0, H = 0;
-  const bool Cleared = FitCanvas(&W, &H);
-  if (Cleared || W != Width || H != Height) {
-    Width = W;
-    Height = H;
-    Pixels.assign(static_cast<size_t>(W) * static_cast<size_t>(H), Palette[0]);
+  int width = 0, height = 0;
+  const bool cleared = FitCanvas(&width, &height);
+  if (cleared || width != Width || height != Height) {
+    Width = width;
+    Height = height;
+    Pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), Palette[0]);
     View = windowinput::ViewportFor(Width, Height);
     OnScreen.Valid = false;
   }
@@ -121,23 +124,23 @@ void Measure() {
 void Present() {
   if (!Open || !GraphicsActive()) return;
   Measure();
-  const Shown W = Wanted();
-  if (!Differs(W, OnScreen)) return;
+  const Shown wanted = Wanted();
+  if (!Differs(wanted, OnScreen)) return;
   if (OnScreen.Valid) {
-    DrawChanges(W);
+    DrawChanges(wanted);
   } else {
-    DrawAll(W);
+    DrawAll(wanted);
   }
-  OnScreen = W;
+  OnScreen = wanted;
   Presented();
 }
 
-bool ScreenPoint(double ClientX, double ClientY, int& X, int& Y) {
+bool ScreenPoint(double clientX, double clientY, int& x, int& y) {
   if (!Width) Measure();
-  int CanvasX = 0, CanvasY = 0;
-  CanvasPoint(ClientX, ClientY, &CanvasX, &CanvasY);
-  windowinput::ToScreen(View, CanvasX, CanvasY, X, Y);
-  return windowinput::InPicture(View, CanvasX, CanvasY);
+  int canvasX = 0, canvasY = 0;
+  CanvasPoint(clientX, clientY, &canvasX, &canvasY);
+  windowinput::ToScreen(View, canvasX, canvasY, x, y);
+  return windowinput::InPicture(View, canvasX, canvasY);
 }
 
 }  // namespace platform::web
@@ -164,6 +167,13 @@ void CloseGraphics() {
 }
 
 bool MousePresent() { return true; }
+
+// In the page's title, as a window shows it in its own.
+void ShowSetName(std::string_view Name) {
+  std::string shown;
+  for (char c : Name) shown += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+  ShowTitle(shown.c_str());
+}
 
 // A page cannot move the user's pointer; the driver's cursor has moved all the same.
 void WarpPointer(int, int) {}

@@ -41,14 +41,14 @@ int LastX = -1, LastY = -1;
 double LastTurn = 0;
 int SinceClock = 0;
 
-void Take(Event E) {
-  Input.Add(std::move(E));
+void Take(Event event) {
+  Input.Add(std::move(event));
   InputArrived();
 }
 
 // The driver's button number, or -1 for a button the driver does not have.
-int DriverButton(unsigned short Button) {
-  switch (Button) {
+int DriverButton(unsigned short button) {
+  switch (button) {
     case 0:
       return 0;
     case 2:
@@ -61,58 +61,58 @@ int DriverButton(unsigned short Button) {
 }
 
 // A press in a letter-box bar is no press; the pointer's move there was seen already.
-EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* E, void*) {
-  const int Button = DriverButton(E->button);
-  int X, Y;
-  if (Button < 0 || !ScreenPoint(E->clientX, E->clientY, X, Y)) return EM_TRUE;
-  PressedHere |= 1u << Button;
-  LastX = X;
-  LastY = Y;
-  Take(Event::ButtonChange(Button, true, X, Y));
+EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* event, void*) {
+  const int button = DriverButton(event->button);
+  int x, y;
+  if (button < 0 || !ScreenPoint(event->clientX, event->clientY, x, y)) return EM_TRUE;
+  PressedHere |= 1u << button;
+  LastX = x;
+  LastY = y;
+  Take(Event::ButtonChange(button, true, x, y));
   return EM_TRUE;
 }
 
 // On the window: a drag that leaves the canvas still ends where it is released.
-EM_BOOL OnMouseUp(int, const EmscriptenMouseEvent* E, void*) {
-  const int Button = DriverButton(E->button);
-  if (Button < 0 || !(PressedHere & (1u << Button))) return EM_FALSE;
-  PressedHere &= ~(1u << Button);
-  int X, Y;
-  ScreenPoint(E->clientX, E->clientY, X, Y);
-  LastX = X;
-  LastY = Y;
-  Take(Event::ButtonChange(Button, false, X, Y));
+EM_BOOL OnMouseUp(int, const EmscriptenMouseEvent* event, void*) {
+  const int button = DriverButton(event->button);
+  if (button < 0 || !(PressedHere & (1u << button))) return EM_FALSE;
+  PressedHere &= ~(1u << button);
+  int x, y;
+  ScreenPoint(event->clientX, event->clientY, x, y);
+  LastX = x;
+  LastY = y;
+  Take(Event::ButtonChange(button, false, x, y));
   return EM_FALSE;
 }
 
-EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* E, void*) {
-  int X, Y;
-  ScreenPoint(E->clientX, E->clientY, X, Y);
-  if (X == LastX && Y == LastY) return EM_FALSE;
-  LastX = X;
-  LastY = Y;
-  Take(Event::MoveTo(X, Y));
+EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* event, void*) {
+  int x, y;
+  ScreenPoint(event->clientX, event->clientY, x, y);
+  if (x == LastX && y == LastY) return EM_FALSE;
+  LastX = x;
+  LastY = y;
+  Take(Event::MoveTo(x, y));
   return EM_FALSE;
 }
 
-EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* E, void*) {
-  webkeys::KeyDown Key;
-  Key.Key = E->key;
-  Key.Numpad = E->location == DOM_KEY_LOCATION_NUMPAD;
-  Key.Shift = E->shiftKey;
-  Key.Ctrl = E->ctrlKey;
-  Key.Alt = E->altKey;
-  Key.Meta = E->metaKey;
-  webkeys::Meaning M = webkeys::MeaningOf(Key);
-  if (M.Event) Take(std::move(*M.Event));
-  return M.Cancel ? EM_TRUE : EM_FALSE;
+EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
+  webkeys::KeyDown key;
+  key.Key = event->key;
+  key.Numpad = event->location == DOM_KEY_LOCATION_NUMPAD;
+  key.Shift = event->shiftKey;
+  key.Ctrl = event->ctrlKey;
+  key.Alt = event->altKey;
+  key.Meta = event->metaKey;
+  webkeys::Meaning meaning = webkeys::MeaningOf(key);
+  if (meaning.Event) Take(std::move(*meaning.Event));
+  return meaning.Cancel ? EM_TRUE : EM_FALSE;
 }
 
-// Hands on what is pending. Held: a button change waits for its turn. UntilKey: stops after the
+// Hands on what is pending. held: a button change waits for its turn. untilKey: stops after the
 // first key. True when it stopped there.
-bool Deliver(bool Held, bool UntilKey) {
-  while (std::optional<Event> E = Input.Next(Held)) {
-    if (windowinput::Deliver(*E) && UntilKey) return true;
+bool Deliver(bool held, bool untilKey) {
+  while (std::optional<Event> event = Input.Next(held)) {
+    if (windowinput::Deliver(*event) && untilKey) return true;
   }
   return false;
 }

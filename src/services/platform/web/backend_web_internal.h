@@ -11,7 +11,7 @@ namespace platform::web {
 void Present();
 // The screen pixel under a point of the page (client coordinates), or the nearest one; false when
 // the point does not show the screen (a letter-box bar, or outside the canvas).
-bool ScreenPoint(double ClientX, double ClientY, int& X, int& Y);
+bool ScreenPoint(double clientX, double clientY, int& x, int& y);
 
 // ---- input (backend_web_input.cpp)
 

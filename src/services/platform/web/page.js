@@ -96,6 +96,10 @@ Module.web = {
     context.putImageData(new ImageData(view, width, height), 0, 0, x, y, w, h);
   },
 
+  title(name) {
+    document.title = name ? `Tessera \u2013 ${name}` : 'Tessera';
+  },
+
   presented() {
     tesseraTest.presents++;
     tesseraTest.lastPresent = performance.now();

@@ -31,13 +31,13 @@ target_compile_options(tessera_core PRIVATE ${TESSERA_WARNINGS})
 # The program ends by throwing ProgramHalt to its entry point. Catching costs a JavaScript call
 # around every call that might throw, so only the two ends are built for it: the throw passes
 # through the rest unwound by the browser, no destructors run, and the program is over then.
-set_source_files_properties(src/services/platform/console.cpp src/shell/tessera_main.cpp
+set_source_files_properties(src/services/platform/console.cpp src/shell/tessera_web_main.cpp
                             PROPERTIES COMPILE_OPTIONS -fexceptions)
 
 # The window's plain helpers are shared: the key table, the button gate, the viewport, the
 # changed-area drawing and the cursor.
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
-add_executable(tessera src/shell/tessera_main.cpp ${WEB_SOURCES}
+add_executable(tessera src/shell/tessera_web_main.cpp ${WEB_SOURCES}
                src/services/platform/window/windowinput.cpp src/services/platform/window/windowframe.cpp)
 target_link_libraries(tessera PRIVATE tessera_core)
 target_compile_options(tessera PRIVATE ${TESSERA_WARNINGS})

@@ -49,55 +49,55 @@ constexpr NamedKey Keys[] = {
     {"F10", KeyName::F10},
 };
 
-bool IsFunctionKey(KeyName Name) { return Name >= KeyName::F1 && Name <= KeyName::F10; }
+bool IsFunctionKey(KeyName name) { return name >= KeyName::F1 && name <= KeyName::F10; }
 
 // A key value that is one character (in UTF-8) types it; named keys are longer words.
-bool OneCharacter(std::string_view Key) {
-  if (Key.empty()) return false;
-  const auto Lead = static_cast<unsigned char>(Key[0]);
-  const size_t Length = Lead < 0x80 ? 1 : (Lead >> 5) == 6 ? 2 : (Lead >> 4) == 14 ? 3 : (Lead >> 3) == 30 ? 4 : 0;
-  return Length == Key.size();
+bool OneCharacter(std::string_view key) {
+  if (key.empty()) return false;
+  const auto lead = static_cast<unsigned char>(key[0]);
+  const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+  return length == key.size();
 }
 
-KeyPress PressOf(const KeyDown& Key, KeyName Name) {
-  KeyPress Press;
-  Press.Name = Name;
-  Press.Shift = Key.Shift;
-  Press.Ctrl = Key.Ctrl;
-  Press.Alt = Key.Alt;
+KeyPress PressOf(const KeyDown& key, KeyName name) {
+  KeyPress press;
+  press.Name = name;
+  press.Shift = key.Shift;
+  press.Ctrl = key.Ctrl;
+  press.Alt = key.Alt;
   // The keypad's digits come as digits with Num Lock on and as the cursor keys without it.
-  Press.NumLock = true;
-  return Press;
+  press.NumLock = true;
+  return press;
 }
 
 }  // namespace
 
-Meaning MeaningOf(const KeyDown& Key) {
-  Meaning M;
-  const bool Chord = Key.Ctrl || Key.Alt || Key.Meta;
-  if (OneCharacter(Key.Key)) {
-    const char C = Key.Key[0];
-    const bool Letter = (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
-    if (Key.Ctrl && !Key.Alt && !Key.Meta && Letter) {
-      KeyPress Press = PressOf(Key, KeyName::Letter);
-      Press.Letter = static_cast<char>(C | 0x20);
-      M.Event = Event::KeyDown(Press);
-    } else if (!Chord || (Key.Ctrl && Key.Alt && !Key.Meta)) {
+Meaning MeaningOf(const KeyDown& key) {
+  Meaning meaning;
+  const bool chord = key.Ctrl || key.Alt || key.Meta;
+  if (OneCharacter(key.Key)) {
+    const char c = key.Key[0];
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (key.Ctrl && !key.Alt && !key.Meta && letter) {
+      KeyPress press = PressOf(key, KeyName::Letter);
+      press.Letter = static_cast<char>(c | 0x20);
+      meaning.Event = Event::KeyDown(press);
+    } else if (!chord || (key.Ctrl && key.Alt && !key.Meta)) {
       // Ctrl with Alt is AltGr on some systems: it types.
-      M.Event = Event::Typed(std::string(Key.Key));
-      M.Cancel = !Chord;
+      meaning.Event = Event::Typed(std::string(key.Key));
+      meaning.Cancel = !chord;
     }
-    return M;
+    return meaning;
   }
-  for (const NamedKey& K : Keys) {
-    if (K.Key != Key.Key) continue;
-    const KeyName Name = K.Name == KeyName::Enter && Key.Numpad ? KeyName::KeypadEnter : K.Name;
-    if (Key.Meta) return M;
-    M.Event = Event::KeyDown(PressOf(Key, Name));
-    M.Cancel = !Chord && !IsFunctionKey(Name);
-    return M;
+  for (const NamedKey& named : Keys) {
+    if (named.Key != key.Key) continue;
+    const KeyName name = named.Name == KeyName::Enter && key.Numpad ? KeyName::KeypadEnter : named.Name;
+    if (key.Meta) return meaning;
+    meaning.Event = Event::KeyDown(PressOf(key, name));
+    meaning.Cancel = !chord && !IsFunctionKey(name);
+    return meaning;
   }
-  return M;
+  return meaning;
 }
 
 }  // namespace platform::webkeys

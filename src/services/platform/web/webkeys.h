@@ -23,6 +23,6 @@ struct Meaning {
   bool Cancel = false;
 };
 
-Meaning MeaningOf(const KeyDown& Key);
+Meaning MeaningOf(const KeyDown& key);
 
 }  // namespace platform::webkeys

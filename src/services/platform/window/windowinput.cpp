@@ -78,6 +78,10 @@ std::optional<DosKey> DosKeyOf(const KeyPress& Key) {
   return std::nullopt;
 }
 
+bool TogglesFullScreen(const KeyPress& key) {
+  return (key.Name == KeyName::Enter || key.Name == KeyName::KeypadEnter) && key.Alt && !key.Ctrl && !key.Shift;
+}
+
 Event Event::MoveTo(int X, int Y) {
   Event E;
   E.What = Kind::Move;
@@ -183,14 +187,20 @@ Viewport ViewportFor(int WindowWidth, int WindowHeight) {
   return V;
 }
 
+int OpeningScale(int usableWidth, int usableHeight, int wanted) {
+  constexpr int TitleBarRoom = 32;
+  const int fits = std::max(1, std::min(usableWidth / ScreenWidth, (usableHeight - TitleBarRoom) / ScreenHeight));
+  return wanted > 0 ? std::min(wanted, fits) : fits;
+}
+
 void ToScreen(const Viewport& V, int WindowX, int WindowY, int& ScreenX, int& ScreenY) {
   ScreenX = std::clamp(FloorDiv(WindowX - V.X, V.Scale), 0, ScreenWidth - 1);
   ScreenY = std::clamp(FloorDiv(WindowY - V.Y, V.Scale), 0, ScreenHeight - 1);
 }
 
-bool InPicture(const Viewport& V, int WindowX, int WindowY) {
-  return WindowX >= V.X && WindowY >= V.Y && WindowX < V.X + ScreenWidth * V.Scale &&
-         WindowY < V.Y + ScreenHeight * V.Scale;
+bool InPicture(const Viewport& view, int windowX, int windowY) {
+  return windowX >= view.X && windowY >= view.Y && windowX < view.X + ScreenWidth * view.Scale &&
+         windowY < view.Y + ScreenHeight * view.Scale;
 }
 
 void ToWindow(const Viewport& V, int ScreenX, int ScreenY, int& WindowX, int& WindowY) {
