@@ -30,6 +30,8 @@ const DialogCancel = [435, 220];
 const FirstRow = [200, 162];
 const ErrorOk = [370, 215];
 const AboutPicture = [20, 20];
+const QuitButton = [596, 451];
+const QuitYes = [529, 377];
 const stroke = Array.from({ length: 10 }, (_, i) => cell(3 + i, 5));
 const Red = 4;
 
@@ -223,6 +225,13 @@ test('an uploaded set is listed in the dialog and downloads as it was', async ()
   await expectScreen(expected.dialog, 'the dialog with the uploaded set', { x1: 160, y1: 140, x2: 490, y2: 238 });
   await click(...DialogCancel);
   assert.ok((await downloaded('Uploaded.idf')).equals(interfaceSet));
+});
+
+test('after "Yes" in the quit box the page says the editor has ended', async () => {
+  await click(...QuitButton);
+  const view = await layout(page);
+  await page.mouse.click(...pagePoint(view, ...QuitYes));
+  await page.waitForFunction(() => document.getElementById('ended').textContent.includes('Tessera has ended.'));
 });
 
 test('the page raised no error', () => {

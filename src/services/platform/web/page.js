@@ -276,6 +276,7 @@ function openSets() {
 function ended(text) {
   const shown = document.getElementById('ended');
   shown.textContent = (textScreen.length ? textScreen.join('\n') + '\n\n' : '') + text;
+  canvas.style.display = 'none';
   shown.style.display = 'block';
 }
 
