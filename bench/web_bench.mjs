@@ -92,7 +92,7 @@ await page.evaluate(() => {
     presented();
     const at = performance.now();
     benchLog.presents.push(at);
-    requestAnimationFrame(frame => benchLog.frames.push({ present: at, frame }));
+    requestAnimationFrame(() => benchLog.frames.push({ present: at, frame: performance.now() }));
   };
 });
 const view = await layout(page);

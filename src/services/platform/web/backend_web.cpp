@@ -113,7 +113,7 @@ void Measure() {
   if (cleared || width != Width || height != Height) {
     Width = width;
     Height = height;
-    Pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), Palette[0]);
+    Pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     View = windowinput::ViewportFor(Width, Height);
     OnScreen.Valid = false;
   }

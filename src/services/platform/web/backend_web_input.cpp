@@ -40,6 +40,7 @@ unsigned PressedHere = 0;  // the buttons whose press the program was given
 int LastX = -1, LastY = -1;
 double LastTurn = 0;
 int SinceClock = 0;
+bool WaitedOnce = false;
 
 void Take(Event event) {
   Input.Add(std::move(event));
@@ -118,6 +119,7 @@ bool Deliver(bool held, bool untilKey) {
 }
 
 void Wait() {
+  WaitedOnce = true;
   Present();
   WaitForInput();
   LastTurn = emscripten_get_now();
@@ -150,7 +152,8 @@ void InputQuery() {
   } else if (++SinceClock >= QueriesPerClock) {
     SinceClock = 0;
     if (emscripten_get_now() - LastTurn >= YieldMs) {
-      Present();
+      // Until the program first waits it is drawing its first screen, which is shown whole.
+      if (WaitedOnce) Present();
       YieldToPage();
       LastTurn = emscripten_get_now();
     }

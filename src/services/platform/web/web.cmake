@@ -46,7 +46,7 @@ set_target_properties(tessera PROPERTIES SUFFIX .js CXX_LINKER_LAUNCHER "${CMAKE
 target_link_options(tessera PRIVATE
   -fexceptions
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
-  -sALLOW_MEMORY_GROWTH=1
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=web
   -sINVOKE_RUN=0 -sEXPORTED_FUNCTIONS=_main -sEXPORTED_RUNTIME_METHODS=ccall,FS,addRunDependency,removeRunDependency
   -lidbfs.js
