@@ -68,9 +68,12 @@ console.log(`first complete frame after navigation: first visit ${fixed(firstVis
 
 // ---- an idle tab
 const profileDir = browser.profile;
+// A click on a colour: it beeps, so the speaker's audio is made and must go back to sleep.
+await page.mouse.click(...pagePoint(await layout(page), 376, 96));
+await settled(page);
 await page.mouse.move(700, 500);
 await settled(page);
-await page.waitForTimeout(1500); // the speaker's context and the page's own start-up settle
+await page.waitForTimeout(1500);
 const before = cpuOf(profileDir);
 const presentsBefore = await page.evaluate(() => tesseraTest.presents);
 await page.waitForTimeout(IdleSeconds * 1000);

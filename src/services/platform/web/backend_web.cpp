@@ -135,6 +135,13 @@ void Present() {
   Presented();
 }
 
+bool Unshown() {
+  const Shown wanted = Wanted();
+  const bool onlyHidden =
+      OnScreen.Valid && wanted.FrameVersion == OnScreen.FrameVersion && !wanted.Pointer.Shown && OnScreen.Pointer.Shown;
+  return Open && GraphicsActive() && Differs(wanted, OnScreen) && !onlyHidden;
+}
+
 bool ScreenPoint(double clientX, double clientY, int& x, int& y) {
   if (!Width) Measure();
   int canvasX = 0, canvasY = 0;
@@ -164,6 +171,7 @@ int16_t OpenGraphics() {
 void CloseGraphics() {
   Present();
   Open = false;
+  StopListeningToMouse();
 }
 
 bool MousePresent() { return true; }

@@ -33,6 +33,8 @@ EM_ASYNC_JS(void, WaitForInput, (), { await Module.web.nextInput(); });
 // The page's turn, without the browser's minimum timer delay.
 EM_ASYNC_JS(void, YieldToPage, (), { await Module.web.yieldTurn(); });
 EM_ASYNC_JS(void, WaitMs, (int ms), { await Module.web.sleep(ms); });
+// Until the browser has drawn its next frame (or a while, in a tab the browser does not draw).
+EM_ASYNC_JS(void, ShowFrame, (), { await Module.web.nextFrame(); });
 EM_JS(void, InputArrived, (), { Module.web.inputArrived(); });
 
 windowinput::Gate Input;
@@ -41,6 +43,8 @@ int LastX = -1, LastY = -1;
 double LastTurn = 0;
 int SinceClock = 0;
 bool WaitedOnce = false;
+bool Listening = false;
+bool InputToShow = false;  // an event was handed on since the page last had its turn
 
 void Take(Event event) {
   Input.Add(std::move(event));
@@ -113,6 +117,7 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
 // first key. True when it stopped there.
 bool Deliver(bool held, bool untilKey) {
   while (std::optional<Event> event = Input.Next(held)) {
+    InputToShow = true;
     if (windowinput::Deliver(*event) && untilKey) return true;
   }
   return false;
@@ -120,15 +125,23 @@ bool Deliver(bool held, bool untilKey) {
 
 void Wait() {
   WaitedOnce = true;
+  InputToShow = false;
   Present();
   WaitForInput();
+  LastTurn = emscripten_get_now();
+}
+
+void GiveTurn() {
+  InputToShow = false;
+  // Until the program first waits it is drawing its first screen, which is shown whole.
+  if (WaitedOnce) Present();
+  YieldToPage();
   LastTurn = emscripten_get_now();
 }
 
 }  // namespace
 
 void ListenForInput() {
-  static bool Listening = false;
   if (Listening) return;
   Listening = true;
   emscripten_set_mousedown_callback("#screen", nullptr, EM_FALSE, OnMouseDown);
@@ -136,6 +149,17 @@ void ListenForInput() {
   emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnMouseMove);
   emscripten_set_keydown_callback("#screen", nullptr, EM_FALSE, OnKeyDown);
   LastTurn = emscripten_get_now();
+}
+
+// With the picture gone the mouse means nothing, and its moves would only pile up; keys may still
+// be read.
+void StopListeningToMouse() {
+  if (!Listening) return;
+  Listening = false;
+  emscripten_set_mousedown_callback("#screen", nullptr, EM_FALSE, nullptr);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+  PressedHere = 0;
 }
 
 }  // namespace platform::web
@@ -149,14 +173,16 @@ void InputQuery() {
   Input.Screen(FrameVersion(), mousedriver::CursorShown());
   if (Input.Waiting()) {
     Wait();
+  } else if (InputToShow && WaitedOnce && Unshown()) {
+    // The answer to the user's input is on its way: the browser draws it before the program goes
+    // on, instead of when the program next gives the page its turn, a refresh or more later.
+    InputToShow = false;
+    Present();
+    ShowFrame();
+    LastTurn = emscripten_get_now();
   } else if (++SinceClock >= QueriesPerClock) {
     SinceClock = 0;
-    if (emscripten_get_now() - LastTurn >= YieldMs) {
-      // Until the program first waits it is drawing its first screen, which is shown whole.
-      if (WaitedOnce) Present();
-      YieldToPage();
-      LastTurn = emscripten_get_now();
-    }
+    if (emscripten_get_now() - LastTurn >= YieldMs) GiveTurn();
   }
   Deliver(true, false);
 }

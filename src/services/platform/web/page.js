@@ -35,26 +35,27 @@ function say(text) {
 
 let audio = null;
 let oscillator = null;
+let toneBegan = 0; // performance.now() when the program switched the tone on
+let toneAudioStart = 0; // the audio clock then
 let sleepTimer = 0;
 
-function wakeAudio() {
-  if (!audio) {
-    const Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context) return;
-    audio = new Context();
-  }
-  if (audio.state === 'suspended') audio.resume();
-  if (!oscillator) sleepAudioSoon();
+// A context made in the user's first gesture may run from then on, whenever it is asked to.
+function allowAudio() {
+  if (audio) return;
+  const Context = window.AudioContext || window.webkitAudioContext;
+  if (!Context) return;
+  audio = new Context();
+  sleepAudioSoon();
 }
 
-// A running context costs the machine all the time, even silent.
+// A running context costs the machine all the time, even silent: it sleeps between tones.
 function sleepAudioSoon() {
   clearTimeout(sleepTimer);
   sleepTimer = setTimeout(() => { if (audio && !oscillator) audio.suspend(); }, 1000);
 }
 
-addEventListener('pointerdown', wakeAudio, { capture: true });
-addEventListener('keydown', wakeAudio, { capture: true });
+addEventListener('pointerdown', allowAudio, { capture: true });
+addEventListener('keydown', allowAudio, { capture: true });
 
 // ---- what the web backend calls (EM_JS in backend_web*.cpp)
 
@@ -128,6 +129,18 @@ Module.web = {
 
   sleep: ms => new Promise(resolve => setTimeout(resolve, ms)),
 
+  // Resolves just after the browser's next frame; a hidden tab draws none, so not later than 100 ms.
+  nextFrame() {
+    return new Promise(resolve => {
+      let done = false;
+      const finish = () => {
+        if (!done) (done = true), resolve();
+      };
+      requestAnimationFrame(() => Module.web.yieldTurn().then(finish));
+      setTimeout(finish, 100);
+    });
+  },
+
   yieldTurn() {
     return new Promise(resolve => {
       turnsWaiting.push(resolve);
@@ -135,6 +148,8 @@ Module.web = {
     });
   },
 
+  // A context waking from its sleep starts late; the tone is then played for as long as the program
+  // held it, from when it starts, on the audio clock.
   tone(hz) {
     this.silence();
     if (!audio || hz <= 0) return;
@@ -146,14 +161,15 @@ Module.web = {
     oscillator.type = 'square';
     oscillator.frequency.value = hz;
     oscillator.connect(gain).connect(audio.destination);
-    oscillator.start();
+    toneBegan = performance.now();
+    toneAudioStart = audio.currentTime;
+    oscillator.start(toneAudioStart);
     tesseraTest.tones.push(hz);
   },
 
   silence() {
     if (!oscillator) return;
-    oscillator.stop();
-    oscillator.disconnect();
+    oscillator.stop(toneAudioStart + (performance.now() - toneBegan) / 1000);
     oscillator = null;
     sleepAudioSoon();
   },
