@@ -83,6 +83,12 @@ export async function settled(page) {
   await page.waitForFunction(() => tesseraTest.waiting && tesseraTest.waitedAfter === tesseraTest.inputs);
 }
 
+// Every input event so far has reached the program (which may be busy with it still): for the
+// steps of a drag, which the program follows without waiting.
+export async function taken(page) {
+  await page.waitForFunction(() => tesseraTest.taken === tesseraTest.inputs);
+}
+
 // Where the screen lies on the canvas, as the backend places it: the largest whole scale, centred.
 export async function layout(page) {
   return page.evaluate(({ ScreenWidth, ScreenHeight }) => {

@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import {
-  differences, launch, layout, pagePoint, readPng, readScreen, replay, sameButCursor, scratch, serve, settled, started,
+  differences, launch, layout, pagePoint, readPng, readScreen, replay, sameButCursor, scratch, serve, settled, started, taken,
 } from './lib.mjs';
 
 const [webBuild, replayProgram, binDir] = process.argv.slice(2).map(p => path.resolve(p));
@@ -225,6 +225,38 @@ test('an uploaded set is listed in the dialog and downloads as it was', async ()
   await expectScreen(expected.dialog, 'the dialog with the uploaded set', { x1: 160, y1: 140, x2: 490, y2: 238 });
   await click(...DialogCancel);
   assert.ok((await downloaded('Uploaded.idf')).equals(interfaceSet));
+});
+
+// A stroke left through the canvas's edge and released outside has ended for the program: coming
+// back paints nothing, and a new press paints again. (Missed, the move and the release would leave
+// the stroke going on, the button held.)
+test('moves outside the canvas reach the program, and a drag that leaves it ends where it is released', async () => {
+  const view = await layout(page);
+  const bar = await page.locator('#files').boundingBox();
+  // Up and left of the centre, where the cursor's tip is not.
+  const cellColour = async (col, row) => (await readScreen(page, palette())).screen[(10 * row + 72) * 640 + 10 * col + 6];
+  // The pointer over the page's controls: the cursor waits on the screen's bottom edge, right above.
+  const [barX, barY] = [bar.x + bar.width / 2, bar.y + bar.height / 2];
+  const edgeX = Math.floor(((barX - view.left) * view.ratio - view.x) / view.scale);
+  const beforeMove = (await readScreen(page, palette())).screen[479 * 640 + edgeX];
+  await page.mouse.move(barX, barY);
+  await settled(page);
+  assert.notEqual((await readScreen(page, palette())).screen[479 * 640 + edgeX], beforeMove, 'the cursor\'s tip on the edge');
+
+  // Each step reaches the program before the next, as a hand's would.
+  await page.mouse.move(...pagePoint(view, ...cell(5, 20)));
+  await page.mouse.down();
+  await taken(page);
+  await page.mouse.move(barX, barY);
+  await taken(page);
+  await page.mouse.up();
+  await taken(page);
+  await page.mouse.move(...pagePoint(view, ...cell(10, 20)));
+  await settled(page);
+  assert.equal(await cellColour(5, 20), 0, 'the stroke painted where it began');
+  assert.equal(await cellColour(10, 20), 15, 'coming back with no button paints nothing');
+  await click(...cell(12, 20));
+  assert.equal(await cellColour(12, 20), 0, 'a new press paints');
 });
 
 test('after "Yes" in the quit box the page says the editor has ended', async () => {

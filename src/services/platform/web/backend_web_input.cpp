@@ -36,6 +36,7 @@ EM_ASYNC_JS(void, WaitMs, (int ms), { await Module.web.sleep(ms); });
 // Until the browser has drawn its next frame (or a while, in a tab the browser does not draw).
 EM_ASYNC_JS(void, ShowFrame, (), { await Module.web.nextFrame(); });
 EM_JS(void, InputArrived, (), { Module.web.inputArrived(); });
+EM_JS(void, InputTaken, (), { Module.web.inputTaken(); });
 
 windowinput::Gate Input;
 unsigned PressedHere = 0;  // the buttons whose press the program was given
@@ -118,6 +119,7 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
 bool Deliver(bool held, bool untilKey) {
   while (std::optional<Event> event = Input.Next(held)) {
     InputToShow = true;
+    InputTaken();
     if (windowinput::Deliver(*event) && untilKey) return true;
   }
   return false;

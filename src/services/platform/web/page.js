@@ -22,9 +22,11 @@ const statusLine = document.getElementById('status');
 const textScreen = [];
 
 // For the tests and the benchmark: the tones started, the frames shown and when the first was
-// complete, the input events handed to the program and whether it waits having taken them all.
+// complete, the input events that came and that the program took, and whether it waits having
+// taken them all.
 const tesseraTest = (window.tesseraTest = {
-  tones: [], presents: 0, lastPresent: 0, firstFrame: 0, inputs: 0, waiting: false, waitedAfter: -1, storageErrors: 0,
+  tones: [], presents: 0, lastPresent: 0, firstFrame: 0, inputs: 0, taken: 0, waiting: false, waitedAfter: -1,
+  storageErrors: 0,
 });
 
 function say(text) {
@@ -125,6 +127,10 @@ Module.web = {
   inputArrived() {
     tesseraTest.inputs++;
     wakeProgram();
+  },
+
+  inputTaken() {
+    tesseraTest.taken++;
   },
 
   sleep: ms => new Promise(resolve => setTimeout(resolve, ms)),
