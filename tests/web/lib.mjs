@@ -95,8 +95,12 @@ export async function layout(page) {
     const canvas = document.getElementById('screen');
     const box = canvas.getBoundingClientRect();
     const scale = Math.max(1, Math.min(Math.floor(canvas.width / ScreenWidth), Math.floor(canvas.height / ScreenHeight)));
+    const ratio = window.devicePixelRatio || 1;
     return {
       left: box.left, top: box.top, ratio: canvas.width / box.width, width: canvas.width, height: canvas.height, scale,
+      // The canvas's pixels are as many as the device pixels of its place on the page.
+      fits: canvas.width === Math.max(ScreenWidth, Math.round(box.width * ratio)) &&
+        canvas.height === Math.max(ScreenHeight, Math.round(box.height * ratio)),
       x: Math.max(0, Math.floor((canvas.width - ScreenWidth * scale) / 2)),
       y: Math.max(0, Math.floor((canvas.height - ScreenHeight * scale) / 2)),
     };

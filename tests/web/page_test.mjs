@@ -108,6 +108,7 @@ async function click(x, y) {
 
 async function expectScreen(want, what, area) {
   const shown = await readScreen(page, palette());
+  assert.ok(shown.view.fits, `${what}: the canvas's pixels are not those of its place on the page`);
   assert.ok(shown.blocks, `${what}: a screen pixel is not one block of its colour`);
   assert.ok(shown.blackBars, `${what}: the letter-box is not black`);
   assert.ok(sameButCursor(shown.screen, want, area),
@@ -133,6 +134,21 @@ test('the first screen is the replay\'s start screen, at scale 1 and 2', async (
   await settled(page);
   assert.equal((await layout(page)).scale, 2);
   await expectScreen(expected.start.pixels, 'scale 2');
+
+  // The page around the canvas changes, the window does not.
+  await page.evaluate(() => { document.getElementById('files').style.paddingBottom = '40px'; });
+  await page.waitForFunction(() => {
+    const canvas = document.getElementById('screen');
+    return canvas.height === Math.round(canvas.getBoundingClientRect().height);
+  });
+  await settled(page);
+  await expectScreen(expected.start.pixels, 'scale 2 in a shorter canvas');
+  await page.evaluate(() => { document.getElementById('files').style.paddingBottom = ''; });
+  await page.waitForFunction(() => {
+    const canvas = document.getElementById('screen');
+    return canvas.height === Math.round(canvas.getBoundingClientRect().height);
+  });
+  await settled(page);
 });
 
 test('a press in the letter-box is no press', async () => {
@@ -225,6 +241,17 @@ test('an uploaded set is listed in the dialog and downloads as it was', async ()
   await expectScreen(expected.dialog, 'the dialog with the uploaded set', { x1: 160, y1: 140, x2: 490, y2: 238 });
   await click(...DialogCancel);
   assert.ok((await downloaded('Uploaded.idf')).equals(interfaceSet));
+
+  // What is no set, and the editor's own pictures, stay out.
+  await page.setInputFiles('#upload', [
+    { name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('no set') },
+    { name: 'tessera.idf', mimeType: 'application/octet-stream', buffer: savedByReplay },
+  ]);
+  await page.waitForFunction(() => document.getElementById('status').textContent.includes('notes.txt is not an .IDF file'));
+  assert.match(await page.textContent('#status'), /TESSERA\.IDF holds the editor/);
+  const names = await page.evaluate(() => Module.FS.readdir('/sets').filter(name => !name.startsWith('.')).sort());
+  assert.deepEqual(names, ['ROBOT.IDF', 'TESSERA.IDF', 'Uploaded.idf']);
+  assert.ok(Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile('/sets/TESSERA.IDF')))).equals(interfaceSet));
 });
 
 // A stroke left through the canvas's edge and released outside has ended for the program: coming

@@ -181,8 +181,8 @@ Module.web = {
   },
 };
 
-// The canvas changed size: the program draws it anew when it next looks.
-addEventListener('resize', wakeProgram);
+// The canvas changed size (the window, or the page around it): the program draws it anew.
+new ResizeObserver(wakeProgram).observe(canvas);
 
 canvas.addEventListener('pointerdown', () => canvas.focus());
 canvas.addEventListener('contextmenu', event => event.preventDefault());
