@@ -38,8 +38,8 @@ web:
 
 web-page:
 	@$(MAKE) --no-print-directory configure
-	cmake --build $(BUILD) -j $(JOBS) --target fontgen interface_icons
-	@emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DTESSERA_HOST_BIN=$(abspath $(BUILD))/bin >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target font_tables interface_icons
+	@emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DTESSERA_HOST_BUILD=$(abspath $(BUILD)) >/dev/null
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 
 test:

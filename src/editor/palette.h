@@ -13,8 +13,8 @@ constexpr platform::Rect FirstSwatchRow{360, 80, 624, 112};
 constexpr platform::Rect SecondSwatchRow{360, 120, 624, 152};
 
 // Top-left corner of the 32 x 32 swatch picture of colour k (0..15).
-constexpr int16_t SwatchX(int16_t Colour) { return static_cast<int16_t>(360 + 33 * (Colour % 8)); }
-constexpr int16_t SwatchY(int16_t Colour) { return static_cast<int16_t>(80 + 40 * (Colour / 8)); }
+constexpr int16_t SwatchX(int16_t colour) { return static_cast<int16_t>(360 + 33 * (colour % 8)); }
+constexpr int16_t SwatchY(int16_t colour) { return static_cast<int16_t>(80 + 40 * (colour / 8)); }
 
 // The colour of the tools and fills. Between handlers the drawing colour and the solid fill
 // colour both equal it.
@@ -22,6 +22,6 @@ extern int16_t CurrentColour;
 
 // Makes Colour current: the "Current Colour" swatch shows it, and the drawing colour and the
 // solid fill colour become it.
-void SetCurrentColour(int16_t Colour);
+void SetCurrentColour(int16_t colour);
 // Beeps for every click it gets; a click on a swatch makes its colour current.
 void PaletteClick();

@@ -33,10 +33,10 @@ void PencilStroke() {
   MouseShow();
 }
 
-void PaintBox(const GridCell& Anchor, const GridCell& End, bool Filled) {
-  const int16_t left = std::min(Anchor.Col, End.Col), right = std::max(Anchor.Col, End.Col);
-  const int16_t top = std::min(Anchor.Row, End.Row), bottom = std::max(Anchor.Row, End.Row);
-  if (Filled) {
+void PaintBox(const GridCell& anchor, const GridCell& end, bool filled) {
+  const int16_t left = std::min(anchor.Col, end.Col), right = std::max(anchor.Col, end.Col);
+  const int16_t top = std::min(anchor.Row, end.Row), bottom = std::max(anchor.Row, end.Row);
+  if (filled) {
     for (int16_t m = top; m <= bottom; ++m)
       for (int16_t k = left; k <= right; ++k) PaintCell(CellAt(k, m));
     return;
@@ -53,7 +53,7 @@ void PaintBox(const GridCell& Anchor, const GridCell& End, bool Filled) {
 
 // A box from the cell of the press to the cell of the release, shown meanwhile by a white XOR
 // rubber band between the two centres. Leaving the grid cancels it: nothing painted, no copy.
-void BoxDrag(bool Filled) {
+void BoxDrag(bool filled) {
   SaveDrawState();
   MouseHide();
   int16_t x, y;
@@ -82,7 +82,7 @@ void BoxDrag(bool Filled) {
     TakeUndoCopy();
     MouseGetXY(x, y);
     current = CellFromMouse(x, y);
-    PaintBox(anchor, current, Filled);
+    PaintBox(anchor, current, filled);
   }
   MouseMoveTo(current.CentreX, current.CentreY);
   RestoreDrawState();
@@ -94,16 +94,16 @@ void BoxDrag(bool Filled) {
 
 }  // namespace
 
-void SelectTool(int16_t Button) {
-  if (Button < 1 || Button > 3) return;
+void SelectTool(int16_t button) {
+  if (button < 1 || button > 3) return;
   SaveDrawState();
   SetColor(14);
   SetFillStyle(SolidFill, 1);
   Bar(ToolMarkerStrip);
   SetFillStyle(SolidFill, 12);
-  Bar3D(ToolMarker(Button), 0, true);
+  Bar3D(ToolMarker(button), 0, true);
   RestoreDrawState();
-  CurrentTool = ToolNames[Button - 1];
+  CurrentTool = ToolNames[button - 1];
 }
 
 void LeftPanelClick() {

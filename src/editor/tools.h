@@ -8,8 +8,8 @@
 
 constexpr platform::Rect LeftPanel{6, 50, 342, 405};
 // The red marker above tool button 1..3, and the part of the blue strip that clearing it repaints.
-constexpr platform::Rect ToolMarker(int16_t Button) {
-  return {ToolButtonX(Button), 420, static_cast<int16_t>(ToolButtonX(Button) + 32), 424};
+constexpr platform::Rect ToolMarker(int16_t button) {
+  return {ToolButtonX(button), 420, static_cast<int16_t>(ToolButtonX(button) + 32), 424};
 }
 constexpr platform::Rect ToolMarkerStrip{15, 415, 151, 429};
 
@@ -17,6 +17,6 @@ constexpr platform::Rect ToolMarkerStrip{15, 415, 151, 429};
 extern std::string CurrentTool;
 
 // Tool buttons 1..3: moves the red marker above the button and makes its tool current.
-void SelectTool(int16_t Button);
+void SelectTool(int16_t button);
 // Called while the left button is still down: "Keep Icon", then the current tool in the grid.
 void LeftPanelClick();

@@ -30,11 +30,11 @@ constexpr platform::Rect LoadArea{301, 197, 390, 238};
 
 constexpr int16_t RowsPerPage = 8;
 // Row r (1..8): the area a click picks it by, and the highlight bar, one pixel taller.
-constexpr int16_t RowTop(int16_t Row) { return static_cast<int16_t>(157 + 10 * (Row - 1)); }
-constexpr platform::Rect RowArea(int16_t Row) {
-  return {161, RowTop(Row), 259, static_cast<int16_t>(RowTop(Row) + 10)};
+constexpr int16_t RowTop(int16_t row) { return static_cast<int16_t>(157 + 10 * (row - 1)); }
+constexpr platform::Rect RowArea(int16_t row) {
+  return {161, RowTop(row), 259, static_cast<int16_t>(RowTop(row) + 10)};
 }
-constexpr platform::Rect HighlightBar(int16_t Top) { return {161, Top, 259, static_cast<int16_t>(Top + 11)}; }
+constexpr platform::Rect HighlightBar(int16_t top) { return {161, top, 259, static_cast<int16_t>(top + 11)}; }
 
 // The page: NameTable index of row 1 (1, 9, 17...), rows filled, whether the last name is on it,
 // and whether ShowPreviousPage is drawing it.
@@ -49,16 +49,16 @@ extern bool CancelChosen, LoadChosen;
 // True when a file was chosen: FileName is then the listed directory followed by its 8.3 name;
 // false when cancelled, with FileName empty. The caller sets left/top justification. Puts back
 // the screen and the drawing state, and returns with the cursor shown and the default font.
-bool FileDialog(std::string& FileName, std::string_view Pattern);
+bool FileDialog(std::string& fileName, std::string_view pattern);
 
 // Inside the dialog, each with the cursor hidden.
 void DrawDialogWindow();
 // The list area and the path line for the last search: the first page, or "( No Files )".
-void ShowListing(std::string_view Pattern);
+void ShowListing(std::string_view pattern);
 // The path line cleared, then ListDirectory and Pattern on it, at most Shown characters.
-void ShowPathLine(std::string_view Pattern, size_t Shown);
+void ShowPathLine(std::string_view pattern, size_t shown);
 void ShowFirstPage();
 void ShowNextPage();
 void ShowPreviousPage();
 void PickRow();
-void DialogLoop(std::string_view Pattern);
+void DialogLoop(std::string_view pattern);

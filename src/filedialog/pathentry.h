@@ -11,9 +11,9 @@ constexpr int16_t MaxTypedPath = 39;
 
 // Reads a path on the path line, black on white, in capitals. True with S ending in a
 // backslash; false on Esc or an empty line.
-bool EnterPath(std::string& S);
+bool EnterPath(std::string& s);
 // The click action; always ends with DialogClickState 2.
-void NewPathCommand(std::string_view Pattern);
+void NewPathCommand(std::string_view pattern);
 // The two error boxes over the right of the window; both end with DialogClickState 2.
 void DriveNotReadyBox();
 void InvalidPathBox();

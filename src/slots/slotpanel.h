@@ -31,19 +31,19 @@ constexpr platform::Rect ClearAnswers{500, 355, 623, 399};
 constexpr const char* NoName = "< No Name >";
 
 // Top-left pixel of slot k's picture area (k = 1..32).
-constexpr int16_t SlotOriginX(int16_t Slot) { return static_cast<int16_t>(359 + 33 * ((Slot - 1) % 8)); }
-constexpr int16_t SlotOriginY(int16_t Slot) { return static_cast<int16_t>(189 + 35 * ((Slot - 1) / 8)); }
+constexpr int16_t SlotOriginX(int16_t slot) { return static_cast<int16_t>(359 + 33 * ((slot - 1) % 8)); }
+constexpr int16_t SlotOriginY(int16_t slot) { return static_cast<int16_t>(189 + 35 * ((slot - 1) / 8)); }
 // The white box with a black edge one pixel outside the picture area.
-constexpr platform::Rect SlotBox(int16_t Slot) {
-  return {static_cast<int16_t>(SlotOriginX(Slot) - 1), static_cast<int16_t>(SlotOriginY(Slot) - 1),
-          static_cast<int16_t>(SlotOriginX(Slot) + 32), static_cast<int16_t>(SlotOriginY(Slot) + 32)};
+constexpr platform::Rect SlotBox(int16_t slot) {
+  return {static_cast<int16_t>(SlotOriginX(slot) - 1), static_cast<int16_t>(SlotOriginY(slot) - 1),
+          static_cast<int16_t>(SlotOriginX(slot) + 32), static_cast<int16_t>(SlotOriginY(slot) + 32)};
 }
 
 // Where a click selects slot k: the box and the pixel row beneath it, so the rows of hit areas
 // meet without a gap. Neighbours share an edge column; the lower slot number takes it.
-constexpr platform::Rect SlotHitArea(int16_t Slot) {
-  return {static_cast<int16_t>(SlotOriginX(Slot) - 1), static_cast<int16_t>(SlotOriginY(Slot) - 1),
-          static_cast<int16_t>(SlotOriginX(Slot) + 32), static_cast<int16_t>(SlotOriginY(Slot) + 33)};
+constexpr platform::Rect SlotHitArea(int16_t slot) {
+  return {static_cast<int16_t>(SlotOriginX(slot) - 1), static_cast<int16_t>(SlotOriginY(slot) - 1),
+          static_cast<int16_t>(SlotOriginX(slot) + 32), static_cast<int16_t>(SlotOriginY(slot) + 33)};
 }
 
 // The slot 1..32 that "Keep Icon" stores into; at most SlotCount + 1 when it is set.
@@ -60,10 +60,10 @@ void DrawSlotBoxes();
 void SelectFirstSlot();
 // Shows Name after "Icon File :" and makes it IconFileName. Leaves the fill blue and the drawing
 // colour yellow: callers restore the drawing state.
-void ShowIconFileName(const std::string& Name);
+void ShowIconFileName(const std::string& name);
 // The number of the selected slot after "Selected Icon :"; leaves the fill blue and the drawing
 // colour yellow.
-void ShowSelectedNumber(int16_t Slot);
+void ShowSelectedNumber(int16_t slot);
 
 // Offered a click after the release: the surround button, Save, the slots, Load.
 void SlotPanelClick();

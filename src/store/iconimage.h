@@ -27,15 +27,15 @@ using IconPixels = std::array<uint8_t, IconSide * IconSide>;
 constexpr int IconPixelIndex(int x, int y) { return y * IconSide + x; }
 
 // Byte and bit of plane Plane (0..3) for pixel (x, y) in a block.
-constexpr int IconPlaneByte(int x, int y, int Plane) { return platform::vga::PlanarByte(IconSide, x, y, Plane); }
+constexpr int IconPlaneByte(int x, int y, int plane) { return platform::vga::PlanarByte(IconSide, x, y, plane); }
 constexpr uint8_t IconPixelBit(int x) { return platform::vga::PlanarBit(x); }
 
 // Writes the header and the picture (bytes 0..515); the reserved bytes keep what they held.
 // Only the low four bits of a colour number count.
-void EncodeIcon(const IconPixels& Pixels, IconImage& Block);
+void EncodeIcon(const IconPixels& pixels, IconImage& block);
 
 // The colours of a block; its header and reserved bytes take no part.
-IconPixels DecodeIcon(const IconImage& Block);
+IconPixels DecodeIcon(const IconImage& block);
 
 // The picture that is white all over: header 31, 31, every plane bit set, reserved bytes 0.
 constexpr IconImage MakeBlankImage() {

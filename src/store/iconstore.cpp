@@ -13,6 +13,8 @@ namespace {
 
 IconImage* Slots[MaxSlots] = {};
 uint8_t SlotCount = 0;
+// The host file of the set: the one it was loaded from or last saved to.
+platform::HostFileId SetFile;
 
 // The block of slot Slot, or nullptr for a number outside 1..32 or before AllocateSlots.
 IconImage* SlotBlock(int16_t Slot) {
@@ -27,12 +29,12 @@ bool AreaFitsScreen(int16_t X, int16_t Y) {
 
 // A block read from a file may carry any header; we always put it as the 32 x 32 picture
 // a slot holds, so that a put never reaches past the slot's 518 bytes.
-void PutSlotPicture(const IconImage& Block, int16_t X, int16_t Y) {
-  if (Block[0] == IconSide - 1 && Block[1] == 0 && Block[2] == IconSide - 1 && Block[3] == 0) {
-    platform::PutImage(X, Y, Block.data(), platform::CopyPut);
+void PutSlotPicture(const IconImage& block, int16_t X, int16_t Y) {
+  if (block[0] == IconSide - 1 && block[1] == 0 && block[2] == IconSide - 1 && block[3] == 0) {
+    platform::PutImage(X, Y, block.data(), platform::CopyPut);
     return;
   }
-  IconImage copy = Block;
+  IconImage copy = block;
   copy[0] = IconSide - 1;
   copy[1] = 0;
   copy[2] = IconSide - 1;
@@ -40,40 +42,41 @@ void PutSlotPicture(const IconImage& Block, int16_t X, int16_t Y) {
   platform::PutImage(X, Y, copy.data(), platform::CopyPut);
 }
 
-void CaptureInto(IconImage& Block, int16_t X, int16_t Y) {
-  platform::GetImage(X, Y, X + IconSide - 1, Y + IconSide - 1, Block.data());
+void CaptureInto(IconImage& block, int16_t X, int16_t Y) {
+  platform::GetImage(X, Y, X + IconSide - 1, Y + IconSide - 1, block.data());
 }
 
 // What reading a set file gave: the codes of its open and of its read, and the bytes that arrived.
 struct SetRead {
   int16_t OpenError = 0, ReadError = 0;
   uint16_t Moved = 0;
+  platform::HostFileId File;
 };
 
 // A set is only read, so we open it for reading: a read-only set loads too. A code left pending
 // by an earlier operation must not be taken for ours.
-SetRead ReadSetFile(std::string_view Name, IconFileImage& Bytes) {
+SetRead ReadSetFile(std::string_view Name, IconFileImage& bytes) {
   SetRead read;
   platform::PendingIoError();
   platform::DosFile file;
-  platform::OpenFile(file, Name, platform::FileAccess::ReadOnly);
+  platform::OpenFile(file, Name, platform::FileAccess::Read);
   read.OpenError = platform::PendingIoError();
   if (read.OpenError != 0) return read;
-  platform::ReadBlock(file, Bytes.data(), IconFileSize, read.Moved);
+  platform::ReadBlock(file, bytes.data(), IconFileSize, read.Moved);
   read.ReadError = platform::PendingIoError();
+  read.File = file.Identity;
   platform::CloseFile(file);
   platform::PendingIoError();
   return read;
 }
 
-// Writes all of Bytes into a replacement for Name; 0 or the code of the failed step.
-// A replacement that was not made, or is abandoned, leaves the old file as it was.
-int16_t WriteReplacement(std::string_view Name, const IconFileImage& Bytes) {
-  platform::DosFile file;
-  platform::CreateReplacement(file, Name);
+// Writes all of Bytes into the replacement begun in file; 0 or the code of the failed step.
+// A replacement that was not made, or is abandoned, leaves the old file as it was. A saved set
+// has its file.
+int16_t WriteReplacement(platform::DosFile& file, const IconFileImage& bytes) {
   if (int16_t error = platform::PendingIoError()) return error;
   uint16_t moved = 0;
-  platform::WriteBlock(file, Bytes.data(), IconFileSize, moved);
+  platform::WriteBlock(file, bytes.data(), IconFileSize, moved);
   int16_t error = platform::PendingIoError();
   if (error == 0 && moved != IconFileSize) error = platform::doserrDiskWrite;
   if (error != 0) {
@@ -81,7 +84,10 @@ int16_t WriteReplacement(std::string_view Name, const IconFileImage& Bytes) {
     platform::PendingIoError();
     return error;
   }
-  if (platform::CommitReplacement(file)) return 0;
+  if (platform::CommitReplacement(file)) {
+    SetFile = file.Identity;
+    return 0;
+  }
   error = platform::PendingIoError();
   return error != 0 ? error : platform::doserrDiskWrite;
 }
@@ -123,6 +129,7 @@ int16_t LoadWholeIconFile(std::string_view Name) {
   if (read.OpenError != 0) return read.OpenError;
   if (read.ReadError != 0) return read.ReadError;
   TakeIconFileBytes(bytes.data(), read.Moved);
+  SetFile = read.File;
   return 0;
 }
 
@@ -131,26 +138,42 @@ int16_t SaveIconFile(std::string_view Name) {
   platform::PendingIoError();  // not ours
   IconFileImage bytes;
   MakeIconFileImage(bytes);
-  return WriteReplacement(Name, bytes);
+  platform::DosFile file;
+  platform::CreateReplacement(file, Name);
+  return WriteReplacement(file, bytes);
 }
 
-void MakeIconFileImage(IconFileImage& Bytes) {
-  Bytes[0] = SlotCount;
+int16_t ResaveIconFile() {
+  platform::PendingIoError();
+  if (!SetFile.Known()) return platform::doserrFileNotFound;
+  IconFileImage bytes;
+  MakeIconFileImage(bytes);
+  platform::DosFile file;
+  platform::CreateReplacementOf(file, SetFile);
+  const int16_t error = WriteReplacement(file, bytes);
+  if (error != 0) SetFile = {};
+  return error;
+}
+
+bool SetHasFile() { return SetFile.Known(); }
+
+void MakeIconFileImage(IconFileImage& bytes) {
+  bytes[0] = SlotCount;
   for (int16_t slot = 1; slot <= MaxSlots; ++slot) {
     const IconImage& image = SlotImage(slot);
-    std::copy(image.begin(), image.end(), Bytes.begin() + 1 + (slot - 1) * ImageBlockSize);
+    std::copy(image.begin(), image.end(), bytes.begin() + 1 + (slot - 1) * ImageBlockSize);
   }
 }
 
-void TakeIconFileBytes(const uint8_t* Bytes, size_t Length) {
-  Length = std::min<size_t>(Length, IconFileSize);
-  if (Length == 0) return;
-  SlotCount = Bytes[0];
+void TakeIconFileBytes(const uint8_t* bytes, size_t length) {
+  length = std::min<size_t>(length, IconFileSize);
+  if (length == 0) return;
+  SlotCount = bytes[0];
   for (int16_t slot = 1; slot <= MaxSlots; ++slot) {
     const size_t start = 1 + size_t(slot - 1) * ImageBlockSize;
-    if (start >= Length) break;
+    if (start >= length) break;
     IconImage* block = SlotBlock(slot);
-    if (block != nullptr) std::memcpy(block->data(), Bytes + start, std::min<size_t>(ImageBlockSize, Length - start));
+    if (block != nullptr) std::memcpy(block->data(), bytes + start, std::min<size_t>(ImageBlockSize, length - start));
   }
 }
 
@@ -196,7 +219,7 @@ const IconImage& SlotImage(int16_t Slot) {
   return block != nullptr ? *block : BlankImage;
 }
 
-void PutSlotImage(int16_t Slot, const IconImage& Image) {
+void PutSlotImage(int16_t Slot, const IconImage& image) {
   IconImage* block = SlotBlock(Slot);
-  if (block != nullptr) *block = Image;
+  if (block != nullptr) *block = image;
 }

@@ -63,7 +63,7 @@ int DifferingOutside(const std::vector<uint8_t>& a, const std::vector<uint8_t>& 
   return n;
 }
 
-ReplayOptions Preparing(std::function<void(const std::string& Dir)> prepare) {
+ReplayOptions Preparing(std::function<void(const std::string& dir)> prepare) {
   ReplayOptions options;
   options.Prepare = std::move(prepare);
   return options;
@@ -108,18 +108,18 @@ TEST(Save, TheFirstSaveAsksForANameAndWritesTheWholeSet) {
 
 TEST(Save, TheNameRules) {
   struct Case {
-    const char* keys;
-    const char* file;
+    const char* Keys;
+    const char* File;
   } cases[] = {
       {"robot", "ROBOT.IDF"}, {"a.b", "A-B.IDF"},   {"....", "----.IDF"}, {"abcdefghij", "ABCDEFGH.IDF"},
       {"x.idf", "X-IDF.IDF"}, {"ab\\bc", "AC.IDF"}, {"\\x00;q", "Q.IDF"},  // an extended key's second code never
                                                                            // reaches the name
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.keys);
-    const ReplayRun run = Replay(SaveClick + "type " + c.keys + "\\n\nmove 100 300\n");
-    EXPECT_EQ(Written(run), std::set<std::string>{c.file});
-    EXPECT_EQ(fs::file_size(run.Dir + "/" + c.file), 16577u);
+    SCOPED_TRACE(c.Keys);
+    const ReplayRun run = Replay(SaveClick + "type " + c.Keys + "\\n\nmove 100 300\n");
+    EXPECT_EQ(Written(run), std::set<std::string>{c.File});
+    EXPECT_EQ(fs::file_size(run.Dir + "/" + c.File), 16577u);
   }
   // The bar shows the name as saved.
   const ReplayRun dotted = Replay(SaveClick + "type a.b\\n\nmove 100 300\n");
@@ -216,6 +216,24 @@ TEST(Save, AFailedSaveSaysSoAndChangesNothing) {
   EXPECT_EQ(DifferingPixels(run.Shot("after.png"), StartScreen()), 0);
   // And the next Save asks for a name again.
   EXPECT_EQ(At(run.Shot("asks.png"), 360, 334), 4);
+}
+
+// A loaded set that cannot be written (read-only here) fails its save; the next Save asks for a
+// name, the way out, and saves the set under it in the current directory.
+TEST(Save, AfterAFailedSaveOfALoadedSetTheNextSaveAsksForAName) {
+  const std::string set = EmptySet().replace(1, 6, "loaded");
+  const ReplayRun run = Replay("click 490 378\nclick 345 220\n" + SaveClick + OkClick + "move 100 300\n" + SaveClick +
+                                   "screenshot asks.png\ntype copy\\n\nmove 100 300\nscreenshot saved.png\n",
+                               Preparing([&](const std::string& dir) {
+                                 std::ofstream(dir + "/RO.IDF", std::ios::binary) << set;
+                                 fs::permissions(dir + "/RO.IDF", fs::perms::owner_read | fs::perms::group_read);
+                               }));
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Tones, (Tones{Click, Click, Alert, Click}));
+  EXPECT_EQ(At(run.Shot("asks.png"), 360, 334), 4) << "the name box";
+  EXPECT_TRUE(ReadFile(run.Dir + "/RO.IDF") == set);
+  EXPECT_TRUE(ReadFile(run.Dir + "/COPY.IDF") == set);
+  EXPECT_EQ(Written(run), (std::set<std::string>{"COPY.IDF", "RO.IDF"}));
 }
 
 TEST(Save, AFolderThatCannotBeWrittenFailsTheSave) {

@@ -169,8 +169,8 @@ export function differences(a, b, area = { x1: 0, y1: 0, x2: ScreenWidth - 1, y2
   return box;
 }
 
-// The canvas shows our cursor and the replay's screen none: two screens are the same when all
-// they differ in fits in one cursor-sized box.
+// Against a screen without the cursor, the canvas is the same when all it differs in fits in one
+// cursor-sized box.
 export const CursorRoom = 32;
 export function sameButCursor(a, b, area) {
   const box = differences(a, b, area);
@@ -223,10 +223,12 @@ export function readPng(file) {
   return { width, height, palette, pixels };
 }
 
-// Runs Script through tessera-replay in Folder; its screenshot steps name files there.
-export function replay(replayProgram, folder, script) {
+// Runs Script through tessera-replay in Folder; its screenshot steps name files there. The screens
+// show the cursor where the replay's driver has it, or none (withCursor false).
+export function replay(replayProgram, folder, script, withCursor = true) {
   const file = path.join(folder, 'script.txt');
   fs.writeFileSync(file, script);
-  execFileSync(replayProgram, ['--screen', path.join(folder, 'final.png'), file], { cwd: folder, stdio: 'pipe' });
+  const args = ['--screen', path.join(folder, 'final.png'), ...(withCursor ? [] : ['--no-cursor']), file];
+  execFileSync(replayProgram, args, { cwd: folder, stdio: 'pipe' });
   fs.rmSync(file);
 }

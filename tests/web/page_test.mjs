@@ -64,20 +64,23 @@ function folderWith(files) {
 const expected = {};
 let savedByReplay;
 before(() => {
+  // The start screen with the cursor, which both show where the driver starts it; the rest without.
   const drawing = folderWith({});
   replay(replayProgram, drawing, '');
   expected.start = readPng(path.join(drawing, 'final.png'));
-  replay(replayProgram, drawing, replayDrawing);
+  replay(replayProgram, drawing, '', false);
+  expected.startNoCursor = readPng(path.join(drawing, 'final.png')).pixels;
+  replay(replayProgram, drawing, replayDrawing, false);
   expected.drawn = readPng(path.join(drawing, 'drawn.png')).pixels;
   expected.saved = readPng(path.join(drawing, 'saved.png')).pixels;
   savedByReplay = fs.readFileSync(path.join(drawing, 'ROBOT.IDF'));
 
   const loading = folderWith({ 'ROBOT.IDF': savedByReplay });
-  replay(replayProgram, loading, replayLoad);
+  replay(replayProgram, loading, replayLoad, false);
   expected.loaded = readPng(path.join(loading, 'loaded.png')).pixels;
 
   const listing = folderWith({ 'ROBOT.IDF': savedByReplay, 'Uploaded.idf': interfaceSet });
-  replay(replayProgram, listing, replayOpenDialog);
+  replay(replayProgram, listing, replayOpenDialog, false);
   expected.dialog = readPng(path.join(listing, 'dialog.png')).pixels;
 });
 
@@ -106,13 +109,14 @@ async function click(x, y) {
   await settled(page);
 }
 
-async function expectScreen(want, what, area) {
+// Exact: the same in every pixel, the cursor's included.
+async function expectScreen(want, what, area, exact = false) {
   const shown = await readScreen(page, palette());
   assert.ok(shown.view.fits, `${what}: the canvas's pixels are not those of its place on the page`);
   assert.ok(shown.blocks, `${what}: a screen pixel is not one block of its colour`);
   assert.ok(shown.blackBars, `${what}: the letter-box is not black`);
-  assert.ok(sameButCursor(shown.screen, want, area),
-    `${what}: the canvas differs from the replay's screen in ${JSON.stringify(differences(shown.screen, want, area))}`);
+  const same = exact ? !differences(shown.screen, want, area) : sameButCursor(shown.screen, want, area);
+  assert.ok(same, `${what}: the canvas differs from the replay's screen in ${JSON.stringify(differences(shown.screen, want, area))}`);
   return shown.screen;
 }
 
@@ -127,13 +131,13 @@ test('the first screen is the replay\'s start screen, at scale 1 and 2', async (
   await page.goto(server.url);
   await started(page);
   assert.equal((await layout(page)).scale, 1);
-  await expectScreen(expected.start.pixels, 'scale 1');
+  await expectScreen(expected.start.pixels, 'scale 1', undefined, true);
 
   await page.setViewportSize({ width: 1340, height: 1040 });
   await page.waitForFunction(() => document.getElementById('screen').width >= 1280);
   await settled(page);
   assert.equal((await layout(page)).scale, 2);
-  await expectScreen(expected.start.pixels, 'scale 2');
+  await expectScreen(expected.start.pixels, 'scale 2', undefined, true);
 
   // The page around the canvas changes, the window does not.
   await page.evaluate(() => { document.getElementById('files').style.paddingBottom = '40px'; });
@@ -142,7 +146,7 @@ test('the first screen is the replay\'s start screen, at scale 1 and 2', async (
     return canvas.height === Math.round(canvas.getBoundingClientRect().height);
   });
   await settled(page);
-  await expectScreen(expected.start.pixels, 'scale 2 in a shorter canvas');
+  await expectScreen(expected.start.pixels, 'scale 2 in a shorter canvas', undefined, true);
   await page.evaluate(() => { document.getElementById('files').style.paddingBottom = ''; });
   await page.waitForFunction(() => {
     const canvas = document.getElementById('screen');
@@ -158,7 +162,7 @@ test('a press in the letter-box is no press', async () => {
   const [, y] = pagePoint(view, ...AboutPicture);
   await page.mouse.click(view.left + view.x / view.ratio / 2, y);
   await settled(page);
-  await expectScreen(expected.start.pixels, 'after a click in the bar');
+  await expectScreen(expected.startNoCursor, 'after a click in the bar');
   assert.deepEqual(await page.evaluate(() => tesseraTest.tones), [], 'no click beep');
 });
 

@@ -42,24 +42,28 @@ constexpr uint8_t Directory = 0x10;
 constexpr uint8_t Archive = 0x20;
 constexpr uint8_t AnyFile = 0x3F;
 
-enum class FileAccess { ReadWrite, ReadOnly };
+// The access a file is opened with; not the ReadOnly attribute above.
+enum class FileAccess { ReadWrite, Read };
 
 // An untyped file with record size 1. Closed until opened or created.
 struct DosFile {
   int Handle = -1;
   std::string HostPath;  // what the handle refers to
+  // Which host file was opened or created; after a committed replacement, the file that holds the
+  // new content (the handle is closed then).
+  HostFileId Identity;
   bool Replacing = false;
   HostReplacement Replacement;  // for a replacement: the new content on its way
 };
 
 // Opens an existing file. The default access is read and write, so a read-only file fails (5).
 // Failure leaves an error code pending.
-void OpenFile(DosFile& F, std::string_view Path, FileAccess Access = FileAccess::ReadWrite);
+void OpenFile(DosFile& F, std::string_view Path, FileAccess access = FileAccess::ReadWrite);
 // Creates the file, or empties an existing one (matched by name without regard to case or by alias).
 void CreateFile(DosFile& F, std::string_view Path);
 // A short transfer is not an error; Moved tells it.
-void ReadBlock(DosFile& F, void* Buf, uint16_t Count, uint16_t& Moved);
-void WriteBlock(DosFile& F, const void* Buf, uint16_t Count, uint16_t& Moved);
+void ReadBlock(DosFile& F, void* Buf, uint16_t Count, uint16_t& moved);
+void WriteBlock(DosFile& F, const void* Buf, uint16_t Count, uint16_t& moved);
 // Closing a replacement that was never committed abandons it.
 void CloseFile(DosFile& F);
 
@@ -70,6 +74,10 @@ void CloseFile(DosFile& F);
 // directory that cannot be written, more than one hard link, an owner we cannot give), the old
 // file is rewritten in place at the commit.
 void CreateReplacement(DosFile& F, std::string_view Path);
+// A replacement of the host file Id and of no other: gone, it is made anew under its own host
+// name in its own folder; a link or another file in its place, or another folder at the
+// folder's path, fails (5). No DOS name is looked up, so no alias a newcomer took can lead astray.
+void CreateReplacementOf(DosFile& F, const HostFileId& id);
 // Flushes, closes and renames into place. False (with an error pending) when any step failed.
 bool CommitReplacement(DosFile& F);
 // Leaves the pending error code alone, so that a caller cleaning up still sees why it failed.
@@ -86,6 +94,7 @@ struct SearchRecord {
   // The search's own state.
   std::vector<std::string> Pending;
   std::string HostDir;
+  std::string HostDirArg;  // HostDir as handed to the host (HostArg)
   size_t Next = 0;
 };
 
@@ -109,7 +118,7 @@ void FreeMem(void* P, size_t Size);
 // The largest block GetMem can give now, for a caller that would rather do without than stop.
 size_t MaxAvail();
 // The heap's total size: unlimited unless a tool or a test sets it, to see the program short of memory.
-void SetHeapSize(size_t Bytes);
+void SetHeapSize(size_t bytes);
 // Bytes taken and not yet given back (for tests).
 size_t HeapInUse();
 

@@ -14,6 +14,7 @@ Options options;
 std::vector<Step> steps;
 size_t nextStep = 0;
 bool lastWasEnd = false;
+bool ranOut = false;
 long queries = 0;
 long sinceEvent = 0;
 long idleQueries = 0;
@@ -26,7 +27,10 @@ uint16_t toneHz = 0;
 uint64_t toneStart = 0;
 uint64_t nowMs = 0;
 
-[[noreturn]] void EndOfScript() { Halt(lastWasEnd ? 124 : 0); }
+[[noreturn]] void EndOfScript() {
+  ranOut = true;
+  Halt(lastWasEnd ? 124 : 0);
+}
 
 void Apply(const Step& s) {
   switch (s.What) {
@@ -80,11 +84,11 @@ bool DeliverNext() {
 
 }  // namespace
 
-void Start(const Options& Opts, std::vector<Step> Steps) {
-  options = Opts;
-  steps = std::move(Steps);
+void Start(const Options& opts, std::vector<Step> script) {
+  options = opts;
+  steps = std::move(script);
   nextStep = 0;
-  lastWasEnd = false;
+  lastWasEnd = ranOut = false;
   queries = sinceEvent = idleQueries = 0;
   tones.clear();
   toneOn = false;
@@ -93,10 +97,11 @@ void Start(const Options& Opts, std::vector<Step> Steps) {
   mousedriver::SetInstalled(!options.NoMouse);
 }
 
-void SetScreenshotHandler(std::function<void(const std::string&)> Handler) { screenshotHandler = std::move(Handler); }
+void SetScreenshotHandler(std::function<void(const std::string&)> handler) { screenshotHandler = std::move(handler); }
 
 const std::vector<Tone>& Tones() { return tones; }
 const std::string& SetName() { return setName; }
+bool ScriptRanOut() { return ranOut; }
 long QueryCount() { return queries; }
 uint64_t ElapsedMs() { return nowMs; }
 
@@ -131,10 +136,10 @@ void WaitForKey() {
   if (!DeliverNext()) EndOfScript();
 }
 
-void ToneOn(uint16_t Hz) {
+void ToneOn(uint16_t hz) {
   ToneOff();
   toneOn = true;
-  toneHz = Hz;
+  toneHz = hz;
   toneStart = nowMs;
 }
 
@@ -144,7 +149,7 @@ void ToneOff() {
   tones.push_back({toneHz, static_cast<uint32_t>(nowMs - toneStart)});
 }
 
-void Sleep(uint16_t Ms) { nowMs += Ms; }
+void Sleep(uint16_t ms) { nowMs += ms; }
 
 void WarpPointer(int, int) {}
 

@@ -19,8 +19,8 @@ namespace platform::backend {
 
 using namespace platform::web;
 
-void ToneOn(uint16_t Hz) {
-  StartTone(Hz);
+void ToneOn(uint16_t hz) {
+  StartTone(hz);
   Sounding = true;
 }
 

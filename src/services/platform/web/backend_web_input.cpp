@@ -196,9 +196,9 @@ void WaitForKey() {
 }
 
 // A real wait: the page goes on meanwhile, and input that comes is kept for later.
-void Sleep(uint16_t Ms) {
+void Sleep(uint16_t ms) {
   Present();
-  WaitMs(Ms);
+  WaitMs(ms);
   LastTurn = emscripten_get_now();
   Input.Busy();
 }

@@ -19,4 +19,21 @@ mergeInto(LibraryManager.library, {
       });
     });
   },
+
+  // A file's status by the file itself: emscripten's own looks its name up again, which fails for a
+  // file renamed since it was opened (as a save's new file is) and would tell of another file that
+  // has taken the name.
+  __syscall_fstat64__sig: 'iii',
+  __syscall_fstat64__deps: ['$FS', '$SYSCALLS'],
+  __syscall_fstat64: function(fd, buf) {
+    var stream = FS.getStream(fd);
+    if (!stream) return -{{{ cDefine('EBADF') }}};
+    var node = stream.node;
+    try {
+      return SYSCALLS.doStat(function() { return node.node_ops.getattr(node); }, stream.path, buf);
+    } catch (e) {
+      if (!(e instanceof FS.ErrnoError)) throw e;
+      return -e.errno;
+    }
+  },
 });

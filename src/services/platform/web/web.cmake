@@ -1,25 +1,16 @@
 # The browser build: the program on the web backend, and nothing else. Configured on its own with
-# emscripten (`emcmake cmake -S . -B build-web -DTESSERA_HOST_BIN=build/bin`, which `make web`
-# does); the font tables and TESSERA.IDF come from the native build's tools, which must run here.
-set(TESSERA_HOST_BIN "" CACHE PATH "The native build's bin folder, with fontgen and TESSERA.IDF")
-if(NOT EXISTS "${TESSERA_HOST_BIN}/fontgen" OR NOT EXISTS "${TESSERA_HOST_BIN}/TESSERA.IDF")
-  message(FATAL_ERROR "TESSERA_HOST_BIN must name a native build's bin folder with fontgen and TESSERA.IDF "
-                      "(make web builds them first)")
+# emscripten (`emcmake cmake -S . -B build-web -DTESSERA_HOST_BUILD=build`, which `make web`
+# does); the font tables and TESSERA.IDF are the native build's, made by its tools.
+set(TESSERA_HOST_BUILD "" CACHE PATH "The native build folder, with its font tables and TESSERA.IDF")
+set(FONT_TABLES ${TESSERA_HOST_BUILD}/generated/font_tables.cpp)
+set(INTERFACE_ICONS ${TESSERA_HOST_BUILD}/bin/TESSERA.IDF)
+if(NOT EXISTS "${FONT_TABLES}" OR NOT EXISTS "${INTERFACE_ICONS}")
+  message(FATAL_ERROR "TESSERA_HOST_BUILD must name a native build folder that has built its font tables and "
+                      "TESSERA.IDF (make web builds them first)")
 endif()
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 set(TESSERA_WARNINGS -Wall -Wextra)
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/services/platform/web)
-
-set(CONSOLE_FONT /usr/share/consolefonts/alt-8x8.psf.gz CACHE FILEPATH "8x8 PSF font (code page 437 order)")
-set(SANS_FONT /usr/share/hershey-fonts/futural.jhf CACHE FILEPATH "Hershey font for the sans-serif stroked font")
-set(SMALL_FONT /usr/share/hershey-fonts/futural.jhf CACHE FILEPATH "Hershey font for the small stroked font")
-set(FONT_TABLES ${CMAKE_BINARY_DIR}/generated/font_tables.cpp)
-add_custom_command(
-  OUTPUT ${FONT_TABLES}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
-  COMMAND ${TESSERA_HOST_BIN}/fontgen ${CONSOLE_FONT} ${SANS_FONT} ${SMALL_FONT} ${FONT_TABLES}
-  DEPENDS ${TESSERA_HOST_BIN}/fontgen ${CONSOLE_FONT} ${SANS_FONT} ${SMALL_FONT}
-  COMMENT "Building the font tables")
 
 file(GLOB_RECURSE CORE_SOURCES CONFIGURE_DEPENDS src/*.cpp)
 list(FILTER CORE_SOURCES EXCLUDE REGEX "/src/services/platform/(window|headless|web)/|_main\\.cpp$")
@@ -51,8 +42,8 @@ target_link_options(tessera PRIVATE
   -sINVOKE_RUN=0 -sEXPORTED_FUNCTIONS=_main -sEXPORTED_RUNTIME_METHODS=ccall,FS,addRunDependency,removeRunDependency
   -lidbfs.js
   --js-library ${WEB_DIR}/library_web.js
-  --embed-file ${TESSERA_HOST_BIN}/TESSERA.IDF@/tessera/TESSERA.IDF)
-set_property(TARGET tessera APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/library_web.js ${TESSERA_HOST_BIN}/TESSERA.IDF)
+  --embed-file ${INTERFACE_ICONS}@/tessera/TESSERA.IDF)
+set_property(TARGET tessera APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/library_web.js ${INTERFACE_ICONS})
 
 configure_file(${WEB_DIR}/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
 configure_file(${WEB_DIR}/page.js ${CMAKE_BINARY_DIR}/page.js COPYONLY)
