@@ -9,7 +9,8 @@ if(NOT EXISTS "${FONT_TABLES}" OR NOT EXISTS "${INTERFACE_ICONS}")
                       "TESSERA.IDF (make web builds them first)")
 endif()
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-set(TESSERA_WARNINGS -Wall -Wextra -Wshadow -Wconversion)
+# The native build's warnings; clang's -Wconversion also takes in the sign changes GCC's leaves out.
+set(TESSERA_WARNINGS -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion)
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/services/platform/web)
 
 file(GLOB_RECURSE CORE_SOURCES CONFIGURE_DEPENDS src/*.cpp)
