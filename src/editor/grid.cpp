@@ -1,6 +1,6 @@
 #include "editor/grid.h"
 
-#include "editor/palette.h"
+#include "services/clickstate.h"
 #include "services/drawstate.h"
 #include "services/mouse.h"
 #include "services/platform/dos/dos.h"
@@ -74,8 +74,7 @@ void UndoEdit() {
   SaveDrawState();
   PutImage(PreviewArea.X1, PreviewArea.Y1, UndoImage, CopyPut);
   RebuildGrid();
-  RestoreDrawState();
-  CurrentColour = static_cast<int16_t>(GetColor());
+  RestoreDrawStateAndColour();
   MouseMoveTo(x, y);
   MouseShow();
 }

@@ -5,8 +5,6 @@
 
 using namespace platform;
 
-int16_t CurrentColour = 0;
-
 namespace {
 
 // The colour of the band under x in a swatch row, -1 in none. Neighbouring bands share an x,

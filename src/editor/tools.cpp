@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "editor/grid.h"
-#include "editor/palette.h"
 #include "services/drawstate.h"
 #include "services/mouse.h"
 #include "slots/slotpanel.h"
@@ -85,8 +84,7 @@ void BoxDrag(bool Filled) {
     PaintBox(anchor, current, Filled);
   }
   MouseMoveTo(current.CentreX, current.CentreY);
-  RestoreDrawState();
-  CurrentColour = static_cast<int16_t>(GetColor());
+  RestoreDrawStateAndColour();
   SetWriteMode(CopyPut);
   SetLineStyle(SolidLn, 0, NormWidth);
   MouseShow();

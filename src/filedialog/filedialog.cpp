@@ -109,12 +109,6 @@ void WaitForLeftPress() {
   } while (MouseButtons() != 1);
 }
 
-void WaitForAllUp() {
-  do {
-    FlushKeyboard();
-  } while (MouseButtons() != 0);
-}
-
 }  // namespace
 
 bool FileDialog(std::string& FileName, std::string_view Pattern) {
@@ -248,7 +242,7 @@ void DialogLoop(std::string_view Pattern) {
   do {
     DialogClickState = 1;
     WaitForLeftPress();
-    WaitForAllUp();
+    WaitForAllUpFlushingKeys();
     for (const ClickArea& area : ClickAreas)
       if (DialogClickState == 1 && MouseInRect(area.Where)) area.Action(Pattern);
   } while (!CancelChosen && !(LoadChosen && FilesFound));

@@ -1,11 +1,9 @@
 #include "shell/about.h"
 
-#include "editor/palette.h"
-#include "services/beeps.h"
-#include "services/drawstate.h"
+#include "services/box.h"
+#include "services/clickstate.h"
 #include "services/mouse.h"
 #include "services/platform/graph.h"
-#include "shell/mainloop.h"
 
 using namespace platform;
 
@@ -14,10 +12,7 @@ const char* const AboutLines[3] = {"Tessera", "Version " TESSERA_VERSION, "Icon 
 
 void ShowAbout() {
   if (ClickState != 1) return;
-  MouseHide();
-  ClickBeep();
-  SaveDrawState();
-  const SavedArea background = SaveArea(AboutArea);
+  const SavedArea background = OpenBox(AboutArea);
 
   SetColor(14);
   SetFillStyle(SolidFill, 1);
@@ -37,13 +32,8 @@ void ShowAbout() {
   MouseShow();
   while (!(MouseButtons() == 1 && MouseInRect(AboutOk))) {
   }
-  while (MouseButtons() != 0) {
-  }
+  WaitForAllUp();
 
   MouseHide();
-  RestoreArea(background);
-  RestoreDrawState();
-  CurrentColour = GetColor();
-  MouseShow();
-  ClickState = 2;
+  CloseBox(background);
 }

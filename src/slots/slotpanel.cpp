@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "editor/grid.h"
-#include "editor/palette.h"
 #include "services/beeps.h"
+#include "services/box.h"
 #include "services/clickstate.h"
 #include "services/drawstate.h"
 #include "services/mouse.h"
@@ -20,6 +20,8 @@ std::string IconFileName = NoName;
 
 namespace {
 
+constexpr Question ClearQuestion{ClearBox, ClearYes, 9, " Clear Icons ?", 373, 372, 519, 580};
+
 // The frame lies on the selected box's edge.
 void DrawSelectionFrame(int16_t Colour) {
   SetColor(Colour);
@@ -31,11 +33,6 @@ int16_t SlotAt(int16_t X, int16_t Y) {
   for (int16_t k = 1; k <= MaxSlots; ++k)
     if (SlotHitArea(k).Contains(X, Y)) return k;
   return 0;
-}
-
-void WaitForAllUp() {
-  while (MouseButtons() != 0) {
-  }
 }
 
 // A press inside either answer; the press on the clear-all button that opened the box is still
@@ -101,8 +98,7 @@ void PaintSurround() {
   SaveDrawState();
   MouseHide();
   for (const Rect& bar : PreviewSurround) Bar(bar);
-  RestoreDrawState();
-  CurrentColour = GetColor();
+  RestoreDrawStateAndColour();
   MouseShow();
 }
 
@@ -131,8 +127,7 @@ void SelectSlot() {
     }
     RebuildGrid();
   }
-  RestoreDrawState();
-  CurrentColour = GetColor();
+  RestoreDrawStateAndColour();
   MouseMoveTo(x, y);
   MouseShow();
 }
@@ -151,20 +146,7 @@ void KeepIcon() {
 }
 
 void ClearAllIcons() {
-  MouseHide();
-  ClickBeep();
-  SaveDrawState();
-  const SavedArea background = SaveArea(ClearBox);
-
-  SetFillStyle(SolidFill, 9);
-  SetColor(14);
-  Bar3D(ClearBox, 0, true);
-  Bar3D(ClearYes, 0, true);
-  OutTextXY(372, 373, " Clear Icons ?");
-  OutTextXY(519, 373, "Yes");
-  OutTextXY(580, 373, "No");
-
-  MouseShow();
+  const SavedArea background = AskQuestion(ClearQuestion);
   WaitForClearAnswer();
   ClickBeep();
   int16_t x, y;
@@ -193,8 +175,7 @@ void ClearAllIcons() {
     ShowSelectedNumber(1);
     ClickState = 2;
   }
-  RestoreDrawState();
-  CurrentColour = GetColor();
+  RestoreDrawStateAndColour();
   MouseMoveTo(x, y);
   MouseShow();
 }
