@@ -9,11 +9,7 @@
 
 using namespace platform;
 
-std::string CurrentTool = "PENCIL";
-
 namespace {
-
-constexpr const char* ToolNames[] = {"PENCIL", "EMPTYBOX", "FILLBOX"};
 
 // One stroke: the cell under the cursor on every sample, until the release or until the cursor
 // leaves the grid. Samples are not joined; the cursor stays hidden and the cells show the way.
@@ -90,24 +86,68 @@ void BoxDrag(bool Filled) {
   MouseShow();
 }
 
-}  // namespace
+void EmptyBoxDrag() { BoxDrag(false); }
+void FillBoxDrag() { BoxDrag(true); }
 
-void SelectTool(int16_t Button) {
-  if (Button < 1 || Button > 3) return;
-  SaveDrawState();
+// A tool: its name, the tool bar button that selects it, and what a press in the grid does
+// while it is current. The first row is current at start-up.
+struct Tool {
+  const char* Name;
+  int16_t Button;
+  void (*Stroke)();
+};
+
+constexpr Tool Tools[] = {
+    {"PENCIL", 1, PencilStroke},
+    {"EMPTYBOX", 2, EmptyBoxDrag},
+    {"FILLBOX", 3, FillBoxDrag},
+};
+
+const Tool* ToolOfButton(int16_t Button) {
+  for (const Tool& tool : Tools)
+    if (tool.Button == Button) return &tool;
+  return nullptr;
+}
+
+const Tool* ToolNamed(const std::string& Name) {
+  for (const Tool& tool : Tools)
+    if (Name == tool.Name) return &tool;
+  return nullptr;
+}
+
+// Yellow edges on red; leaves those colours set.
+void DrawMarker(int16_t Button) {
   SetColor(14);
-  SetFillStyle(SolidFill, 1);
-  Bar(ToolMarkerStrip);
   SetFillStyle(SolidFill, 12);
   Bar3D(ToolMarker(Button), 0, true);
+}
+
+}  // namespace
+
+std::string CurrentTool = Tools[0].Name;
+
+void ResetTool() { CurrentTool = Tools[0].Name; }
+
+void DrawStartingToolMarker() { DrawMarker(Tools[0].Button); }
+
+bool IsToolButton(int16_t Button) { return ToolOfButton(Button) != nullptr; }
+
+// Only the old tool's marker is taken away, with the strip's blue.
+void SelectTool(int16_t Button) {
+  const Tool* chosen = ToolOfButton(Button);
+  if (chosen == nullptr) return;
+  SaveDrawState();
+  if (const Tool* old = ToolNamed(CurrentTool)) {
+    SetFillStyle(SolidFill, 1);
+    Bar(ToolMarker(old->Button));
+  }
+  DrawMarker(Button);
   RestoreDrawState();
-  CurrentTool = ToolNames[Button - 1];
+  CurrentTool = chosen->Name;
 }
 
 void LeftPanelClick() {
   if (MouseInRect(KeepIconButton)) KeepIcon();
   if (!MouseInRect(EditGrid) || MouseButtons() != 1) return;
-  if (CurrentTool == "PENCIL") PencilStroke();
-  if (CurrentTool == "EMPTYBOX") BoxDrag(false);
-  if (CurrentTool == "FILLBOX") BoxDrag(true);
+  if (const Tool* tool = ToolNamed(CurrentTool)) tool->Stroke();
 }

@@ -7,16 +7,21 @@
 #include "services/platform/graph.h"
 
 constexpr platform::Rect LeftPanel{6, 50, 342, 405};
-// The red marker above tool button 1..3, and the part of the blue strip that clearing it repaints.
+// The red marker in the blue strip above a tool's button.
 constexpr platform::Rect ToolMarker(int16_t Button) {
   return {ToolButtonX(Button), 420, static_cast<int16_t>(ToolButtonX(Button) + 32), 424};
 }
-constexpr platform::Rect ToolMarkerStrip{15, 415, 151, 429};
 
-// "PENCIL", "EMPTYBOX" or "FILLBOX", compared as exact text.
+// The name of the tool in use: "PENCIL", "EMPTYBOX" or "FILLBOX", compared as exact text.
 extern std::string CurrentTool;
 
-// Tool buttons 1..3: moves the red marker above the button and makes its tool current.
+// The first tool is current at start-up, and the main screen shows its marker.
+void ResetTool();
+void DrawStartingToolMarker();
+// Whether the tool bar's button Button selects a tool.
+bool IsToolButton(int16_t Button);
+// Moves the red marker from the old tool's button to Button and makes its tool current; a
+// button without a tool does nothing.
 void SelectTool(int16_t Button);
 // Called while the left button is still down: "Keep Icon", then the current tool in the grid.
 void LeftPanelClick();

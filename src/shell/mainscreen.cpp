@@ -108,7 +108,7 @@ void DrawSlotPanel() {
 
 void DrawToolBar() {
   Box(1, 14, ToolBarStrip);
-  Box(12, 14, ToolMarker(1));
+  DrawStartingToolMarker();
   Text(14, 290, 419, "Tool Bar");
   SetFillStyle(SolidFill, 15);
   SetColor(0);

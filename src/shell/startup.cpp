@@ -90,7 +90,7 @@ void SetInitialState() {
   SetCBreak(false);
   AllocateUndoImage();
   ClickState = 1;
-  CurrentTool = "PENCIL";
+  ResetTool();
   SavePath.clear();
   IconFileName = NoName;
   SelectFirstSlot();
