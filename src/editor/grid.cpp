@@ -8,9 +8,11 @@
 
 using namespace platform;
 
-void* UndoImage = nullptr;
-
 namespace {
+
+// The preview as it was before the latest edit that took a copy; a heap block of
+// ImageBlockSize bytes from start-up to shutdown.
+void* UndoImage = nullptr;
 
 // Truncating division, then clamped to 1..32, as 16-bit arithmetic gives it.
 int16_t CellIndex(int16_t Offset) {

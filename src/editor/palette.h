@@ -9,9 +9,6 @@
 constexpr platform::Rect PalettePanel{352, 50, 633, 160};
 constexpr platform::Rect CurrentColourLabel{498, 55, 622, 75};
 constexpr platform::Rect CurrentColourSwatch{500, 57, 620, 73};
-// The click rows: colours 0..7 and 8..15, one 33-pixel band a swatch.
-constexpr platform::Rect FirstSwatchRow{360, 80, 624, 112};
-constexpr platform::Rect SecondSwatchRow{360, 120, 624, 152};
 
 // Top-left corner of the 32 x 32 swatch picture of colour k (0..15).
 constexpr int16_t SwatchX(int16_t Colour) { return static_cast<int16_t>(360 + 33 * (Colour % 8)); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/grid.h"
+#include "editor/toolbar.h"
 #include "services/drawstate.h"
 #include "services/mouse.h"
 #include "slots/slotpanel.h"
@@ -10,6 +11,11 @@
 using namespace platform;
 
 namespace {
+
+// The red marker in the blue strip above a tool's button.
+constexpr Rect ToolMarker(int16_t Button) {
+  return {ToolButtonX(Button), 420, static_cast<int16_t>(ToolButtonX(Button) + 32), 424};
+}
 
 // One stroke: the cell under the cursor on every sample, until the release or until the cursor
 // leaves the grid. Samples are not joined; the cursor stays hidden and the cells show the way.

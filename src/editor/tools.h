@@ -1,16 +1,12 @@
 // The drawing tools: pencil, empty box and fill box, and the left panel that runs them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-#include "editor/toolbar.h"
 #include "services/platform/graph.h"
 
 constexpr platform::Rect LeftPanel{6, 50, 342, 405};
-// The red marker in the blue strip above a tool's button.
-constexpr platform::Rect ToolMarker(int16_t Button) {
-  return {ToolButtonX(Button), 420, static_cast<int16_t>(ToolButtonX(Button) + 32), 424};
-}
 
 // The name of the tool in use: "PENCIL", "EMPTYBOX" or "FILLBOX", compared as exact text.
 extern std::string CurrentTool;

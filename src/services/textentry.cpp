@@ -8,8 +8,6 @@
 
 using namespace platform;
 
-std::string EraseText = " _";
-
 void OutTextOnBar(std::string_view S, int16_t Fg, int16_t Bg) {
   const int x = GetX(), y = GetY();
   SetFillStyle(SolidFill, Bg);
@@ -27,6 +25,10 @@ void OutTextXYOnBar(int X, int Y, int16_t Bg, std::string_view S) {
 }
 
 namespace {
+
+// Two characters, the second "_": the character being erased goes first, so one drawing call
+// covers that character and the cursor behind it.
+std::string EraseText = " _";
 
 constexpr char ExtendedKey = 0, BackspaceKey = 8, TabKey = 9, EnterKey = 13, EscKey = 27;
 

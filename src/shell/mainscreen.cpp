@@ -15,6 +15,7 @@ using namespace platform;
 namespace {
 
 constexpr Rect WholeScreen{0, 0, 639, 479};
+constexpr Rect TitleBar{0, 0, 639, 44};
 constexpr Rect LeftPanelHeader{14, 55, 334, 75};
 constexpr Rect PaletteHeader{360, 55, 622, 75};
 

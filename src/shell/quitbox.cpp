@@ -10,6 +10,10 @@ using namespace platform;
 
 namespace {
 
+// "Yes" on the left, "No" the rest.
+constexpr Rect QuitYes = ClearYes;
+constexpr Rect QuitAnswers = ClearAnswers;
+
 constexpr Question QuitQuestion{QuitBox, QuitYes, 4, "Quit Tessera ?", 373, 372, 518, 580};
 
 // A press inside either answer button, or a second request to close the window (true then).

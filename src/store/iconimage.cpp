@@ -1,5 +1,13 @@
 #include "store/iconimage.h"
 
+namespace {
+
+// Byte and bit of plane Plane (0..3) for pixel (x, y) in a block.
+constexpr int IconPlaneByte(int x, int y, int Plane) { return platform::vga::PlanarByte(IconSide, x, y, Plane); }
+constexpr uint8_t IconPixelBit(int x) { return platform::vga::PlanarBit(x); }
+
+}  // namespace
+
 void EncodeIcon(const IconPixels& Pixels, IconImage& Block) {
   platform::vga::WriteBlockHeader(Block.data(), IconSide, IconSide);
   for (int i = 4; i < 516; ++i) Block[i] = 0;

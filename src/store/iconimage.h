@@ -26,10 +26,6 @@ using IconPixels = std::array<uint8_t, IconSide * IconSide>;
 
 constexpr int IconPixelIndex(int x, int y) { return y * IconSide + x; }
 
-// Byte and bit of plane Plane (0..3) for pixel (x, y) in a block.
-constexpr int IconPlaneByte(int x, int y, int Plane) { return platform::vga::PlanarByte(IconSide, x, y, Plane); }
-constexpr uint8_t IconPixelBit(int x) { return platform::vga::PlanarBit(x); }
-
 // Writes the header and the picture (bytes 0..515); the reserved bytes keep what they held.
 // Only the low four bits of a colour number count.
 void EncodeIcon(const IconPixels& Pixels, IconImage& Block);

@@ -6,7 +6,11 @@
 
 namespace platform {
 
+namespace {
+
 bool IsSeparator(char C) { return C == '\\' || C == '/'; }
+
+}  // namespace
 
 DosPathText ParseDosPath(std::string_view Path) {
   DosPathText Out;

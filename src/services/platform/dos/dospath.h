@@ -19,7 +19,6 @@ struct DosPathText {
   std::vector<std::string> Parts;  // as typed; empty parts (doubled separators) are left out
 };
 
-bool IsSeparator(char C);
 DosPathText ParseDosPath(std::string_view Path);
 
 // ExpandPath with the current directory of drive C: given, e.g. "C:\HOME\ANN\". Other drives'

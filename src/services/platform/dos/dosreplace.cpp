@@ -156,8 +156,7 @@ int PutInPlace(HostReplacement& R) {
   return EEXIST;
 }
 
-}  // namespace
-
+// Where Path leads when written: itself, or the file a link at Path points at. 0 or an error.
 int ResolveHostTarget(const std::string& Path, std::string& Target, bool& Exists) {
   Exists = false;
   Target = Path;
@@ -176,6 +175,8 @@ int ResolveHostTarget(const std::string& Path, std::string& Target, bool& Exists
   Exists = true;
   return 0;
 }
+
+}  // namespace
 
 int BeginHostReplacement(const std::string& Path, HostReplacement& R) {
   DropHostReplacement(R);

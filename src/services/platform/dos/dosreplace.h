@@ -31,9 +31,6 @@ struct HostReplacement {
   std::vector<uint8_t> Held;  // in place: the new content until the commit
 };
 
-// Where Path leads when written: itself, or the file a link at Path points at. 0 or an error.
-int ResolveHostTarget(const std::string& Path, std::string& Target, bool& Exists);
-
 int BeginHostReplacement(const std::string& Path, HostReplacement& R);
 int WriteHostReplacement(HostReplacement& R, const void* Data, size_t Size);
 // Flushes the new content to the disk and puts it in place, unless a write failed. Whatever the

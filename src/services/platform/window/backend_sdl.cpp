@@ -306,8 +306,6 @@ void CloseGraphics() {
   DestroyWindow();
 }
 
-bool MousePresent() { return true; }
-
 // Only while the pointer is over our window: moving it elsewhere would take it from whatever the
 // user is doing in another window. The driver's position has moved in any case.
 void WarpPointer(int x, int y) {

@@ -16,7 +16,6 @@ class Wave {
 
   explicit Wave(int Rate = 48000) : SampleRate(Rate) {}
   void SetRate(int Rate) { SampleRate = Rate; }
-  int Rate() const { return SampleRate; }
 
   // Times in microseconds, from any fixed point.
   void ToneOn(uint32_t Hz, uint64_t NowUs);

@@ -66,6 +66,8 @@ uint8_t ControlCodeOf(const KeyPress& Key) {
   }
 }
 
+bool IsButton(const Event& E) { return E.What == Event::Kind::Press || E.What == Event::Kind::Release; }
+
 // Floor division: the letter-box bar left of the screen is left of pixel 0, not pixel 0 itself.
 int FloorDiv(int N, int D) { return N >= 0 ? N / D : -((-N + D - 1) / D); }
 
@@ -112,8 +114,6 @@ Event Event::CloseRequest() {
   E.What = Kind::Close;
   return E;
 }
-
-bool IsButton(const Event& E) { return E.What == Event::Kind::Press || E.What == Event::Kind::Release; }
 
 bool Deliver(const Event& E) {
   switch (E.What) {
