@@ -10,7 +10,7 @@ constexpr uint8_t IconPixelBit(int x) { return platform::vga::PlanarBit(x); }
 
 void EncodeIcon(const IconPixels& Pixels, IconImage& Block) {
   platform::vga::WriteBlockHeader(Block.data(), IconSide, IconSide);
-  for (int i = 4; i < 516; ++i) Block[i] = 0;
+  for (int i = ImagePictureStart; i < ImagePictureEnd; ++i) Block[i] = 0;
   for (int y = 0; y < IconSide; ++y)
     for (int x = 0; x < IconSide; ++x) {
       const uint8_t colour = Pixels[IconPixelIndex(x, y)];

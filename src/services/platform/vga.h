@@ -33,11 +33,11 @@ constexpr int PlanarByte(int Width, int x, int y, int Plane) {
 }
 constexpr uint8_t PlanarBit(int x) { return static_cast<uint8_t>(0x80 >> (x % 8)); }
 
-inline void WriteBlockHeader(uint8_t* Block, int Width, int Height) {
+constexpr void WriteBlockHeader(uint8_t* Block, int Width, int Height) {
   Block[0] = uint8_t(Width - 1), Block[1] = uint8_t((Width - 1) >> 8);
   Block[2] = uint8_t(Height - 1), Block[3] = uint8_t((Height - 1) >> 8);
 }
-inline int BlockWidth(const uint8_t* Block) { return (Block[0] | Block[1] << 8) + 1; }
-inline int BlockHeight(const uint8_t* Block) { return (Block[2] | Block[3] << 8) + 1; }
+constexpr int BlockWidth(const uint8_t* Block) { return (Block[0] | Block[1] << 8) + 1; }
+constexpr int BlockHeight(const uint8_t* Block) { return (Block[2] | Block[3] << 8) + 1; }
 
 }  // namespace platform::vga
