@@ -13,13 +13,13 @@ SavedArea OpenBox(const platform::Rect& Area);
 // consumes the click (ClickState 2). Expects the cursor hidden.
 void CloseBox(const SavedArea& Beneath);
 
-// A box in Fill with yellow outlines and texts on one row: the question, then "Yes" on its
-// button and "No".
+// A box in Fill with yellow outlines and texts on one row at TextY: the question at TextX, then
+// "Yes" on its button at YesX and "No" at NoX.
 struct Question {
   platform::Rect Box, Yes;
   int16_t Fill;
   const char* Text;
-  int16_t TextY, TextX, YesX, NoX;
+  int16_t TextX, YesX, NoX, TextY;
 };
 // Opens the box over Q.Box, draws it and shows the cursor for the answer; the caller waits for
 // it and closes the box.

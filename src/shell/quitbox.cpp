@@ -14,7 +14,7 @@ namespace {
 constexpr Rect QuitYes = ClearYes;
 constexpr Rect QuitAnswers = ClearAnswers;
 
-constexpr Question QuitQuestion{QuitBox, QuitYes, 4, "Quit Tessera ?", 373, 372, 518, 580};
+constexpr Question QuitQuestion{QuitBox, QuitYes, 4, "Quit Tessera ?", 372, 518, 580, 373};
 
 // A press inside either answer button, or a second request to close the window (true then).
 // The press that opened the box is still counted, but it lies outside.

@@ -43,7 +43,7 @@ int16_t SelectedSlot = 1;
 // Top-left corner of the red frame on the selected slot's box edge.
 int16_t SelectionFrameX = 358, SelectionFrameY = 188;
 
-constexpr Question ClearQuestion{ClearBox, ClearYes, 9, " Clear Icons ?", 373, 372, 519, 580};
+constexpr Question ClearQuestion{ClearBox, ClearYes, 9, " Clear Icons ?", 372, 519, 580, 373};
 
 // The frame lies on the selected box's edge.
 void DrawSelectionFrame(int16_t Colour) {
