@@ -34,9 +34,6 @@ ReplayRun Replay(const std::string& Script, const ReplayOptions& Options = {});
 // The screen a script that only starts the program leaves (cached).
 const std::vector<uint8_t>& StartScreen();
 
-// Colour numbers of a PNG written by the replay (empty if unreadable).
-std::vector<uint8_t> ReadScreen(const std::string& Path);
-
 // Count of pixels where two screens differ.
 int DifferingPixels(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B);
 
