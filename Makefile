@@ -3,8 +3,10 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 RUN_DIR    ?= run
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
+DESTDIR    ?=
 
-.PHONY: all configure build run test test-sanitize bench clean
+.PHONY: all configure build run test test-sanitize bench install uninstall clean
 
 all: build
 
@@ -45,6 +47,18 @@ bench:
 	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) -j $(JOBS)
 	bench/run
+
+# The programs, the interface icon file, the desktop entry and its launcher, the application icon and the
+# man pages, under $(DESTDIR)$(PREFIX) and nowhere else.
+install:
+	@scripts/install-deps install
+	@$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD) -j $(JOBS) --target tessera tessera-replay idf interface_icons app_icons man_pages
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+# Exactly the files an install puts there; the folders users keep their sets in are never touched.
+uninstall:
+	@DESTDIR="$(DESTDIR)" scripts/uninstall "$(BUILD)" "$(PREFIX)"
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,11 +1,80 @@
-// tessera: the icon editor in a window.
+// tessera: the icon editor in a window. The command line is the window's: the program itself
+// takes no arguments, as it never did.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
 #include "services/platform/console.h"
+#include "services/platform/window/desktop.h"
 #include "shell/startup.h"
 
-int main() {
+namespace {
+
+constexpr const char* Usage =
+    "usage: tessera [--scale N] [--fullscreen] [--record FILE]\n"
+    "\n"
+    "The icon editor, in a window. It runs in the current directory, which must hold TESSERA.IDF.\n"
+    "\n"
+    "  --scale N      open the window at N times 640 x 480 (at most what fits the display)\n"
+    "  --fullscreen   start on the whole screen; Alt+Enter switches between full screen and window\n"
+    "  --record FILE  write the session to FILE as it runs, as a tessera-replay script\n"
+    "  --help         show this and end\n"
+    "  --version      show the version and end\n";
+
+int UsageError(const std::string& message) {
+  if (!message.empty()) std::fprintf(stderr, "tessera: %s\n", message.c_str());
+  std::fputs(Usage, stderr);
+  return 2;
+}
+
+// 0 when the program is to run, or the exit status to end with at once.
+int ParseArguments(int argc, char** argv, platform::desktop::Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(Usage, stdout);
+      return -1;
+    }
+    if (arg == "--version") {
+      std::printf("tessera %s\n", TESSERA_VERSION);
+      return -1;
+    }
+    if (arg == "--fullscreen") {
+      options.FullScreen = true;
+    } else if (arg == "--scale" || arg == "--record") {
+      if (i + 1 >= argc) return UsageError(std::string(arg) + " needs a value");
+      const std::string value = argv[++i];
+      if (arg == "--record") {
+        options.RecordFile = value;
+        continue;
+      }
+      const bool digits = !value.empty() && value.size() <= 2 && value.find_first_not_of("0123456789") == value.npos;
+      options.Scale = digits ? std::atoi(value.c_str()) : 0;
+      if (options.Scale < 1) return UsageError("--scale needs a whole number from 1 to 99, not '" + value + "'");
+    } else {
+      return UsageError("unknown option '" + std::string(arg) + "'");
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::desktop::Options options;
+  if (const int status = ParseArguments(argc, argv, options)) return status < 0 ? 0 : status;
+  std::string error;
+  if (!platform::desktop::Prepare(options, error)) {
+    std::fprintf(stderr, "tessera: cannot record the session: %s\n", error.c_str());
+    return 1;
+  }
+  int status = 0;
   try {
     TesseraMain();
   } catch (const platform::ProgramHalt& halt) {
-    return halt.ExitCode;
+    status = halt.ExitCode;
   }
+  platform::desktop::Finish();
+  return status;
 }

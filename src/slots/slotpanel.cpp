@@ -8,6 +8,7 @@
 #include "services/clickstate.h"
 #include "services/drawstate.h"
 #include "services/mouse.h"
+#include "services/platform/console.h"
 #include "services/platform/graph.h"
 #include "slots/loadsave.h"
 #include "store/iconstore.h"
@@ -135,6 +136,7 @@ void ShowIconFileName(const std::string& Name) {
   OutTextXY(362, 174, "Icon File :");
   OutTextXY(455, 174, Name);
   IconFileName = Name;
+  platform::ShowSetName(Name == NoName ? "" : Name);
 }
 
 void ShowSelectedNumber(int16_t Slot) {

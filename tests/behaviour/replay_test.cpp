@@ -16,7 +16,7 @@ TEST(ReplayScript, ErrorsNameTheLineAndGiveStatusTwo) {
       {"# comment\n\nmove 10\n", "script.txt:3: move needs X Y"},
       {"click 640 10\n", "script.txt:1: x 640 is outside"},
       {"click 1x 10\n", "script.txt:1: bad number"},
-      {"down middle\n", "script.txt:1: unknown button"},
+      {"down both\n", "script.txt:1: unknown button"},
       {"drag 1 2 3 4 0\n", "script.txt:1: N 0 is outside"},
       {"type a\\q\n", "script.txt:1: unknown escape"},
       {"type \\x4\n", "script.txt:1: \\x needs two hex digits"},

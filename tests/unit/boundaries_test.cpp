@@ -58,8 +58,9 @@ TEST(BoundariesTest, OnlyTheDosPieceTouchesHostFiles) {
   const std::regex hostFileCall(
       R"(<filesystem>|<fstream>|<dirent\.h>|std::filesystem|\b(fopen|freopen|open|openat|creat|opendir|)"
       R"(scandir|unlink|unlinkat|rename|renameat|remove|mkdir|rmdir|chdir|stat|lstat|access|realpath|truncate)\s*\()");
-  // The SDL backend's trace and its audio's /dev/null are the named exceptions (see dos.h).
-  const std::regex allowed(R"(^services/platform/(dos/|window/backend_sdl_(trace|audio)\.cpp$))");
+  // The SDL backend's trace, its recording of a session and its audio's /dev/null are the named exceptions
+  // (see dos.h).
+  const std::regex allowed(R"(^services/platform/(dos/|window/backend_sdl_(trace|record|audio)\.cpp$))");
   EXPECT_EQ(Offenders(hostFileCall, allowed), std::vector<std::string>{});
 }
 
@@ -81,8 +82,10 @@ TEST(BoundariesTest, NoLayerIncludesFromAboveIt) {
       {"^services/", R"(#include "(shell|editor|slots|filedialog|store)/)"},
       {"^services/platform/", R"(#include "services/[a-z_]+\.h")"},
       // The program, the PC core and the DOS view know no backend (they meet it through backend.h); a backend
-      // knows no other backend.
-      {"^(?!services/platform/(window|headless|web)/)", R"(#include "services/platform/(window|headless|web)/)"},
+      // knows no other backend. The editor's entry point hands its command line to the window's desktop.h.
+      {R"(^(?!services/platform/(window|headless|web)/)(?!shell/tessera_main\.cpp$))",
+       R"(#include "services/platform/(window|headless|web)/)"},
+      {R"(^shell/tessera_main\.cpp$)", R"(#include "services/platform/(headless|web)/|window/(?!desktop\.h"))"},
       {"^services/platform/window/", R"(#include "services/platform/(headless|web)/)"},
       {"^services/platform/headless/", R"(#include "services/platform/(window|web)/)"},
       {"^services/platform/web/", R"(#include "services/platform/(window|headless)/)"},

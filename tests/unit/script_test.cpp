@@ -26,12 +26,13 @@ std::vector<Step> Parse(const std::string& text) {
 std::string Describe(const std::vector<Step>& steps) {
   std::string out;
   for (const Step& s : steps) {
+    if (s.After != platform::headless::QueriesPerEvent) out += "@" + std::to_string(s.After);
     switch (s.What) {
       case Kind::Move:
         out += "m" + std::to_string(s.X) + "," + std::to_string(s.Y) + " ";
         break;
       case Kind::Button:
-        out += std::string(s.Down ? "d" : "u") + (s.Button ? "R " : "L ");
+        out += std::string(s.Down ? "d" : "u") + (s.Button == 0 ? "L " : s.Button == 1 ? "R " : "M ");
         break;
       case Kind::Key:
         out += "k" + std::to_string(s.Code) + " ";
@@ -94,6 +95,30 @@ TEST(ScriptParser, TypeTakesTheRestOfTheLineWithItsEscapes) {
       {"type  \n", "k32 "},
   };
   for (const Case& c : cases) EXPECT_EQ(Describe(Parse(c.script)), c.events) << c.script;
+}
+
+// A recorded session: each event after the queries the window saw before it, a run of moves on one line.
+TEST(ScriptParser, AtNSetsTheQueriesBeforeAStepsFirstEvent) {
+  struct Case {
+    const char* script;
+    const char* events;
+  } cases[] = {
+      {"@5 move 3 4\n", "@5m3,4 "},
+      {"@0 down middle\n@1 up middle\n", "@0dM @1uM "},
+      {"@300 move 1 2 @0 3 4 5 6 @7 7 8\n", "@300m1,2 @0m3,4 m5,6 @7m7,8 "},
+      {"@2 click 10 20\n", "@2m10,20 dL uL "},
+      {"@12 type ab\n@0 key Up\n@9 close\n", "@12k97 k98 @0x72 @9c "},
+      {"screenshot a.png\n@3 move 1 1\n", "s:a.png @3m1,1 "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Describe(Parse(c.script)), c.events) << c.script;
+
+  for (const char* bad : {"@ move 1 1\n", "@-1 move 1 1\n", "@5\n", "@5 screenshot a.png\n", "@5 end\n", "move 1 2 3\n",
+                          "move 1 2 @x 3 4\n", "move 1 2 @5\n", "@5 @6 move 1 1\n"}) {
+    std::vector<Step> steps;
+    replay::ScriptError error{};
+    EXPECT_FALSE(replay::ParseScript(bad, steps, error)) << bad;
+    EXPECT_EQ(error.Line, 1) << bad;
+  }
 }
 
 TEST(ScriptParser, StepsRememberTheirLine) {

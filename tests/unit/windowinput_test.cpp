@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "services/platform/headless/backend_headless.h"
 #include "services/platform/console.h"
+#include "services/platform/headless/backend_headless.h"
 #include "services/platform/interrupts.h"
 #include "services/platform/mousedriver.h"
 
@@ -241,3 +241,33 @@ TEST(WindowViewport, WindowPixelsMapToScreenPixelsAndBack) {
 }
 
 }  // namespace
+
+TEST(WindowKeys, AltEnterIsTheWindowsOwnKey) {
+  const struct {
+    const char* What;
+    KeyPress Press;
+    bool Toggles;
+  } cases[] = {
+      {"Alt+Enter", Alt(Key(KeyName::Enter)), true},
+      {"Alt+keypad Enter", Alt(Key(KeyName::KeypadEnter)), true},
+      {"Enter", Key(KeyName::Enter), false},
+      {"Ctrl+Alt+Enter", Ctrl(Alt(Key(KeyName::Enter))), false},
+      {"Shift+Alt+Enter", Shifted(Alt(Key(KeyName::Enter))), false},
+      {"Alt+Esc", Alt(Key(KeyName::Escape)), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TogglesFullScreen(c.Press), c.Toggles) << c.What;
+}
+
+TEST(WindowViewport, OpeningScaleIsTheLargestThatFitsOrTheOneAskedForWhenItFits) {
+  const struct {
+    int Width, Height, Wanted, Want;
+  } cases[] = {
+      {1280, 1024, 0, 2}, {1920, 1080, 0, 2}, {1920, 1200, 0, 2},
+      {2560, 1600, 0, 3}, {800, 600, 0, 1},   {640, 480, 0, 1},    // no room for a title bar: still 1
+      {1280, 1024, 1, 1}, {1920, 1200, 2, 2}, {1920, 1200, 5, 2},  // too large: what fits
+      {500, 400, 3, 1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(OpeningScale(c.Width, c.Height, c.Wanted), c.Want)
+        << c.Width << "x" << c.Height << " wanted " << c.Wanted;
+}

@@ -18,6 +18,9 @@ const char* const Usage =
     "       idf import OUT.IDF IN.png... [--nearest] [--sheet]\n"
     "       idf to-text FILE [-o OUT.txt]\n"
     "       idf from-text IN.txt... -o OUT.IDF\n"
+    "       idf --help | --version\n"
+    "\n"
+    "Converts icon data files to and from PNG pictures and text art.\n"
     "\n"
     "A sheet is 8 icons across, 256N x 32N pixels a row at scale N; cells after the last\n"
     "icon are transparent. Text art: 'icon SLOT [NAME]', then 32 rows of 32 characters 0-9 A-F.\n";
@@ -32,6 +35,11 @@ int Run(const std::string& Command, const Arguments& Args) {
     std::cout << Usage;
     return 0;
   }
+  if (Command == "--version") {
+    std::cout << "idf " << TESSERA_VERSION << "\n";
+    return 0;
+  }
+  if (Command.size() > 1 && Command[0] == '-') throw UsageError("unknown option " + hostio::ShownText(Command));
   throw UsageError("unknown command '" + hostio::ShownText(Command) + "'");
 }
 

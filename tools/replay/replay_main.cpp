@@ -11,10 +11,10 @@
 #include "hostio.h"
 #include "pngio.h"
 #include "script.h"
-#include "services/platform/headless/backend_headless.h"
 #include "services/platform/console.h"
 #include "services/platform/dos/dos.h"
 #include "services/platform/graph.h"
+#include "services/platform/headless/backend_headless.h"
 #include "shell/mainloop.h"
 #include "shell/startup.h"
 
@@ -31,55 +31,81 @@ struct Arguments {
 constexpr const char* Usage =
     "usage: tessera-replay [--screen FILE.png] [--tones FILE] [--no-vga] [--graph-error N] [--no-mouse] [--heap BYTES] "
     "SCRIPT\n"
-    "SCRIPT is a file, or - for standard input.\n"
+    "\n"
+    "The icon editor driven by a script, without a window. SCRIPT is a file, or - for standard input.\n"
+    "\n"
+    "  --screen FILE.png  write the last screen as an indexed PNG (index = colour number)\n"
+    "  --tones FILE       write the tones the speaker played, one 'HZ MS' a line\n"
+    "  --no-vga           run as on a PC without a VGA card\n"
+    "  --graph-error N    run as if the graphics driver failed with error code N\n"
+    "  --no-mouse         run as on a PC without a mouse driver\n"
+    "  --heap BYTES       give the program a heap of that size\n"
+    "  --help             show this and end\n"
+    "  --version          show the version and end\n"
+    "\n"
     "A quit the user confirmed must leave no heap block taken and the text screen as it was;\n"
-    "otherwise the run ends with status 3.\n";
+    "otherwise the run ends with status 3. A bad script or command line ends it with status 2.\n";
 
-bool ParseArguments(int argc, char** argv, Arguments& a) {
+// What ParseArguments found.
+enum class Parsed { Run, Help, Version, Bad };
+
+Parsed ParseArguments(int argc, char** argv, Arguments& a) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") return Parsed::Help;
+    if (arg == "--version") return Parsed::Version;
     auto value = [&](std::string& out) {
-      if (i + 1 >= argc) return false;
+      if (i + 1 >= argc) {
+        std::cerr << "tessera-replay: " << arg << " needs a value\n";
+        return false;
+      }
       out = argv[++i];
       return true;
     };
     if (arg == "--screen") {
-      if (!value(a.Screen)) return false;
+      if (!value(a.Screen)) return Parsed::Bad;
     } else if (arg == "--tones") {
-      if (!value(a.Tones)) return false;
+      if (!value(a.Tones)) return Parsed::Bad;
     } else if (arg == "--no-vga") {
       a.Options.NoVga = true;
     } else if (arg == "--no-mouse") {
       a.Options.NoMouse = true;
     } else if (arg == "--graph-error") {
       std::string n;
-      if (!value(n)) return false;
+      if (!value(n)) return Parsed::Bad;
       char* end = nullptr;
       const long code = std::strtol(n.c_str(), &end, 10);
       if (n.empty() || *end != '\0' || code == 0 || code < -32768 || code > 32767) {
         std::cerr << "tessera-replay: --graph-error needs a non-zero number, not '" << n << "'\n";
-        return false;
+        return Parsed::Bad;
       }
       a.Options.GraphError = static_cast<int16_t>(code);
     } else if (arg == "--heap") {
       std::string n;
-      if (!value(n)) return false;
+      if (!value(n)) return Parsed::Bad;
       char* end = nullptr;
       const long long bytes = std::strtoll(n.c_str(), &end, 10);
       if (n.empty() || *end != '\0' || bytes < 0) {
         std::cerr << "tessera-replay: --heap needs a number of bytes, not '" << n << "'\n";
-        return false;
+        return Parsed::Bad;
       }
       a.HeapSize = bytes;
     } else if (arg == "-" || arg.empty() || arg[0] != '-') {
-      if (!a.Script.empty()) return false;
+      if (!a.Script.empty()) {
+        std::cerr << "tessera-replay: one SCRIPT only\n";
+        return Parsed::Bad;
+      }
       a.Script = arg;
     } else {
-      std::cerr << "tessera-replay: unknown option " << arg << "\n";
-      return false;
+      std::cerr << "tessera-replay: unknown option '" << arg << "'\n";
+      return Parsed::Bad;
     }
   }
-  return !a.Script.empty();
+  if (a.Script.empty()) {
+    std::cerr << "tessera-replay: no SCRIPT given\n";
+    return Parsed::Bad;
+  }
+  return Parsed::Run;
 }
 
 bool ReadScript(const std::string& name, std::string& text) {
@@ -115,9 +141,18 @@ bool WriteTones(const std::string& file) {
 
 int main(int argc, char** argv) {
   Arguments args;
-  if (!ParseArguments(argc, argv, args)) {
-    std::cerr << Usage;
-    return 2;
+  switch (ParseArguments(argc, argv, args)) {
+    case Parsed::Help:
+      std::cout << Usage;
+      return 0;
+    case Parsed::Version:
+      std::cout << "tessera-replay " << TESSERA_VERSION << "\n";
+      return 0;
+    case Parsed::Bad:
+      std::cerr << Usage;
+      return 2;
+    case Parsed::Run:
+      break;
   }
   std::string text;
   if (!ReadScript(args.Script, text)) {
@@ -127,7 +162,7 @@ int main(int argc, char** argv) {
   std::vector<headless::Step> steps;
   replay::ScriptError error;
   if (!replay::ParseScript(text, steps, error)) {
-    std::cerr << args.Script << ":" << error.Line << ": " << error.Message << "\n";
+    std::cerr << "tessera-replay: " << hostio::Shown(args.Script) << ":" << error.Line << ": " << error.Message << "\n";
     return 2;
   }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <limits>
 #include <cmath>
 #include <sstream>
 #include <string_view>
@@ -29,6 +30,30 @@ class LineParser {
   std::string error;
 
   bool Parse(std::string_view text) {
+    // "@N step": the step's first event comes N queries after the event before it.
+    long after = -1;
+    if (!text.empty() && text.front() == '@' && !After(Word(text), after)) return false;
+    const size_t first = steps_.size();
+    if (!ParseStep(text)) return false;
+    if (after < 0) return true;
+    if (first == steps_.size() || steps_[first].What == Kind::Screenshot || steps_[first].What == Kind::End)
+      return Fail("only an input step takes @N");
+    steps_[first].After = after;
+    return true;
+  }
+
+ private:
+  int line_;
+  std::vector<Step>& steps_;
+
+  bool After(std::string_view word, long& after) {
+    int n = 0;
+    if (!Number(word.substr(1), 0, std::numeric_limits<int>::max(), "@", n)) return false;
+    after = n;
+    return true;
+  }
+
+  bool ParseStep(std::string_view text) {
     const std::string_view command = Word(text);
     if (command == "type") return Type(text);
     if (const size_t hash = text.find('#'); hash != std::string_view::npos) text = text.substr(0, hash);
@@ -44,10 +69,6 @@ class LineParser {
     if (command == "screenshot") return Screenshot(args);
     return Fail("unknown step '" + std::string(command) + "'");
   }
-
- private:
-  int line_;
-  std::vector<Step>& steps_;
 
   static std::string_view Word(std::string_view& text) {
     size_t start = 0;
@@ -92,8 +113,10 @@ class LineParser {
       button = 0;
     else if (word == "right")
       button = 1;
+    else if (word == "middle")
+      button = 2;
     else
-      return Fail("unknown button '" + std::string(word) + "' (left or right)");
+      return Fail("unknown button '" + std::string(word) + "' (left, right or middle)");
     return true;
   }
 
@@ -111,11 +134,19 @@ class LineParser {
     steps_.push_back(s);
   }
 
+  // One point or a run of them, each after the first with its own @N or none.
   bool Move(const std::vector<std::string_view>& a) {
-    if (a.size() != 2) return Fail("move needs X Y");
-    int x, y;
-    if (!Point(a[0], a[1], x, y)) return false;
-    PushMove(x, y);
+    if (a.empty()) return Fail("move needs X Y");
+    for (size_t i = 0; i < a.size();) {
+      long after = -1;
+      if (i > 0 && a[i].front() == '@' && !After(a[i++], after)) return false;
+      if (i + 2 > a.size()) return Fail("move needs X Y for each point");
+      int x, y;
+      if (!Point(a[i], a[i + 1], x, y)) return false;
+      i += 2;
+      PushMove(x, y);
+      if (after >= 0) steps_.back().After = after;
+    }
     return true;
   }
 

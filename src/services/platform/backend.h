@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace platform::backend {
 
@@ -26,5 +27,9 @@ void Sleep(uint16_t Ms);
 
 // The mouse driver moved the cursor (function 4): move the real pointer too.
 void WarpPointer(int x, int y);
+
+// The name of the set in the editor, as "Icon File :" shows it; empty while it has none. A window
+// shows it in its title.
+void ShowSetName(std::string_view Name);
 
 }  // namespace platform::backend

@@ -68,6 +68,8 @@ void PushExtendedKey(uint8_t ScanCode) {
 
 void ClearKeyboard() { keys.clear(); }
 
+void ShowSetName(std::string_view Name) { backend::ShowSetName(Name); }
+
 void RequestClose() { closeRequested = true; }
 
 bool TakeCloseRequest() {

@@ -47,6 +47,10 @@ uint8_t CurrentTextBackground();
 void PushKey(uint8_t Code);
 void PushExtendedKey(uint8_t ScanCode);
 void ClearKeyboard();
+// The set's name, as "Icon File :" shows it, for the desktop around the program (the window's
+// title); empty while the set has none.
+void ShowSetName(std::string_view Name);
+
 // A request to close the window; the main loop takes it as a click on the quit button.
 void RequestClose();
 // True once for each request.

@@ -12,6 +12,7 @@ fail() {
 
 work=$(mktemp -d)
 xvfb_pid=
+wm_pid=
 tessera_pid=
 win=
 scale=1 off_x=0 off_y=0
@@ -20,7 +21,7 @@ scale=1 off_x=0 off_y=0
 # process ended by a signal fails, which under set -e would end the script before Xvfb.)
 display_cleanup() {
   local pid
-  for pid in $tessera_pid $xvfb_pid; do
+  for pid in $tessera_pid $wm_pid $xvfb_pid; do
     if kill "$pid" 2>/dev/null; then wait "$pid" 2>/dev/null || true; fi
   done
   rm -rf "$work"
@@ -44,13 +45,24 @@ start_display() {
   export DISPLAY=":$(head -n1 "$work/display")"
 }
 
-# Starts tessera in $work with BIN_DIR's TESSERA.IDF and waits for its window.
+# A window manager, for what only one does: the full screen. The display is plain without it.
+start_window_manager() {
+  command -v evilwm >/dev/null || fail "evilwm is needed (scripts/install-deps installs it)"
+  evilwm -fn fixed -bw 0 >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  sleep 0.3
+  kill -0 "$wm_pid" 2>/dev/null || fail "evilwm did not start: $(cat "$work/wm.log")"
+}
+
+# Starts tessera in $work with BIN_DIR's TESSERA.IDF and waits for its window; further arguments
+# are tessera's.
 start_tessera() {
   local tessera bin_dir
   tessera=$(realpath "$1") bin_dir=$(realpath "$2")
+  shift 2
   [ -f "$bin_dir/TESSERA.IDF" ] || fail "no $bin_dir/TESSERA.IDF"
   cp "$bin_dir/TESSERA.IDF" "$work/"
-  (cd "$work" && exec "$tessera" >"$work/out" 2>&1) &
+  (cd "$work" && exec "$tessera" "$@" >"$work/out" 2>&1) &
   tessera_pid=$!
   win=$(timeout 10 xdotool search --sync --name '^Tessera$' | head -n1) || true
   [ -n "$win" ] || fail "no window named Tessera within 10 s"
@@ -152,4 +164,26 @@ wait_for_exit() {
   status=0
   wait "$tessera_pid" || status=$?
   tessera_pid=
+}
+
+# The window's title as desktops show it (_NET_WM_NAME, UTF-8).
+window_title() {
+  python3 - "$win" <<'PY'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary('libX11.so.6')
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
+                                 ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                 ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+                                 ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+d = x.XOpenDisplay(None)
+kind, fmt, n, rest, data = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+x.XGetWindowProperty(d, int(sys.argv[1]), x.XInternAtom(d, b'_NET_WM_NAME', 0), 0, 1024, 0,
+                     x.XInternAtom(d, b'UTF8_STRING', 0), ctypes.byref(kind), ctypes.byref(fmt), ctypes.byref(n),
+                     ctypes.byref(rest), ctypes.byref(data))
+print(ctypes.string_at(data, n.value).decode('utf-8') if data.value else '')
+PY
 }

@@ -18,6 +18,7 @@ long queries = 0;
 long sinceEvent = 0;
 long idleQueries = 0;
 std::function<void(const std::string&)> screenshotHandler;
+std::string setName;
 
 std::vector<Tone> tones;
 bool toneOn = false;
@@ -50,6 +51,15 @@ void Apply(const Step& s) {
   }
 }
 
+bool IsEvent(const Step& s) { return s.What != Step::Kind::Screenshot && s.What != Step::Kind::End; }
+
+// The queries the next input event waits for.
+long NextAfter() {
+  for (size_t i = nextStep; i < steps.size(); ++i)
+    if (IsEvent(steps[i])) return steps[i].After;
+  return QueriesPerEvent;
+}
+
 // Runs the screenshot and end markers up to the next input event and delivers it.
 // False when no input event is left.
 bool DeliverNext() {
@@ -79,12 +89,14 @@ void Start(const Options& Opts, std::vector<Step> Steps) {
   tones.clear();
   toneOn = false;
   nowMs = 0;
+  setName.clear();
   mousedriver::SetInstalled(!options.NoMouse);
 }
 
 void SetScreenshotHandler(std::function<void(const std::string&)> Handler) { screenshotHandler = std::move(Handler); }
 
 const std::vector<Tone>& Tones() { return tones; }
+const std::string& SetName() { return setName; }
 long QueryCount() { return queries; }
 uint64_t ElapsedMs() { return nowMs; }
 
@@ -104,7 +116,14 @@ void InputQuery() {
     if (++idleQueries >= IdleQueriesToEnd) EndOfScript();
     return;
   }
-  if (++sinceEvent >= QueriesPerEvent && !DeliverNext()) idleQueries = 0;
+  if (++sinceEvent < NextAfter()) return;
+  if (!DeliverNext()) {
+    idleQueries = 0;
+    return;
+  }
+  // Events recorded in one query are handed on in one query.
+  while (nextStep < steps.size() && NextAfter() == 0 && DeliverNext()) {
+  }
 }
 
 void WaitForKey() {
@@ -127,5 +146,7 @@ void ToneOff() {
 void Sleep(uint16_t Ms) { nowMs += Ms; }
 
 void WarpPointer(int, int) {}
+
+void ShowSetName(std::string_view Name) { setName = Name; }
 
 }  // namespace platform::backend

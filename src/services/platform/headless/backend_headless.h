@@ -1,7 +1,8 @@
 // The headless backend: input comes from a list of steps, the screen stays in memory.
 //
 // Timing: each input event is delivered once the program has made 1000 input queries since
-// the previous one (or since the start); a blocking key read takes the next event at once.
+// the previous one (or since the start), or as many as its step says (After; 0 is the same query
+// as the previous one); a blocking key read takes the next event at once.
 // A screenshot step is taken when the next event would be delivered. When no step is left
 // and the program has made 100000 more queries, the run ends: status 0, or 124 when the last
 // step was `end` (the program was expected to have ended).
@@ -26,6 +27,8 @@ struct Step {
   uint8_t Code = 0;   // Key: the character code; ExtendedKey: the scan code
   std::string File;   // Screenshot
   int Line = 0;       // where the step came from, for messages
+  // An input event: the queries since the previous event before it is handed on.
+  long After = QueriesPerEvent;
 };
 
 struct Options {
@@ -44,6 +47,8 @@ void Start(const Options& Opts, std::vector<Step> Steps);
 void SetScreenshotHandler(std::function<void(const std::string& File)> Handler);
 
 const std::vector<Tone>& Tones();
+// The set's name the program last gave for the title (backend::ShowSetName).
+const std::string& SetName();
 // Input queries made so far, and the virtual time the program's delays add up to.
 long QueryCount();
 uint64_t ElapsedMs();

@@ -6,8 +6,10 @@
 // box, and no more often than the display refreshes. A renderer would send the whole scaled
 // window each time (and SDL's default one loads a software OpenGL into the process to do it).
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "services/platform/backend.h"
@@ -15,6 +17,8 @@
 #include "services/platform/graph.h"
 #include "services/platform/mousedriver.h"
 #include "services/platform/vga.h"
+#include "services/platform/window/desktop.h"
+#include "services/platform/window/recording.h"
 #include "services/platform/window/windowframe.h"
 
 namespace platform::sdl {
@@ -25,6 +29,8 @@ using windowframe::Area;
 using windowframe::Cursor;
 
 SDL_Window* Window = nullptr;
+desktop::Options Asked;  // by the command line
+std::string SetName;     // the set's name for the title, empty for none
 // The window's pixels when they are not 32-bit: we draw here and SDL converts.
 SDL_Surface* Between = nullptr;
 windowinput::Viewport View;         // where the screen lies in the window's pixels
@@ -63,14 +69,16 @@ void SetHints() {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 }
 
-// The largest whole-number scale at which the window fits the usable part of the display,
-// leaving room for a title bar.
+// The scale asked for, or the largest whole-number one at which the window fits the usable part
+// of the display; a scale asked for that does not fit is said.
 int InitialScale() {
-  constexpr int TitleBarRoom = 32;
   SDL_Rect Usable;
-  if (SDL_GetDisplayUsableBounds(0, &Usable) != 0) return 1;
-  int Scale = std::min(Usable.w / ScreenWidth, (Usable.h - TitleBarRoom) / ScreenHeight);
-  return std::max(Scale, 1);
+  if (SDL_GetDisplayUsableBounds(0, &Usable) != 0) return Asked.Scale > 0 ? Asked.Scale : 1;
+  const int scale = windowinput::OpeningScale(Usable.w, Usable.h, Asked.Scale);
+  if (Asked.Scale > scale)
+    std::fprintf(stderr, "tessera: scale %d does not fit the display; the window opens at scale %d\n", Asked.Scale,
+                 scale);
+  return scale;
 }
 
 void MeasureRefresh() {
@@ -200,6 +208,19 @@ void MeasureWindow() {
   PointerView = windowinput::ViewportFor(Width, Height);
 }
 
+// "Tessera – NAME", with an en dash where the title can have one.
+void ShowTitle() {
+  if (!Window) return;
+  std::string name;
+  for (char c : SetName) name += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+  const std::string plain = name.empty() ? "Tessera" : "Tessera - " + name;
+  SDL_SetWindowTitle(Window, plain.c_str());
+  if (!name.empty()) {
+    const std::string dashed = "Tessera \xE2\x80\x93 " + name;
+    if (!SetUtf8Title(Window, dashed)) SDL_SetWindowTitle(Window, dashed.c_str());
+  }
+}
+
 void DestroyWindow() {
   if (Between) SDL_FreeSurface(Between);
   if (Window) SDL_DestroyWindow(Window);
@@ -249,6 +270,16 @@ void Invalidate() {
 
 SDL_Window* TheWindow() { return Window; }
 
+// The desktop's full screen at its own resolution: the screen letter-boxed at a whole scale, as in
+// a window of that size.
+void ToggleFullScreen() {
+  if (!Window) return;
+  const bool full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_ShowCursor(SDL_DISABLE);
+  Invalidate();
+}
+
 void ScreenPoint(int WindowX, int WindowY, int& ScreenX, int& ScreenY) {
   windowinput::ToScreen(PointerView, WindowX, WindowY, ScreenX, ScreenY);
 }
@@ -283,8 +314,9 @@ bool VideoPresent() {
 int16_t OpenGraphics() {
   if (!VideoPresent()) return grNotDetected;
   int Scale = InitialScale();
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | (Asked.FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   Window = SDL_CreateWindow("Tessera", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * Scale,
-                            ScreenHeight * Scale, SDL_WINDOW_RESIZABLE);
+                            ScreenHeight * Scale, flags);
   if (!Window) return grError;
   if (!SDL_GetWindowSurface(Window)) {
     DestroyWindow();
@@ -292,6 +324,7 @@ int16_t OpenGraphics() {
   }
   SDL_SetWindowMinimumSize(Window, ScreenWidth, ScreenHeight);
   NoteDisplay(Window);
+  ShowTitle();
   SDL_ShowCursor(SDL_DISABLE);  // ours is drawn into the picture, as the mouse driver's was
   SDL_StartTextInput();
   MeasureRefresh();
@@ -306,6 +339,11 @@ void CloseGraphics() {
   DestroyWindow();
 }
 
+void ShowSetName(std::string_view Name) {
+  SetName = Name;
+  ShowTitle();
+}
+
 // Only while the pointer is over our window: moving it elsewhere would take it from whatever the
 // user is doing in another window. The driver's position has moved in any case.
 void WarpPointer(int x, int y) {
@@ -317,3 +355,14 @@ void WarpPointer(int x, int y) {
 }
 
 }  // namespace platform::backend
+
+namespace platform::desktop {
+
+bool Prepare(const Options& wanted, std::string& error) {
+  sdl::Asked = wanted;
+  return wanted.RecordFile.empty() || sdl::StartRecording(wanted.RecordFile, recording::Header(TESSERA_VERSION), error);
+}
+
+void Finish() { sdl::FinishRecording(); }
+
+}  // namespace platform::desktop

@@ -72,10 +72,16 @@ void Take(const SDL_Event& E) {
       Input.Add(Event::ButtonChange(Button, Down, x, y));
       break;
     }
-    case SDL_KEYDOWN:
+    case SDL_KEYDOWN: {
       TraceInput("key");
-      Input.Add(Event::KeyDown(KeyPressOf(E.key.keysym)));
+      const windowinput::KeyPress key = KeyPressOf(E.key.keysym);
+      if (windowinput::TogglesFullScreen(key)) {
+        if (!E.key.repeat) ToggleFullScreen();
+        return;
+      }
+      Input.Add(Event::KeyDown(key));
       break;
+    }
     case SDL_TEXTINPUT:
       TraceInput("text");
       Input.Add(Event::Typed(E.text.text));
@@ -127,10 +133,16 @@ void WaitForEvent(int TimeoutMs) {
 // Hands on what is pending. Held: a button change waits for its turn. UntilKey: stops after the
 // first key or close request. True when it stopped there.
 bool Deliver(bool Held, bool UntilKey) {
+  bool stopped = false;
   while (std::optional<Event> E = Input.Next(Held)) {
-    if (windowinput::Deliver(*E) && UntilKey) return true;
+    RecordEvent(*E);
+    if (windowinput::Deliver(*E) && UntilKey) {
+      stopped = true;
+      break;
+    }
   }
-  return false;
+  RecordBatch();
+  return stopped;
 }
 
 }  // namespace
@@ -142,6 +154,7 @@ namespace platform::backend {
 using namespace platform::sdl;
 
 void InputQuery() {
+  RecordQuery();
   Input.Query();
   Input.Screen(FrameVersion(), mousedriver::CursorShown());
   if (Input.Waiting()) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "services/platform/window/windowinput.h"
 
@@ -30,6 +31,19 @@ void Invalidate();
 void ScreenPoint(int WindowX, int WindowY, int& ScreenX, int& ScreenY);
 // The window, while there is one.
 SDL_Window* TheWindow();
+// Alt+Enter: the window to the desktop's full screen, or back.
+void ToggleFullScreen();
+
+// ---- the recording (backend_sdl_record.cpp)
+
+// Opens file for the session, header first. False, with the reason in error, when it cannot.
+bool StartRecording(const std::string& file, const std::string& header, std::string& error);
+// Each input query, each event as it is handed to the program, and after each batch of them: the
+// batch written. Nothing while no recording is open.
+void RecordQuery();
+void RecordEvent(const windowinput::Event& e);
+void RecordBatch();
+void FinishRecording();
 
 // ---- waiting (backend_sdl_wait.cpp)
 
@@ -37,6 +51,9 @@ SDL_Window* TheWindow();
 // before, or for TimeoutMs when that is not negative. False, at once, when the window is not
 // reached through an X connection.
 bool WaitForDisplay(SDL_Window* Window, int TimeoutMs);
+// Shows title (UTF-8) as the window's title on an X display, where SDL would lose what is not
+// ASCII; false when the window is not on one.
+bool SetUtf8Title(SDL_Window* window, const std::string& title);
 // Remembers the window's X connection, for DisplayLost.
 void NoteDisplay(SDL_Window* Window);
 // The X server has gone away. Then SDL must not be shut down: it would wait for ever for the

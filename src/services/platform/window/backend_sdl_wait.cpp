@@ -1,4 +1,5 @@
-// The wait for the window's next event, on the X connection itself where there is one.
+// The wait for the window's next event, on the X connection itself where there is one; and the
+// window's title in UTF-8 there.
 //
 // SDL's own wait wakes itself for every event it takes while waiting: it sends its window a
 // message through a second connection, which the X server must read and deliver, once for every
@@ -37,6 +38,20 @@ bool DisplayLost() {
   if (Connection < 0) return false;
   pollfd Socket{Connection, 0, 0};
   return poll(&Socket, 1, 0) > 0 && (Socket.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// SDL converts the title through the C library's locale, which is "C" here: it would drop a title
+// that is not ASCII from _NET_WM_NAME, the one desktops show.
+bool SetUtf8Title(SDL_Window* window, const std::string& title) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  Display* x = info.info.x11.display;
+  XChangeProperty(x, info.info.x11.window, XInternAtom(x, "_NET_WM_NAME", False), XInternAtom(x, "UTF8_STRING", False),
+                  8, PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()),
+                  static_cast<int>(title.size()));
+  XFlush(x);
+  return true;
 }
 
 bool WaitForDisplay(SDL_Window* Window, int TimeoutMs) {

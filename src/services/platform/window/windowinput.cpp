@@ -89,6 +89,10 @@ std::optional<DosKey> DosKeyOf(const KeyPress& Key) {
   return std::nullopt;
 }
 
+bool TogglesFullScreen(const KeyPress& key) {
+  return (key.Name == KeyName::Enter || key.Name == KeyName::KeypadEnter) && key.Alt && !key.Ctrl && !key.Shift;
+}
+
 Event Event::MoveTo(int X, int Y) {
   Event E;
   E.What = Kind::Move;
@@ -190,6 +194,12 @@ Viewport ViewportFor(int WindowWidth, int WindowHeight) {
   V.X = std::max(0, (WindowWidth - ScreenWidth * V.Scale) / 2);
   V.Y = std::max(0, (WindowHeight - ScreenHeight * V.Scale) / 2);
   return V;
+}
+
+int OpeningScale(int usableWidth, int usableHeight, int wanted) {
+  constexpr int TitleBarRoom = 32;
+  const int fits = std::max(1, std::min(usableWidth / ScreenWidth, (usableHeight - TitleBarRoom) / ScreenHeight));
+  return wanted > 0 ? std::min(wanted, fits) : fits;
 }
 
 void ToScreen(const Viewport& V, int WindowX, int WindowY, int& ScreenX, int& ScreenY) {

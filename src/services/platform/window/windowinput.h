@@ -73,6 +73,10 @@ struct DosKey {
 // Nothing for a key that types text (that comes as text) or means nothing on a PC.
 std::optional<DosKey> DosKeyOf(const KeyPress& Key);
 
+// Alt+Enter (either Enter) switches between the window and the full screen; it is the window's
+// key, never the program's. Ctrl or Shift with it makes it an ordinary Enter.
+bool TogglesFullScreen(const KeyPress& key);
+
 // ---- events
 
 struct Event {
@@ -143,6 +147,11 @@ struct Viewport {
 };
 
 Viewport ViewportFor(int WindowWidth, int WindowHeight);
+
+// The scale a window opens at on a desktop whose usable area is usableWidth x usableHeight: the
+// largest that fits with room for a title bar, or wanted (when above 0) if that fits; never
+// below 1.
+int OpeningScale(int usableWidth, int usableHeight, int wanted = 0);
 
 // The screen pixel under a window pixel; the letter-box bars count as the nearest screen edge.
 void ToScreen(const Viewport& V, int WindowX, int WindowY, int& ScreenX, int& ScreenY);

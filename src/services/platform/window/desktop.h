@@ -1,0 +1,20 @@
+// What the editor's command line asks of the window around the program. Only the editor's entry
+// point includes this: the program itself knows the window through backend.h alone.
+#pragma once
+
+#include <string>
+
+namespace platform::desktop {
+
+struct Options {
+  int Scale = 0;  // 0: the largest that fits the display
+  bool FullScreen = false;
+  std::string RecordFile;  // empty: no recording
+};
+
+// Before the program starts. False, with the reason in error, when the recording cannot be written.
+bool Prepare(const Options& wanted, std::string& error);
+// After the program has ended: the recording's last line written.
+void Finish();
+
+}  // namespace platform::desktop
