@@ -4,7 +4,6 @@
 #include "services/platform/scancodes.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <charconv>
 #include <limits>
