@@ -11,9 +11,9 @@
 
 #include "filedialog/filedialog.h"
 #include "filedialog/listing.h"
-#include "services/platform/headless/backend_headless.h"
 #include "services/platform/dos/dos.h"
 #include "services/platform/graph.h"
+#include "services/platform/headless/backend_headless.h"
 
 namespace {
 
@@ -22,11 +22,11 @@ namespace {
 class DialogScene {
  public:
   DialogScene() {
-    previous_ = std::filesystem::current_path();
+    Previous = std::filesystem::current_path();
     std::string dir = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/DBXXXXXX" : "/tmp/DBXXXXXX";
     if (mkdtemp(dir.data()) == nullptr) std::abort();
-    dir_ = dir;
-    std::filesystem::current_path(dir_);
+    Dir = dir;
+    std::filesystem::current_path(Dir);
     const std::string set(16577, '\0');
     for (int i = 0; i < MaxNames; ++i) {
       char name[32];
@@ -38,12 +38,12 @@ class DialogScene {
     platform::InitGraph(driver, mode, "");
   }
   ~DialogScene() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
+    std::filesystem::current_path(Previous);
+    std::filesystem::remove_all(Dir);
   }
 
  private:
-  std::filesystem::path previous_, dir_;
+  std::filesystem::path Previous, Dir;
 };
 
 // What FileDialog does before it waits for the first click, and putting the screen back.

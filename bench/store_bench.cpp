@@ -19,11 +19,11 @@ namespace {
 class StoreScene {
  public:
   StoreScene() {
-    previous_ = std::filesystem::current_path();
+    Previous = std::filesystem::current_path();
     std::string dir = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/SBXXXXXX" : "/tmp/SBXXXXXX";
     if (mkdtemp(dir.data()) == nullptr) std::abort();
-    dir_ = dir;
-    std::filesystem::current_path(dir_);
+    Dir = dir;
+    std::filesystem::current_path(Dir);
     platform::headless::Start({}, {});
     int16_t driver = platform::VGA, mode = platform::VGAHi;
     platform::InitGraph(driver, mode, "");
@@ -37,12 +37,12 @@ class StoreScene {
   }
   ~StoreScene() {
     FreeSlots();
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
+    std::filesystem::current_path(Previous);
+    std::filesystem::remove_all(Dir);
   }
 
  private:
-  std::filesystem::path previous_, dir_;
+  std::filesystem::path Previous, Dir;
 };
 
 void LoadThenSaveASet(benchmark::State& state) {

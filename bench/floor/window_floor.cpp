@@ -18,32 +18,32 @@ constexpr int ScreenWidth = 640;
 constexpr int ScreenHeight = 480;
 
 uint64_t NowMicros() {
-  timespec T;
-  clock_gettime(CLOCK_MONOTONIC, &T);
-  return static_cast<uint64_t>(T.tv_sec) * 1000000u + static_cast<uint64_t>(T.tv_nsec) / 1000u;
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<uint64_t>(t.tv_sec) * 1000000u + static_cast<uint64_t>(t.tv_nsec) / 1000u;
 }
 
 // The same choice as tessera's: the largest whole scale that fits, leaving room for a title bar.
 int InitialScale() {
-  SDL_Rect Usable;
-  if (SDL_GetDisplayUsableBounds(0, &Usable) != 0) return 1;
-  return std::max(1, std::min(Usable.w / ScreenWidth, (Usable.h - 32) / ScreenHeight));
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  return std::max(1, std::min(usable.w / ScreenWidth, (usable.h - 32) / ScreenHeight));
 }
 
-void Paint(SDL_Renderer* Renderer, std::FILE* Trace) {
-  SDL_SetRenderDrawColor(Renderer, 0, 170, 170, 255);
-  SDL_RenderClear(Renderer);
-  SDL_RenderPresent(Renderer);
-  if (Trace) std::fprintf(Trace, "present %" PRIu64 " 1\n", NowMicros());
+void Paint(SDL_Renderer* renderer, std::FILE* trace) {
+  SDL_SetRenderDrawColor(renderer, 0, 170, 170, 255);
+  SDL_RenderClear(renderer);
+  SDL_RenderPresent(renderer);
+  if (trace) std::fprintf(trace, "present %" PRIu64 " 1\n", NowMicros());
 }
 
 }  // namespace
 
 int main() {
-  std::FILE* Trace = nullptr;
-  if (const char* Name = std::getenv("TESSERA_TRACE"); Name && *Name) {
-    Trace = std::fopen(Name, "a");
-    if (Trace) std::setvbuf(Trace, nullptr, _IOLBF, 0);
+  std::FILE* trace = nullptr;
+  if (const char* name = std::getenv("TESSERA_TRACE"); name && *name) {
+    trace = std::fopen(name, "a");
+    if (trace) std::setvbuf(trace, nullptr, _IOLBF, 0);
   }
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -51,22 +51,22 @@ int main() {
     std::fprintf(stderr, "window_floor: %s\n", SDL_GetError());
     return 1;
   }
-  int Scale = InitialScale();
-  SDL_Window* Window = SDL_CreateWindow("Tessera floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        ScreenWidth * Scale, ScreenHeight * Scale, SDL_WINDOW_RESIZABLE);
-  SDL_Renderer* Renderer = Window ? SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
-  if (!Renderer) {
+  int scale = InitialScale();
+  SDL_Window* window = SDL_CreateWindow("Tessera floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        ScreenWidth * scale, ScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+  if (!renderer) {
     std::fprintf(stderr, "window_floor: %s\n", SDL_GetError());
     return 1;
   }
-  Paint(Renderer, Trace);
-  SDL_Event E;
-  while (SDL_WaitEvent(&E)) {
-    if (E.type == SDL_QUIT) break;
-    if (E.type == SDL_WINDOWEVENT && E.window.event == SDL_WINDOWEVENT_EXPOSED) Paint(Renderer, Trace);
+  Paint(renderer, trace);
+  SDL_Event e;
+  while (SDL_WaitEvent(&e)) {
+    if (e.type == SDL_QUIT) break;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) Paint(renderer, trace);
   }
-  SDL_DestroyRenderer(Renderer);
-  SDL_DestroyWindow(Window);
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
   SDL_Quit();
   return 0;
 }

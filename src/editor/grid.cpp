@@ -15,8 +15,8 @@ namespace {
 void* UndoImage = nullptr;
 
 // Truncating division, then clamped to 1..32, as 16-bit arithmetic gives it.
-int16_t CellIndex(int16_t Offset) {
-  int16_t n = static_cast<int16_t>(Offset / 10);
+int16_t CellIndex(int16_t offset) {
+  int16_t n = static_cast<int16_t>(offset / 10);
   n = n <= 0 ? 1 : static_cast<int16_t>(n + 1);
   return n > GridCells ? GridCells : n;
 }
@@ -24,26 +24,26 @@ int16_t CellIndex(int16_t Offset) {
 }  // namespace
 
 // Cells 10 pixels apart, each inside the line on its left and above it.
-GridCell CellAt(int16_t Col, int16_t Row) {
-  const int16_t left = static_cast<int16_t>(EditGrid.X1 + 10 * (Col - 1) + 1);
-  const int16_t top = static_cast<int16_t>(EditGrid.Y1 + 10 * (Row - 1) + 1);
-  return {Col,
-          Row,
+GridCell CellAt(int16_t col, int16_t row) {
+  const int16_t left = static_cast<int16_t>(EditGrid.X1 + 10 * (col - 1) + 1);
+  const int16_t top = static_cast<int16_t>(EditGrid.Y1 + 10 * (row - 1) + 1);
+  return {col,
+          row,
           left,
           top,
           static_cast<int16_t>(left + 4),
           static_cast<int16_t>(top + 4),
-          static_cast<int16_t>(PreviewArea.X1 + Col - 1),
-          static_cast<int16_t>(PreviewArea.Y1 + Row - 1)};
+          static_cast<int16_t>(PreviewArea.X1 + col - 1),
+          static_cast<int16_t>(PreviewArea.Y1 + row - 1)};
 }
 
-GridCell CellFromMouse(int16_t X, int16_t Y) {
-  return CellAt(CellIndex(static_cast<int16_t>(X - EditGrid.X1)), CellIndex(static_cast<int16_t>(Y - EditGrid.Y1)));
+GridCell CellFromMouse(int16_t x, int16_t y) {
+  return CellAt(CellIndex(static_cast<int16_t>(x - EditGrid.X1)), CellIndex(static_cast<int16_t>(y - EditGrid.Y1)));
 }
 
-void PaintCell(const GridCell& Cell) {
-  Bar(CellInterior(Cell));
-  PutPixel(Cell.PreviewX, Cell.PreviewY, static_cast<uint16_t>(CurrentColour));
+void PaintCell(const GridCell& cell) {
+  Bar(CellInterior(cell));
+  PutPixel(cell.PreviewX, cell.PreviewY, static_cast<uint16_t>(CurrentColour));
 }
 
 void RebuildGrid() {

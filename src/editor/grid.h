@@ -25,16 +25,16 @@ struct GridCell {
 };
 
 // The 9 x 9 pixels between the lines.
-constexpr platform::Rect CellInterior(const GridCell& Cell) {
-  return {Cell.Left, Cell.Top, static_cast<int16_t>(Cell.Left + 8), static_cast<int16_t>(Cell.Top + 8)};
+constexpr platform::Rect CellInterior(const GridCell& cell) {
+  return {cell.Left, cell.Top, static_cast<int16_t>(cell.Left + 8), static_cast<int16_t>(cell.Top + 8)};
 }
 
 // Any position maps to a cell: a grid line belongs to the cell right of or below it, and
 // positions outside the grid go to the nearest edge cell.
-GridCell CellFromMouse(int16_t X, int16_t Y);
-GridCell CellAt(int16_t Col, int16_t Row);
+GridCell CellFromMouse(int16_t x, int16_t y);
+GridCell CellAt(int16_t col, int16_t row);
 // The cell interior in the fill colour and its preview pixel in CurrentColour.
-void PaintCell(const GridCell& Cell);
+void PaintCell(const GridCell& cell);
 // Every cell from its preview pixel. Leaves CurrentColour and the fill colour at the last
 // pixel's colour: the caller hides the cursor and brackets the call with Save/RestoreDrawState.
 void RebuildGrid();

@@ -14,8 +14,8 @@ constexpr int16_t ToolButtons = 18;
 
 // Button n's click area: 33 pixels wide, sharing no column with its neighbours; also the
 // picture with its right-hand box edge.
-constexpr Rect ToolButton(int16_t Button) {
-  return {ToolButtonX(Button), ToolButtonY, static_cast<int16_t>(ToolButtonX(Button) + 32), ToolButtonY + 32};
+constexpr Rect ToolButton(int16_t button) {
+  return {ToolButtonX(button), ToolButtonY, static_cast<int16_t>(ToolButtonX(button) + 32), ToolButtonY + 32};
 }
 
 struct Operation {

@@ -13,8 +13,8 @@ using namespace platform;
 namespace {
 
 // The red marker in the blue strip above a tool's button.
-constexpr Rect ToolMarker(int16_t Button) {
-  return {ToolButtonX(Button), 420, static_cast<int16_t>(ToolButtonX(Button) + 32), 424};
+constexpr Rect ToolMarker(int16_t button) {
+  return {ToolButtonX(button), 420, static_cast<int16_t>(ToolButtonX(button) + 32), 424};
 }
 
 // One stroke: the cell under the cursor on every sample, until the release or until the cursor
@@ -34,10 +34,10 @@ void PencilStroke() {
   MouseShow();
 }
 
-void PaintBox(const GridCell& Anchor, const GridCell& End, bool Filled) {
-  const int16_t left = std::min(Anchor.Col, End.Col), right = std::max(Anchor.Col, End.Col);
-  const int16_t top = std::min(Anchor.Row, End.Row), bottom = std::max(Anchor.Row, End.Row);
-  if (Filled) {
+void PaintBox(const GridCell& anchor, const GridCell& end, bool filled) {
+  const int16_t left = std::min(anchor.Col, end.Col), right = std::max(anchor.Col, end.Col);
+  const int16_t top = std::min(anchor.Row, end.Row), bottom = std::max(anchor.Row, end.Row);
+  if (filled) {
     for (int16_t m = top; m <= bottom; ++m)
       for (int16_t k = left; k <= right; ++k) PaintCell(CellAt(k, m));
     return;
@@ -54,7 +54,7 @@ void PaintBox(const GridCell& Anchor, const GridCell& End, bool Filled) {
 
 // A box from the cell of the press to the cell of the release, shown meanwhile by a white XOR
 // rubber band between the two centres. Leaving the grid cancels it: nothing painted, no copy.
-void BoxDrag(bool Filled) {
+void BoxDrag(bool filled) {
   SaveDrawState();
   MouseHide();
   int16_t x, y;
@@ -83,7 +83,7 @@ void BoxDrag(bool Filled) {
     TakeUndoCopy();
     MouseGetXY(x, y);
     current = CellFromMouse(x, y);
-    PaintBox(anchor, current, Filled);
+    PaintBox(anchor, current, filled);
   }
   MouseMoveTo(current.CentreX, current.CentreY);
   RestoreDrawStateAndColour();
@@ -109,23 +109,23 @@ constexpr Tool Tools[] = {
     {"FILLBOX", 3, FillBoxDrag},
 };
 
-const Tool* ToolOfButton(int16_t Button) {
+const Tool* ToolOfButton(int16_t button) {
   for (const Tool& tool : Tools)
-    if (tool.Button == Button) return &tool;
+    if (tool.Button == button) return &tool;
   return nullptr;
 }
 
-const Tool* ToolNamed(const std::string& Name) {
+const Tool* ToolNamed(const std::string& name) {
   for (const Tool& tool : Tools)
-    if (Name == tool.Name) return &tool;
+    if (name == tool.Name) return &tool;
   return nullptr;
 }
 
 // Yellow edges on red; leaves those colours set.
-void DrawMarker(int16_t Button) {
+void DrawMarker(int16_t button) {
   SetColor(14);
   SetFillStyle(SolidFill, 12);
-  Bar3D(ToolMarker(Button), 0, true);
+  Bar3D(ToolMarker(button), 0, true);
 }
 
 }  // namespace
@@ -136,18 +136,18 @@ void ResetTool() { CurrentTool = Tools[0].Name; }
 
 void DrawStartingToolMarker() { DrawMarker(Tools[0].Button); }
 
-bool IsToolButton(int16_t Button) { return ToolOfButton(Button) != nullptr; }
+bool IsToolButton(int16_t button) { return ToolOfButton(button) != nullptr; }
 
 // Only the old tool's marker is taken away, with the strip's blue.
-void SelectTool(int16_t Button) {
-  const Tool* chosen = ToolOfButton(Button);
+void SelectTool(int16_t button) {
+  const Tool* chosen = ToolOfButton(button);
   if (chosen == nullptr) return;
   SaveDrawState();
   if (const Tool* old = ToolNamed(CurrentTool)) {
     SetFillStyle(SolidFill, 1);
     Bar(ToolMarker(old->Button));
   }
-  DrawMarker(Button);
+  DrawMarker(button);
   RestoreDrawState();
   CurrentTool = chosen->Name;
 }

@@ -14,10 +14,10 @@ extern std::string CurrentTool;
 // The first tool is current at start-up, and the main screen shows its marker.
 void ResetTool();
 void DrawStartingToolMarker();
-// Whether the tool bar's button Button selects a tool.
-bool IsToolButton(int16_t Button);
-// Moves the red marker from the old tool's button to Button and makes its tool current; a
+// Whether the tool bar button selects a tool.
+bool IsToolButton(int16_t button);
+// Moves the red marker from the old tool's button to this one and makes its tool current; a
 // button without a tool does nothing.
-void SelectTool(int16_t Button);
+void SelectTool(int16_t button);
 // Called while the left button is still down: "Keep Icon", then the current tool in the grid.
 void LeftPanelClick();

@@ -17,14 +17,14 @@ struct Frame {
 // Every operation's frame: the cursor read first and hidden, the undo copy before anything
 // changes, the drawing state put back afterwards and the cursor back where it was.
 template <typename Edit>
-void InFrame(Frame F, Edit edit) {
+void InFrame(Frame f, Edit edit) {
   int16_t x, y;
   MouseGetXY(x, y);
   MouseHide();
-  if (F.TakesCopy) TakeUndoCopy();
-  if (F.SetsColours) SaveDrawState();
+  if (f.TakesCopy) TakeUndoCopy();
+  if (f.SetsColours) SaveDrawState();
   edit();
-  if (F.SetsColours) {
+  if (f.SetsColours) {
     RestoreDrawStateAndColour();
   }
   MouseMoveTo(x, y);
@@ -41,11 +41,11 @@ void PaintCells(Which which) {
 }
 
 // The target cell and its preview pixel in the colour at the centre of the source cell.
-void CopyCell(const GridCell& From, const GridCell& To) {
-  const uint16_t colour = GetPixel(From.CentreX, From.CentreY);
+void CopyCell(const GridCell& from, const GridCell& to) {
+  const uint16_t colour = GetPixel(from.CentreX, from.CentreY);
   SetFillStyle(SolidFill, static_cast<int16_t>(colour));
-  Bar(CellInterior(To));
-  PutPixel(To.PreviewX, To.PreviewY, colour);
+  Bar(CellInterior(to));
+  PutPixel(to.PreviewX, to.PreviewY, colour);
 }
 
 // One pixel's move of the preview: the edge line pushed out is kept, the rest moves as a
@@ -64,17 +64,17 @@ constexpr Scroll Right{P2X, P1Y, 0, 1, {P1X, P1Y, P2X - 1, P2Y}, P1X + 1, P1Y, P
 constexpr Scroll Up{P1X, P1Y, 1, 0, {P1X, P1Y + 1, P2X, P2Y}, P1X, P1Y, P1X, P2Y};
 constexpr Scroll Down{P1X, P2Y, 1, 0, {P1X, P1Y, P2X, P2Y - 1}, P1X, P1Y + 1, P1X, P1Y};
 
-void ScrollBy(const Scroll& S) {
-  const uint32_t size = ImageSize(S.Block);
+void ScrollBy(const Scroll& s) {
+  const uint32_t size = ImageSize(s.Block);
   if (MaxAvail() < size) return;  // no room for the block: nothing happens, not even the undo copy
   InFrame({true, true}, [&] {
     uint16_t line[GridCells];
-    for (int16_t i = 0; i < GridCells; ++i) line[i] = GetPixel(S.SavedX + S.StepX * i, S.SavedY + S.StepY * i);
+    for (int16_t i = 0; i < GridCells; ++i) line[i] = GetPixel(s.SavedX + s.StepX * i, s.SavedY + s.StepY * i);
     void* block = GetMem(size);
-    GetImage(S.Block, block);
-    PutImage(S.PutX, S.PutY, block, CopyPut);
+    GetImage(s.Block, block);
+    PutImage(s.PutX, s.PutY, block, CopyPut);
     FreeMem(block, size);
-    for (int16_t i = 0; i < GridCells; ++i) PutPixel(S.ToX + S.StepX * i, S.ToY + S.StepY * i, line[i]);
+    for (int16_t i = 0; i < GridCells; ++i) PutPixel(s.ToX + s.StepX * i, s.ToY + s.StepY * i, line[i]);
     RebuildGrid();
   });
 }

@@ -13,16 +13,16 @@ constexpr Rect ErrorOkButton{320, 206, 420, 223};
 
 }  // namespace
 
-void ErrorBox(const MessageField& Where, std::string_view Message) {
+void ErrorBox(const MessageField& where, std::string_view message) {
   const SavedArea background = SaveArea(ErrorBoxArea);
 
   SetColor(0);
   SetFillStyle(SolidFill, 12);
   Bar3D(ErrorBoxArea, 0, true);
   SetFillStyle(SolidFill, 15);
-  Bar3D(Where.Field, 0, true);
+  Bar3D(where.Field, 0, true);
   SetColor(9);
-  OutTextXY(Where.TextX, Where.TextY, Message);
+  OutTextXY(where.TextX, where.TextY, message);
   SetColor(0);
   SetFillStyle(SolidFill, 14);
   Bar3D(ErrorOkButton, 0, true);

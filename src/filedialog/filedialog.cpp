@@ -32,7 +32,7 @@ constexpr Rect LoadArea{301, 197, 390, 238};
 
 constexpr int16_t RowsPerPage = 8;
 // Row r (1..8): the area a click picks it by, and the highlight bar, one pixel taller.
-constexpr Rect RowArea(int16_t Row) { return {161, RowTop(Row), 259, static_cast<int16_t>(RowTop(Row) + 10)}; }
+constexpr Rect RowArea(int16_t row) { return {161, RowTop(row), 259, static_cast<int16_t>(RowTop(row) + 10)}; }
 constexpr Rect HighlightBar(int16_t Top) { return {161, Top, 259, static_cast<int16_t>(Top + 11)}; }
 
 // The page: NameTable index of row 1 (1, 9, 17...), rows filled, whether the last name is on it,
@@ -69,7 +69,7 @@ void ClearListArea() {
 }
 
 // A name stands three pixels into its row, on the page and on the highlight bar alike.
-int16_t RowTextY(int16_t Row) { return static_cast<int16_t>(RowTop(Row) + 3); }
+int16_t RowTextY(int16_t row) { return static_cast<int16_t>(RowTop(row) + 3); }
 
 void DrawRows() {
   SetColor(0);
@@ -173,7 +173,7 @@ void LoadClick(std::string_view) {
 
 struct ClickArea {
   const Rect& Where;
-  void (*Action)(std::string_view Pattern);
+  void (*Action)(std::string_view pattern);
 };
 
 // In the order a click is offered; every area whose test passes acts while the click is untaken.
@@ -206,19 +206,19 @@ void DialogLoop(std::string_view Pattern) {
 
 }  // namespace
 
-bool FileDialog(std::string& FileName, std::string_view Pattern) {
-  std::string pattern(Pattern);
-  for (char& c : pattern)
+bool FileDialog(std::string& fileName, std::string_view pattern) {
+  std::string upper(pattern);
+  for (char& c : upper)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   SaveDrawState();
   ClearListing();
   SaveDialogBackground();
   MouseHide();
   DrawDialogWindow();
-  DialogLoop(pattern);
-  if (FilesFound) FileName = ListDirectory + NameTable[ChosenEntry];
-  if (CancelChosen) FileName.clear();
-  const bool chosen = !FileName.empty();
+  DialogLoop(upper);
+  if (FilesFound) fileName = ListDirectory + NameTable[ChosenEntry];
+  if (CancelChosen) fileName.clear();
+  const bool chosen = !fileName.empty();
   RestoreDialogBackground();
   RestoreDrawState();
   return chosen;
@@ -257,18 +257,18 @@ void DrawDialogWindow() {
   SetFillStyle(SolidFill, 15);
 }
 
-void ShowPathLine(std::string_view Pattern, size_t Shown) {
+void ShowPathLine(std::string_view pattern, size_t shown) {
   SetColor(0);
   SetFillStyle(SolidFill, 15);
   Bar3D(PathLine, 0, true);
-  const std::string text = ListDirectory + std::string(Pattern);
-  OutTextXY(164, 245, std::string_view(text).substr(0, Shown));
+  const std::string text = ListDirectory + std::string(pattern);
+  OutTextXY(164, 245, std::string_view(text).substr(0, shown));
 }
 
-void ShowListing(std::string_view Pattern) {
-  if (FilesFound) ScanDirectory(Pattern);
+void ShowListing(std::string_view pattern) {
+  if (FilesFound) ScanDirectory(pattern);
   ClearListArea();
   if (!FilesFound) OutTextXY(163, 160, "( No Files )");
-  ShowPathLine(Pattern, ListingPathShown);
+  ShowPathLine(pattern, ListingPathShown);
   if (FilesFound) ShowFirstPage();
 }

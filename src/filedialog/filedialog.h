@@ -14,7 +14,7 @@ constexpr platform::Rect DialogArea{160, 140, 490, 267};
 constexpr platform::Rect PathLine{160, 239, 480, 256};
 
 // Row r (1..8) of the list starts at this y.
-constexpr int16_t RowTop(int16_t Row) { return static_cast<int16_t>(157 + 10 * (Row - 1)); }
+constexpr int16_t RowTop(int16_t row) { return static_cast<int16_t>(157 + 10 * (row - 1)); }
 
 // 1 while the click may still be taken by an area, 2 once taken.
 extern int16_t DialogClickState;
@@ -22,11 +22,11 @@ extern int16_t DialogClickState;
 // True when a file was chosen: FileName is then the listed directory followed by its 8.3 name;
 // false when cancelled, with FileName empty. The caller sets left/top justification. Puts back
 // the screen and the drawing state, and returns with the cursor shown and the default font.
-bool FileDialog(std::string& FileName, std::string_view Pattern);
+bool FileDialog(std::string& fileName, std::string_view pattern);
 
 // Inside the dialog, each with the cursor hidden.
 void DrawDialogWindow();
 // The list area and the path line for the last search: the first page, or "( No Files )".
-void ShowListing(std::string_view Pattern);
+void ShowListing(std::string_view pattern);
 // The path line cleared, then ListDirectory and Pattern on it, at most Shown characters.
-void ShowPathLine(std::string_view Pattern, size_t Shown);
+void ShowPathLine(std::string_view pattern, size_t shown);

@@ -15,18 +15,18 @@ namespace {
 // Shared by every search of the listing.
 SearchRecord Found;
 
-void FirstSearch(std::string_view Path) {
-  FindFirst(Path, SystemFiles, Found);
+void FirstSearch(std::string_view path) {
+  FindFirst(path, SystemFiles, Found);
   SearchError = FindStatus();
   FilesFound = SearchError == 0;
 }
 
-std::string Entry(const SearchRecord& S) { return S.Name.substr(0, MaxNameLength); }
+std::string Entry(const SearchRecord& s) { return s.Name.substr(0, MaxNameLength); }
 
 // Character codes compared as unsigned bytes; a name that begins another comes first.
-bool Before(const std::string& A, const std::string& B) {
-  return std::lexicographical_compare(A.begin(), A.end(), B.begin(), B.end(), [](char a, char b) {
-    return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
+bool Before(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
   });
 }
 
@@ -37,24 +37,24 @@ void ClearListing() {
   for (std::string& name : NameTable) name.clear();
 }
 
-void StartSearch(std::string_view Pattern) {
+void StartSearch(std::string_view pattern) {
   NameCount = 0;
   // Any name of this directory, expanded, gives the directory in full with capitals and its
   // closing backslash; the pattern serves as well as a name found by searching for one, and
   // costs no look at every entry.
   std::string name, ext;
-  SplitPath(ExpandPath(Pattern), ListDirectory, name, ext);
-  FirstSearch(Pattern);
+  SplitPath(ExpandPath(pattern), ListDirectory, name, ext);
+  FirstSearch(pattern);
 }
 
-void SearchDirectory(std::string_view NewDir, std::string_view Pattern) {
+void SearchDirectory(std::string_view newDir, std::string_view pattern) {
   NameCount = 0;
-  ListDirectory = NewDir;
-  FirstSearch(ListDirectory + std::string(Pattern));
+  ListDirectory = newDir;
+  FirstSearch(ListDirectory + std::string(pattern));
 }
 
-void ScanDirectory(std::string_view Pattern) {
-  FindFirst(ListDirectory + std::string(Pattern), SystemFiles, Found);
+void ScanDirectory(std::string_view pattern) {
+  FindFirst(ListDirectory + std::string(pattern), SystemFiles, Found);
   if (FindStatus() != 0) {
     // Emptied since the first search: nothing to list, rather than a stale name.
     NameCount = 0;

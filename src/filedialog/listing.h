@@ -28,10 +28,10 @@ extern int16_t SearchError;
 // Empties ListDirectory and every entry; NameCount and FilesFound stay.
 void ClearListing();
 // Lists the current directory: ListDirectory becomes its full path, then a first search.
-void StartSearch(std::string_view Pattern);
+void StartSearch(std::string_view pattern);
 // Lists NewDir (ending in a backslash) as it is given; a relative one is resolved at each search.
-void SearchDirectory(std::string_view NewDir, std::string_view Pattern);
+void SearchDirectory(std::string_view newDir, std::string_view pattern);
 // Fills and sorts the table from ListDirectory, at most MaxNames names in the order the search
 // gives them. Called while FilesFound is true; a directory emptied since the first search
 // leaves FilesFound false and NameCount 0.
-void ScanDirectory(std::string_view Pattern);
+void ScanDirectory(std::string_view pattern);

@@ -27,23 +27,23 @@ RememberedListing Remember() { return {ListDirectory, NameCount, FilesFound}; }
 
 // Back to the listing from before the entry; the list area still shows its page. The path is
 // cut to what fits the line, so nothing is drawn past the window.
-void PutBack(const RememberedListing& Old, std::string_view Pattern) {
-  ListDirectory = Old.Directory;
-  NameCount = Old.Count;
-  FilesFound = Old.Found;
-  ShowPathLine(Pattern, MaxTypedPath);
+void PutBack(const RememberedListing& old, std::string_view pattern) {
+  ListDirectory = old.Directory;
+  NameCount = old.Count;
+  FilesFound = old.Found;
+  ShowPathLine(pattern, MaxTypedPath);
   SetColor(15);
 }
 
 // Reads a path on the path line, black on white, in capitals. True with S ending in a
 // backslash; false on Esc or an empty line.
-bool EnterPath(std::string& S) {
+bool EnterPath(std::string& s) {
   SetColor(0);
   SetFillStyle(SolidFill, 15);
   Bar3D(PathLine, 0, true);
   MoveTo(164, 245);
-  if (!ReadLine(S, MaxTypedPath, 0, 15)) return false;
-  if (S.back() != '\\') S += '\\';
+  if (!ReadLine(s, MaxTypedPath, 0, 15)) return false;
+  if (s.back() != '\\') s += '\\';
   return true;
 }
 
@@ -60,23 +60,23 @@ void InvalidPathBox() {
 
 }  // namespace
 
-void NewPathCommand(std::string_view Pattern) {
+void NewPathCommand(std::string_view pattern) {
   MouseHide();
   const RememberedListing old = Remember();
   std::string path;
   if (!EnterPath(path)) {
-    PutBack(old, Pattern);
+    PutBack(old, pattern);
   } else {
-    SearchDirectory(path, Pattern);
+    SearchDirectory(path, pattern);
     if (SearchError == platform::doserrDriveNotReady || SearchError == platform::doserrPathNotFound) {
       if (SearchError == platform::doserrDriveNotReady)
         DriveNotReadyBox();
       else
         InvalidPathBox();
       MouseHide();
-      PutBack(old, Pattern);
+      PutBack(old, pattern);
     } else {
-      ShowListing(Pattern);
+      ShowListing(pattern);
     }
   }
   DialogClickState = 2;

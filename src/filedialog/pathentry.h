@@ -5,4 +5,4 @@
 #include <string_view>
 
 // The click action; always ends with DialogClickState 2.
-void NewPathCommand(std::string_view Pattern);
+void NewPathCommand(std::string_view pattern);

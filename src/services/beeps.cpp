@@ -6,9 +6,9 @@
 
 namespace {
 
-void Beep(uint16_t Hz, uint16_t Ms) {
-  platform::Sound(Hz);
-  platform::Delay(Ms);
+void Beep(uint16_t hz, uint16_t ms) {
+  platform::Sound(hz);
+  platform::Delay(ms);
   platform::NoSound();
 }
 

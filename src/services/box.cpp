@@ -6,29 +6,29 @@
 
 using namespace platform;
 
-SavedArea OpenBox(const Rect& Area) {
+SavedArea OpenBox(const Rect& area) {
   MouseHide();
   ClickBeep();
   SaveDrawState();
-  return SaveArea(Area);
+  return SaveArea(area);
 }
 
-void CloseBox(const SavedArea& Beneath) {
-  RestoreArea(Beneath);
+void CloseBox(const SavedArea& beneath) {
+  RestoreArea(beneath);
   RestoreDrawStateAndColour();
   MouseShow();
   ClickState = 2;
 }
 
-SavedArea AskQuestion(const Question& Q) {
-  const SavedArea beneath = OpenBox(Q.Box);
-  SetFillStyle(SolidFill, Q.Fill);
+SavedArea AskQuestion(const Question& q) {
+  const SavedArea beneath = OpenBox(q.Box);
+  SetFillStyle(SolidFill, q.Fill);
   SetColor(14);
-  Bar3D(Q.Box, 0, true);
-  Bar3D(Q.Yes, 0, true);
-  OutTextXY(Q.TextX, Q.TextY, Q.Text);
-  OutTextXY(Q.YesX, Q.TextY, "Yes");
-  OutTextXY(Q.NoX, Q.TextY, "No");
+  Bar3D(q.Box, 0, true);
+  Bar3D(q.Yes, 0, true);
+  OutTextXY(q.TextX, q.TextY, q.Text);
+  OutTextXY(q.YesX, q.TextY, "Yes");
+  OutTextXY(q.NoX, q.TextY, "No");
   MouseShow();
   return beneath;
 }

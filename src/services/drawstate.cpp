@@ -35,14 +35,14 @@ void RestoreDrawStateAndColour() {
   CurrentColour = GetColor();
 }
 
-SavedArea SaveArea(const Rect& Area) {
-  SavedArea saved{Area, ImageSize(Area), nullptr};
+SavedArea SaveArea(const Rect& area) {
+  SavedArea saved{area, ImageSize(area), nullptr};
   saved.Block = GetMem(saved.Size);
-  GetImage(Area, saved.Block);
+  GetImage(area, saved.Block);
   return saved;
 }
 
-void RestoreArea(const SavedArea& Saved) {
-  PutImage(Saved.Area.X1, Saved.Area.Y1, Saved.Block, CopyPut);
-  FreeMem(Saved.Block, Saved.Size);
+void RestoreArea(const SavedArea& saved) {
+  PutImage(saved.Area.X1, saved.Area.Y1, saved.Block, CopyPut);
+  FreeMem(saved.Block, saved.Size);
 }

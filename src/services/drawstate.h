@@ -21,6 +21,6 @@ struct SavedArea {
   uint32_t Size;
   void* Block;
 };
-SavedArea SaveArea(const platform::Rect& Area);
+SavedArea SaveArea(const platform::Rect& area);
 // Puts it back at its corner in copy mode and gives the block back.
-void RestoreArea(const SavedArea& Saved);
+void RestoreArea(const SavedArea& saved);

@@ -27,7 +27,7 @@ bool MousePressed(int16_t Sel);
 bool MouseReleased(int16_t Sel);
 // Both bounds included.
 bool MouseInRect(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2);
-inline bool MouseInRect(const platform::Rect& R) { return MouseInRect(R.X1, R.Y1, R.X2, R.Y2); }
+inline bool MouseInRect(const platform::Rect& r) { return MouseInRect(r.X1, r.Y1, r.X2, r.Y2); }
 // A key code (0..255), -1 for a click (waits for the release after a press), 0 for nothing.
 int16_t PollInput(int16_t Sel);
 // PollInput until it gives something; an extended key gives its second code.

@@ -8,20 +8,20 @@
 
 using namespace platform;
 
-void OutTextOnBar(std::string_view S, int16_t Fg, int16_t Bg) {
+void OutTextOnBar(std::string_view s, int16_t fg, int16_t bg) {
   const int x = GetX(), y = GetY();
-  SetFillStyle(SolidFill, Bg);
-  SetColor(Fg);
-  Bar(x, y, x + TextWidth(S), y + TextHeight(S));
-  OutText(S);
+  SetFillStyle(SolidFill, bg);
+  SetColor(fg);
+  Bar(x, y, x + TextWidth(s), y + TextHeight(s));
+  OutText(s);
 }
 
-void OutCharOnBar(char Ch, int16_t Fg, int16_t Bg) { OutTextOnBar(std::string_view(&Ch, 1), Fg, Bg); }
+void OutCharOnBar(char ch, int16_t fg, int16_t bg) { OutTextOnBar(std::string_view(&ch, 1), fg, bg); }
 
-void OutTextXYOnBar(int X, int Y, int16_t Bg, std::string_view S) {
-  SetFillStyle(SolidFill, Bg);
-  Bar(X, Y, X + TextWidth(S), Y + TextHeight(S));
-  OutTextXY(X, Y, S);
+void OutTextXYOnBar(int x, int y, int16_t bg, std::string_view s) {
+  SetFillStyle(SolidFill, bg);
+  Bar(x, y, x + TextWidth(s), y + TextHeight(s));
+  OutTextXY(x, y, s);
 }
 
 namespace {
@@ -43,73 +43,73 @@ void Pause() {
 }
 
 // The cursor cell at the current position, in the drawing colour.
-void DrawCursorCell(int16_t Bg) { OutTextXYOnBar(GetX(), GetY(), Bg, "_"); }
+void DrawCursorCell(int16_t bg) { OutTextXYOnBar(GetX(), GetY(), bg, "_"); }
 
-void ClearCursorCell(int16_t Bg) {
-  SetColor(Bg);
-  DrawCursorCell(Bg);
+void ClearCursorCell(int16_t bg) {
+  SetColor(bg);
+  DrawCursorCell(bg);
 }
 
-void StoreChar(std::string& S, char K, int16_t Fg, int16_t Bg) {
-  ClearCursorCell(Bg);
-  SetColor(Fg);
-  S.push_back(K);
-  OutCharOnBar(K, Fg, Bg);
+void StoreChar(std::string& s, char k, int16_t fg, int16_t bg) {
+  ClearCursorCell(bg);
+  SetColor(fg);
+  s.push_back(k);
+  OutCharOnBar(k, fg, bg);
 }
 
 // On a line that is not full the cursor stands behind the last character and goes with it; on a
 // full line there is none, and a bar the width of "_" is enough.
-void EraseLastChar(std::string& S, bool Full, int16_t Fg, int16_t Bg) {
-  const char last = S.back();
+void EraseLastChar(std::string& s, bool full, int16_t fg, int16_t bg) {
+  const char last = s.back();
   const int x = GetX() - TextWidth(std::string_view(&last, 1)), y = GetY();
-  SetColor(Bg);
-  if (Full) {
-    OutTextXYOnBar(x, y, Bg, "_");
+  SetColor(bg);
+  if (full) {
+    OutTextXYOnBar(x, y, bg, "_");
   } else {
     EraseText[0] = last;
-    OutTextXYOnBar(x, y, Bg, EraseText);
+    OutTextXYOnBar(x, y, bg, EraseText);
   }
-  SetColor(Fg);
+  SetColor(fg);
   MoveTo(x, y);
-  S.pop_back();
+  s.pop_back();
 }
 
 }  // namespace
 
-bool ReadLine(std::string& S, int16_t MaxLen, int16_t Fg, int16_t Bg) {
-  S.clear();
-  if (MaxLen <= 0) return false;
+bool ReadLine(std::string& s, int16_t maxLen, int16_t fg, int16_t bg) {
+  s.clear();
+  if (maxLen <= 0) return false;
   // The line cannot hold more, whatever the caller asks for.
-  MaxLen = std::min(MaxLen, MaxLineLength);
+  maxLen = std::min(maxLen, MaxLineLength);
 
-  DrawCursorCell(Bg);
+  DrawCursorCell(bg);
   char code = ReadCapital();
   for (;;) {
-    const bool full = static_cast<int16_t>(S.size()) >= MaxLen;
+    const bool full = static_cast<int16_t>(s.size()) >= maxLen;
     if (code == EnterKey) {
-      ClearCursorCell(Bg);
-      SetColor(Fg);
+      ClearCursorCell(bg);
+      SetColor(fg);
       break;
     }
     if (code == EscKey) break;
     if (code == BackspaceKey) {
-      if (!S.empty()) EraseLastChar(S, full, Fg, Bg);
+      if (!s.empty()) EraseLastChar(s, full, fg, bg);
     } else if (code == ExtendedKey) {
       ClickBeep();
       ReadKeyCode();
     } else {
-      if (!full) StoreChar(S, code, Fg, Bg);
+      if (!full) StoreChar(s, code, fg, bg);
       if (code == TabKey) {
         ClickBeep();
       } else {
         Pause();
       }
     }
-    if (static_cast<int16_t>(S.size()) < MaxLen) DrawCursorCell(Bg);
+    if (static_cast<int16_t>(s.size()) < maxLen) DrawCursorCell(bg);
     code = ReadCapital();
   }
-  if (S.empty() || code == EscKey) {
-    S.clear();
+  if (s.empty() || code == EscKey) {
+    s.clear();
     return false;
   }
   return true;

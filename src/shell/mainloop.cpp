@@ -33,9 +33,9 @@ constexpr Region Regions[] = {
     {QuitButton, Tested::AfterRelease, ConfirmQuit},       {AboutCorner, Tested::AfterRelease, ShowAbout},
 };
 
-void Offer(Tested When) {
+void Offer(Tested when) {
   for (const Region& region : Regions)
-    if (region.When == When && ClickState == 1 && MouseInRect(region.Area)) region.Handler();
+    if (region.When == when && ClickState == 1 && MouseInRect(region.Area)) region.Handler();
 }
 
 // Waits until the left button alone is down; keys typed meanwhile are thrown away.

@@ -20,15 +20,15 @@ constexpr Rect LeftPanelHeader{14, 55, 334, 75};
 constexpr Rect PaletteHeader{360, 55, 622, 75};
 
 // A box is a filled rectangle outlined in the drawing colour.
-void Box(int16_t Fill, int16_t Outline, const Rect& Area) {
-  SetFillStyle(SolidFill, Fill);
-  SetColor(Outline);
-  Bar3D(Area, 0, true);
+void Box(int16_t fill, int16_t outline, const Rect& area) {
+  SetFillStyle(SolidFill, fill);
+  SetColor(outline);
+  Bar3D(area, 0, true);
 }
 
-void Text(int16_t Colour, int x, int y, const char* S) {
-  SetColor(Colour);
-  OutTextXY(x, y, S);
+void Text(int16_t colour, int x, int y, const char* s) {
+  SetColor(colour);
+  OutTextXY(x, y, s);
 }
 
 void DrawTitleBar() {
@@ -85,11 +85,11 @@ void DrawPalettePanel() {
 }
 
 // A button made of the two halves, with a shadowed caption.
-void DrawHalvesButton(int16_t X, const char* Caption) {
-  DrawSlot(19, X, 362, true, 0);
-  DrawSlot(20, X + 32, 362, true, 0);
-  Text(0, X + 16, 372, Caption);
-  Text(14, X + 17, 374, Caption);
+void DrawHalvesButton(int16_t x, const char* caption) {
+  DrawSlot(19, x, 362, true, 0);
+  DrawSlot(20, x + 32, 362, true, 0);
+  Text(0, x + 16, 372, caption);
+  Text(14, x + 17, 374, caption);
 }
 
 void DrawSlotPanel() {

@@ -25,11 +25,11 @@ namespace {
   Halt(1);
 }
 
-[[noreturn]] void GraphicsErrorExit(int16_t Code) {
+[[noreturn]] void GraphicsErrorExit(int16_t code) {
   char field[16];
-  std::snprintf(field, sizeof field, "%2d", Code);
+  std::snprintf(field, sizeof field, "%2d", code);
   WriteLine(std::string("Error occured initalising graphics mode (") + field + ")");
-  WriteLine(GraphErrorMsg(Code));
+  WriteLine(GraphErrorMsg(code));
   Halt(1);
 }
 

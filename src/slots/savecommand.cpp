@@ -24,8 +24,8 @@ void ShowNotSaved() {
   MouseHide();
 }
 
-bool Saved(const std::string& Path) {
-  if (SaveIconFile(Path) == 0) return true;
+bool Saved(const std::string& path) {
+  if (SaveIconFile(path) == 0) return true;
   ShowNotSaved();
   return false;
 }

@@ -47,15 +47,15 @@ int16_t SelectionFrameX = 358, SelectionFrameY = 188;
 constexpr Question ClearQuestion{ClearBox, ClearYes, 9, " Clear Icons ?", 372, 519, 580, 373};
 
 // The frame lies on the selected box's edge.
-void DrawSelectionFrame(int16_t Colour) {
-  SetColor(Colour);
+void DrawSelectionFrame(int16_t colour) {
+  SetColor(colour);
   Rectangle(SelectionFrameX, SelectionFrameY, SelectionFrameX + 33, SelectionFrameY + 33);
 }
 
 // The first slot whose hit area holds (X, Y); 0 outside them all.
-int16_t SlotAt(int16_t X, int16_t Y) {
+int16_t SlotAt(int16_t x, int16_t y) {
   for (int16_t k = 1; k <= MaxSlots; ++k)
-    if (SlotHitArea(k).Contains(X, Y)) return k;
+    if (SlotHitArea(k).Contains(x, y)) return k;
   return 0;
 }
 
@@ -129,22 +129,22 @@ void SelectFirstSlot() {
   DrawSelectionFrame(12);
 }
 
-void ShowIconFileName(const std::string& Name) {
+void ShowIconFileName(const std::string& name) {
   SetColor(14);
   SetFillStyle(SolidFill, 1);
   Bar3D(IconFileBar, 0, true);
   OutTextXY(362, 174, "Icon File :");
-  OutTextXY(455, 174, Name);
-  IconFileName = Name;
-  platform::ShowSetName(Name == NoName ? "" : Name);
+  OutTextXY(455, 174, name);
+  IconFileName = name;
+  platform::ShowSetName(name == NoName ? "" : name);
 }
 
-void ShowSelectedNumber(int16_t Slot) {
+void ShowSelectedNumber(int16_t slot) {
   SetColor(14);
   SetFillStyle(SolidFill, 1);
   Bar(SelectedIconBox);
   SetTextJustify(LeftText, TopText);
-  OutTextXY(SelectedIconBox.X1, 61, std::to_string(Slot));
+  OutTextXY(SelectedIconBox.X1, 61, std::to_string(slot));
 }
 
 // Each test is made whether or not an earlier one acted; Save leaves ClickState at 3, which

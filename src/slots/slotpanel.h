@@ -25,8 +25,8 @@ constexpr platform::Rect ClearAnswers{500, 355, 623, 399};
 constexpr const char* NoName = "< No Name >";
 
 // Top-left pixel of slot k's picture area (k = 1..32).
-constexpr int16_t SlotOriginX(int16_t Slot) { return static_cast<int16_t>(359 + 33 * ((Slot - 1) % 8)); }
-constexpr int16_t SlotOriginY(int16_t Slot) { return static_cast<int16_t>(189 + 35 * ((Slot - 1) / 8)); }
+constexpr int16_t SlotOriginX(int16_t slot) { return static_cast<int16_t>(359 + 33 * ((slot - 1) % 8)); }
+constexpr int16_t SlotOriginY(int16_t slot) { return static_cast<int16_t>(189 + 35 * ((slot - 1) / 8)); }
 // What the IconFileBar shows after "Icon File :".
 extern std::string IconFileName;
 
@@ -37,10 +37,10 @@ void DrawSlotBoxes();
 void SelectFirstSlot();
 // Shows Name after "Icon File :" and makes it IconFileName. Leaves the fill blue and the drawing
 // colour yellow: callers restore the drawing state.
-void ShowIconFileName(const std::string& Name);
+void ShowIconFileName(const std::string& name);
 // The number of the selected slot after "Selected Icon :"; leaves the fill blue and the drawing
 // colour yellow.
-void ShowSelectedNumber(int16_t Slot);
+void ShowSelectedNumber(int16_t slot);
 
 // Offered a click after the release: the surround button, Save, the slots, Load.
 void SlotPanelClick();

@@ -31,10 +31,10 @@ constexpr int IconPixelIndex(int x, int y) { return y * IconSide + x; }
 
 // Writes the header and the picture (bytes 0..ImagePictureEnd - 1); the reserved bytes keep what they held.
 // Only the low four bits of a colour number count.
-void EncodeIcon(const IconPixels& Pixels, IconImage& Block);
+void EncodeIcon(const IconPixels& pixels, IconImage& block);
 
 // The colours of a block; its header and reserved bytes take no part.
-IconPixels DecodeIcon(const IconImage& Block);
+IconPixels DecodeIcon(const IconImage& block);
 
 // The picture that is white all over: header 31, 31, every plane bit set, reserved bytes 0.
 constexpr IconImage MakeBlankImage() {

@@ -14,18 +14,18 @@ bool AreaFitsScreen(int16_t X, int16_t Y) {
 
 // A block read from a file may carry any header; we always put it as the 32 x 32 picture
 // a slot holds, so that a put never reaches past the slot's 518 bytes.
-void PutSlotPicture(const IconImage& Block, int16_t X, int16_t Y) {
-  if (platform::vga::BlockWidth(Block.data()) == IconSide && platform::vga::BlockHeight(Block.data()) == IconSide) {
-    platform::PutImage(X, Y, Block.data(), platform::CopyPut);
+void PutSlotPicture(const IconImage& block, int16_t X, int16_t Y) {
+  if (platform::vga::BlockWidth(block.data()) == IconSide && platform::vga::BlockHeight(block.data()) == IconSide) {
+    platform::PutImage(X, Y, block.data(), platform::CopyPut);
     return;
   }
-  IconImage copy = Block;
+  IconImage copy = block;
   platform::vga::WriteBlockHeader(copy.data(), IconSide, IconSide);
   platform::PutImage(X, Y, copy.data(), platform::CopyPut);
 }
 
-void CaptureInto(IconImage& Block, int16_t X, int16_t Y) {
-  platform::GetImage(X, Y, X + IconSide - 1, Y + IconSide - 1, Block.data());
+void CaptureInto(IconImage& block, int16_t X, int16_t Y) {
+  platform::GetImage(X, Y, X + IconSide - 1, Y + IconSide - 1, block.data());
 }
 
 }  // namespace

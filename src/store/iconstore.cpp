@@ -22,14 +22,14 @@ struct SetRead {
 
 // A set is only read, so we open it for reading: a read-only set loads too. A code left pending
 // by an earlier operation must not be taken for ours.
-SetRead ReadSetFile(std::string_view Name, IconFileImage& Bytes) {
+SetRead ReadSetFile(std::string_view Name, IconFileImage& bytes) {
   SetRead read;
   platform::PendingIoError();
   platform::DosFile file;
-  platform::OpenFile(file, Name, platform::FileAccess::ReadOnly);
+  platform::OpenFile(file, Name, platform::FileAccess::Read);
   read.OpenError = platform::PendingIoError();
   if (read.OpenError != 0) return read;
-  platform::ReadBlock(file, Bytes.data(), IconFileSize, read.Moved);
+  platform::ReadBlock(file, bytes.data(), IconFileSize, read.Moved);
   read.ReadError = platform::PendingIoError();
   platform::CloseFile(file);
   platform::PendingIoError();
@@ -38,12 +38,12 @@ SetRead ReadSetFile(std::string_view Name, IconFileImage& Bytes) {
 
 // Writes all of Bytes into a replacement for Name; 0 or the code of the failed step.
 // A replacement that was not made, or is abandoned, leaves the old file as it was.
-int16_t WriteReplacement(std::string_view Name, const IconFileImage& Bytes) {
+int16_t WriteReplacement(std::string_view Name, const IconFileImage& bytes) {
   platform::DosFile file;
   platform::CreateReplacement(file, Name);
   if (int16_t error = platform::PendingIoError()) return error;
   uint16_t moved = 0;
-  platform::WriteBlock(file, Bytes.data(), IconFileSize, moved);
+  platform::WriteBlock(file, bytes.data(), IconFileSize, moved);
   int16_t error = platform::PendingIoError();
   if (error == 0 && moved != IconFileSize) error = platform::doserrDiskWrite;
   if (error != 0) {
@@ -109,23 +109,23 @@ int16_t SaveIconFile(std::string_view Name) {
   return WriteReplacement(Name, bytes);
 }
 
-void MakeIconFileImage(IconFileImage& Bytes) {
-  Bytes[0] = SlotCount;
+void MakeIconFileImage(IconFileImage& bytes) {
+  bytes[0] = SlotCount;
   for (int16_t slot = 1; slot <= MaxSlots; ++slot) {
     const IconImage& image = SlotImage(slot);
-    std::copy(image.begin(), image.end(), Bytes.begin() + 1 + (slot - 1) * ImageBlockSize);
+    std::copy(image.begin(), image.end(), bytes.begin() + 1 + (slot - 1) * ImageBlockSize);
   }
 }
 
-void TakeIconFileBytes(const uint8_t* Bytes, size_t Length) {
-  Length = std::min<size_t>(Length, IconFileSize);
-  if (Length == 0) return;
-  SlotCount = Bytes[0];
+void TakeIconFileBytes(const uint8_t* bytes, size_t length) {
+  length = std::min<size_t>(length, IconFileSize);
+  if (length == 0) return;
+  SlotCount = bytes[0];
   for (int16_t slot = 1; slot <= MaxSlots; ++slot) {
     const size_t start = 1 + size_t(slot - 1) * ImageBlockSize;
-    if (start >= Length) break;
+    if (start >= length) break;
     IconImage* block = SlotBlock(slot);
-    if (block != nullptr) std::memcpy(block->data(), Bytes + start, std::min<size_t>(ImageBlockSize, Length - start));
+    if (block != nullptr) std::memcpy(block->data(), bytes + start, std::min<size_t>(ImageBlockSize, length - start));
   }
 }
 
@@ -145,7 +145,7 @@ const IconImage& SlotImage(int16_t Slot) {
   return block != nullptr ? *block : BlankImage;
 }
 
-void PutSlotImage(int16_t Slot, const IconImage& Image) {
+void PutSlotImage(int16_t Slot, const IconImage& image) {
   IconImage* block = SlotBlock(Slot);
-  if (block != nullptr) *block = Image;
+  if (block != nullptr) *block = image;
 }

@@ -58,12 +58,12 @@ void BlankAllSlots();
 // The file form, shared by LoadIconFile, SaveIconFile and the idf tool.
 using IconFileImage = std::array<uint8_t, IconFileSize>;
 // The bytes SaveIconFile writes.
-void MakeIconFileImage(IconFileImage& Bytes);
+void MakeIconFileImage(IconFileImage& bytes);
 // Takes the first Length bytes of an icon data file into the store: the count byte when
 // there is one, then the blocks as far as they go. Bytes past IconFileSize are ignored.
-void TakeIconFileBytes(const uint8_t* Bytes, size_t Length);
+void TakeIconFileBytes(const uint8_t* bytes, size_t length);
 
 // Direct access for the tools and the tests. Slot numbers outside 1..32 are refused:
 // SlotImage gives BlankImage for them, PutSlotImage does nothing.
 const IconImage& SlotImage(int16_t Slot);
-void PutSlotImage(int16_t Slot, const IconImage& Image);
+void PutSlotImage(int16_t Slot, const IconImage& image);

@@ -63,9 +63,9 @@ TEST(About, RightAfterStartUpTheCursorRestsOnTheCornerPicture) {
 TEST(About, WhatClosesTheBox) {
   const std::string open = "click 20 20\n";
   struct Case {
-    const char* name;
-    std::string script;
-    bool closes;
+    const char* Name;
+    std::string Script;
+    bool Closes;
   } cases[] = {
       {"a click elsewhere in the box", "click 100 60\n", false},
       {"a click outside it", "click 400 300\n", false},
@@ -81,10 +81,10 @@ TEST(About, WhatClosesTheBox) {
       {"just outside Ok", "click 139 81\nclick 221 90\n", false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ReplayRun run = Replay(open + c.script);
+    SCOPED_TRACE(c.Name);
+    const ReplayRun run = Replay(open + c.Script);
     EXPECT_EQ(run.Status, 0);
-    if (c.closes) {
+    if (c.Closes) {
       EXPECT_EQ(DifferingPixels(run.Screen, StartScreen()), 0);
     } else {
       EXPECT_TRUE(AboutShown(run.Screen));

@@ -14,24 +14,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-ReplayOptions WithSets(int N) {
-  return {.Prepare = [N](const std::string& Dir) { NumberedSets(Dir, N); }};
+ReplayOptions WithSets(int n) {
+  return {.Prepare = [n](const std::string& dir) { NumberedSets(dir, n); }};
 }
 
-Tones Refusals(int N) {
+Tones Refusals(int n) {
   Tones tones{Click};
-  for (int i = 0; i < N; ++i) tones.push_back(Refuse);
+  for (int i = 0; i < n; ++i) tones.push_back(Refuse);
   return tones;
 }
 
 TEST(FileDialog, PagesEightNamesAtATimeAndLoadsTheHighlightedOne) {
   struct Case {
-    const char* name;
-    int files;
-    std::string steps;
-    int rowsShown, highlighted;  // on the page before Load
-    int loaded;                  // the entry Load takes
-    int refusals;
+    const char* Name;
+    int Files;
+    std::string Steps;
+    int RowsShown, Highlighted;  // on the page before Load
+    int Loaded;                  // the entry Load takes
+    int Refusals;
   } cases[] = {
       {"one file: both arrows refuse", 1, Up + Down, 1, 1, 1, 2},
       {"eight files fill the page, arrows still refuse", 8, Row(8) + Up + Down, 8, 8, 8, 2},
@@ -44,27 +44,27 @@ TEST(FileDialog, PagesEightNamesAtATimeAndLoadsTheHighlightedOne) {
       {"twenty: refused before the start", 20, Up, 8, 1, 1, 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ReplayRun run = Replay(Open + c.steps + "screenshot page.png\n" + Load, WithSets(c.files));
+    SCOPED_TRACE(c.Name);
+    const ReplayRun run = Replay(Open + c.Steps + "screenshot page.png\n" + Load, WithSets(c.Files));
     const auto page = run.Shot("page.png");
     ASSERT_TRUE(DialogShown(page));
-    EXPECT_EQ(RowsWithNames(page), c.rowsShown);
-    EXPECT_EQ(HighlightedRow(page), c.highlighted);
+    EXPECT_EQ(RowsWithNames(page), c.RowsShown);
+    EXPECT_EQ(HighlightedRow(page), c.Highlighted);
     EXPECT_FALSE(DialogShown(run.Screen));
-    EXPECT_EQ(PicturesShown(run.Screen), PicturesOf(c.loaded, c.files));
-    EXPECT_EQ(run.Tones, Refusals(c.refusals));
+    EXPECT_EQ(PicturesShown(run.Screen), PicturesOf(c.Loaded, c.Files));
+    EXPECT_EQ(run.Tones, Refusals(c.Refusals));
   }
 }
 
 TEST(FileDialog, NamesAreListedInCharacterCodeOrder) {
   // Listed as 10, 9, A, B, BA, TESSERA, ZEBRA, _A; the sets hold 1..7 pictures in the order
   // of their names, and TESSERA.IDF the program's own.
-  const ReplayOptions options{.Prepare = [](const std::string& Dir) {
+  const ReplayOptions options{.Prepare = [](const std::string& dir) {
     const char* names[] = {"10.IDF", "9.IDF", "a.idf", "B.IDF", "BA.IDF", "ZEBRA.IDF", "_A.IDF"};
-    for (int i = 0; i < 7; ++i) WriteSet(Dir + "/" + names[i], i + 1);
-    WriteSet(Dir + "/NOTASET.TXT", 20);
-    fs::create_directory(Dir + "/DIR.IDF");
-    WriteSet(Dir + "/.HIDDEN.IDF", 21);
+    for (int i = 0; i < 7; ++i) WriteSet(dir + "/" + names[i], i + 1);
+    WriteSet(dir + "/NOTASET.TXT", 20);
+    fs::create_directory(dir + "/DIR.IDF");
+    WriteSet(dir + "/.HIDDEN.IDF", 21);
   }};
   const int pictures[] = {1, 2, 3, 4, 5, InterfacePictures, 6, 7};
   for (int row = 1; row <= 8; ++row) {
@@ -76,10 +76,10 @@ TEST(FileDialog, NamesAreListedInCharacterCodeOrder) {
 
 TEST(FileDialog, ClicksOnEdgesActAsEveryAreaTheyBelongTo) {
   struct Case {
-    const char* name;
-    int files;
-    std::string steps;
-    int loaded, refusals;
+    const char* Name;
+    int Files;
+    std::string Steps;
+    int Loaded, Refusals;
   } cases[] = {
       {"the line two rows share picks the lower", 20, "click 200 167\n", 2, 0},
       {"the last pixel line of row 8", 20, "click 200 237\n", 8, 0},
@@ -93,10 +93,10 @@ TEST(FileDialog, ClicksOnEdgesActAsEveryAreaTheyBelongTo) {
       {"the window edge below the list is the down arrow", 20, "click 280 240\n" + Row(2), 10, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ReplayRun run = Replay(Open + c.steps + Load, WithSets(c.files));
-    EXPECT_EQ(PicturesShown(run.Screen), PicturesOf(c.loaded, c.files));
-    EXPECT_EQ(run.Tones, Refusals(c.refusals));
+    SCOPED_TRACE(c.Name);
+    const ReplayRun run = Replay(Open + c.Steps + Load, WithSets(c.Files));
+    EXPECT_EQ(PicturesShown(run.Screen), PicturesOf(c.Loaded, c.Files));
+    EXPECT_EQ(run.Tones, Refusals(c.Refusals));
   }
 }
 
@@ -122,7 +122,7 @@ TEST(FileDialog, CancelPutsBackTheScreenAndLoadsNothing) {
 TEST(FileDialog, LoadWithNoFilesIsRefusedAndTheDialogStays) {
   const ReplayRun empty = Replay(Open + NewPath + "type EMPTY\\n\n" + "screenshot empty.png\n" + Load + Row(1) +
                                      "screenshot refused.png\n" + Cancel,
-                                 {.Prepare = [](const std::string& Dir) { fs::create_directory(Dir + "/EMPTY"); }});
+                                 {.Prepare = [](const std::string& dir) { fs::create_directory(dir + "/EMPTY"); }});
   const auto shown = empty.Shot("empty.png");
   ASSERT_TRUE(DialogShown(shown));
   EXPECT_EQ(HighlightedRow(shown), 0);

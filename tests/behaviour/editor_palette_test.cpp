@@ -10,17 +10,17 @@ const std::pair<int, int> Click{2000, 25};
 
 TEST(Palette, TheBandUnderTheReleaseChoosesTheColourAndEveryClickBeeps) {
   struct Case {
-    int x, y;
-    int colour;  // -1: the colour chosen before stays
+    int X, Y;
+    int Colour;  // -1: the colour chosen before stays
   } cases[] = {
       {361, 96, 0},   {392, 96, 0},   {393, 96, 1},   {426, 80, 2},   {591, 112, 7}, {624, 96, 7},
       {392, 136, 8},  {393, 152, 9},  {500, 120, 12}, {624, 136, 15}, {359, 96, -1}, {625, 96, -1},
       {400, 113, -1}, {400, 119, -1}, {400, 153, -1}, {400, 160, -1}, {560, 65, -1}, {352, 50, -1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
-    const ReplayRun run = Replay(ChooseColour(5) + "click " + std::to_string(c.x) + " " + std::to_string(c.y) + "\n");
-    const int expected = c.colour < 0 ? 5 : c.colour;
+    SCOPED_TRACE(std::to_string(c.X) + "," + std::to_string(c.Y));
+    const ReplayRun run = Replay(ChooseColour(5) + "click " + std::to_string(c.X) + " " + std::to_string(c.Y) + "\n");
+    const int expected = c.Colour < 0 ? 5 : c.Colour;
     EXPECT_EQ(CurrentColourOf(run.Screen), expected);
     EXPECT_EQ(run.Tones, (Tones{Click, Click}));
     // Only the "Current Colour" swatch changed.

@@ -23,9 +23,9 @@ bool InMarkerStrip(int x, int y) { return 15 <= x && x <= 151 && 415 <= y && y <
 
 TEST(ToolSelection, TheMarkerMovesAboveTheButtonAndNothingElseChanges) {
   struct Case {
-    const char* name;
-    std::string script;
-    int marked;
+    const char* Name;
+    std::string Script;
+    int Marked;
   } cases[] = {
       {"empty box", ClickButton(EmptyBoxButton), 2},
       {"fill box", ClickButton(FillBoxButton), 3},
@@ -33,8 +33,8 @@ TEST(ToolSelection, TheMarkerMovesAboveTheButtonAndNothingElseChanges) {
       {"back to the pencil", ClickButton(FillBoxButton) + ClickButton(PencilButton), 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ReplayRun run = Replay(c.script);
+    SCOPED_TRACE(c.Name);
+    const ReplayRun run = Replay(c.Script);
     EXPECT_TRUE(run.Tones.empty());
     int elsewhere = 0;
     for (int y = 0; y < 480; ++y)
@@ -43,7 +43,7 @@ TEST(ToolSelection, TheMarkerMovesAboveTheButtonAndNothingElseChanges) {
     EXPECT_EQ(elsewhere, 0);
     for (int button = 1; button <= 3; ++button) {
       const int x1 = 20 + 33 * (button - 1), x2 = x1 + 32;
-      const bool marked = button == c.marked;
+      const bool marked = button == c.Marked;
       EXPECT_EQ(run.Pixel(x1 + 5, 422), marked ? 12 : 1) << button;
       EXPECT_EQ(run.Pixel(x1, 420) == 14 && run.Pixel(x2, 424) == 14, marked) << button;
     }
@@ -54,9 +54,9 @@ TEST(ToolSelection, TheMarkerMovesAboveTheButtonAndNothingElseChanges) {
 
 TEST(Pencil, PaintsTheCellUnderEverySampleUntilTheReleaseOrTheGridsEdge) {
   struct Case {
-    const char* name;
-    std::string script;
-    Cells painted;
+    const char* Name;
+    std::string Script;
+    Cells Painted;
   } cases[] = {
       {"press and release in one cell", ClickCell(5, 6), {{5, 6}}},
       {"a grid line belongs to the cell right of and below it",
@@ -78,9 +78,9 @@ TEST(Pencil, PaintsTheCellUnderEverySampleUntilTheReleaseOrTheGridsEdge) {
        {{9, 13}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ReplayRun run = Replay(c.script);
-    EXPECT_EQ(PreviewOf(run.Screen), With(c.painted)) << PreviewOf(run.Screen).Text();
+    SCOPED_TRACE(c.Name);
+    const ReplayRun run = Replay(c.Script);
+    EXPECT_EQ(PreviewOf(run.Screen), With(c.Painted)) << PreviewOf(run.Screen).Text();
     EXPECT_TRUE(run.Tones.empty());
   }
 }
@@ -135,9 +135,9 @@ Cells BoxCells(int c1, int r1, int c2, int r2, bool filled) {
 
 TEST(Boxes, PaintTheRectangleOfCellsFromThePressToTheRelease) {
   struct Case {
-    const char* name;
-    int c1, r1, c2, r2;
-    size_t outline, filled;  // cells painted by each tool
+    const char* Name;
+    int C1, R1, C2, R2;
+    size_t Outline, Filled;  // cells painted by each tool
   } cases[] = {
       {"one cell", 7, 7, 7, 7, 1, 1},
       {"dragged up and left", 5, 7, 2, 3, 14, 20},
@@ -148,11 +148,11 @@ TEST(Boxes, PaintTheRectangleOfCellsFromThePressToTheRelease) {
   };
   for (const Case& c : cases)
     for (bool filled : {false, true}) {
-      SCOPED_TRACE(std::string(c.name) + (filled ? ", fill box" : ", empty box"));
+      SCOPED_TRACE(std::string(c.Name) + (filled ? ", fill box" : ", empty box"));
       const ReplayRun run = Replay(ClickButton(filled ? FillBoxButton : EmptyBoxButton) + ChooseColour(2) +
-                                   DragCells(c.c1, c.r1, c.c2, c.r2));
-      const Cells cells = BoxCells(c.c1, c.r1, c.c2, c.r2, filled);
-      EXPECT_EQ(cells.size(), filled ? c.filled : c.outline);
+                                   DragCells(c.C1, c.R1, c.C2, c.R2));
+      const Cells cells = BoxCells(c.C1, c.R1, c.C2, c.R2, filled);
+      EXPECT_EQ(cells.size(), filled ? c.Filled : c.Outline);
       EXPECT_EQ(PreviewOf(run.Screen), With(cells, 2)) << PreviewOf(run.Screen).Text();
       EXPECT_EQ(GridLinePixelsNotIn(run.Screen, 0), 0);  // the rubber band left no trace
       EXPECT_EQ(run.Tones, Tones{Click});

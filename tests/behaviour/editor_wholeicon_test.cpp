@@ -10,13 +10,13 @@
 
 namespace {
 
-using Source = std::function<int(const Picture&, int Col, int Row)>;
+using Source = std::function<int(const Picture&, int col, int row)>;
 
 // What every operation makes of a picture, with the colour of the fills; cells as (col, row).
 struct Operation {
-  const char* name;
-  int button;
-  Source result;
+  const char* Name;
+  int Button;
+  Source Result;
 };
 
 constexpr int Yellow = 14;  // current after the lopsided picture is drawn
@@ -40,15 +40,15 @@ const Operation Operations[] = {
 
 TEST(WholeIcon, EachOperationChangesThePictureAsItShouldAndUndoBringsItBack) {
   const Picture before = Lopsided();
-  ASSERT_NE(before.Mapped(Operations[3].result), before);  // no mirror symmetry to hide a fault
+  ASSERT_NE(before.Mapped(Operations[3].Result), before);  // no mirror symmetry to hide a fault
   for (const Operation& op : Operations) {
-    SCOPED_TRACE(op.name);
+    SCOPED_TRACE(op.Name);
     const ReplayRun run =
-        Replay(DrawLopsided() + "screenshot before.png\n" + ClickButton(op.button) + "screenshot after.png\n" +
+        Replay(DrawLopsided() + "screenshot before.png\n" + ClickButton(op.Button) + "screenshot after.png\n" +
                ClickButton(UndoButton) + "screenshot undone.png\n" + ClickButton(UndoButton));
     EXPECT_EQ(PreviewOf(run.Shot("before.png")), before) << PreviewOf(run.Shot("before.png")).Text();
     const Picture after = PreviewOf(run.Shot("after.png"));
-    EXPECT_EQ(after, before.Mapped(op.result)) << after.Text();
+    EXPECT_EQ(after, before.Mapped(op.Result)) << after.Text();
     EXPECT_EQ(PreviewOf(run.Shot("undone.png")), before);
     EXPECT_EQ(PreviewOf(run.Screen), before);  // undo twice: the same picture
     EXPECT_EQ(CurrentColourOf(run.Screen), Yellow);
@@ -64,8 +64,8 @@ TEST(WholeIcon, RepeatedOperationsComeBackToThePictureTheyStartedFrom) {
     return s;
   };
   struct Case {
-    const char* name;
-    std::string script;
+    const char* Name;
+    std::string Script;
   } cases[] = {
       {"four turns", times(RotateButton, 4)},
       {"32 scrolls left", times(ScrollLeftButton, 32)},
@@ -76,8 +76,8 @@ TEST(WholeIcon, RepeatedOperationsComeBackToThePictureTheyStartedFrom) {
       {"up then down", ClickButton(ScrollUpButton) + ClickButton(ScrollDownButton)},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ReplayRun run = Replay(DrawLopsided() + c.script);
+    SCOPED_TRACE(c.Name);
+    const ReplayRun run = Replay(DrawLopsided() + c.Script);
     EXPECT_EQ(PreviewOf(run.Screen), Lopsided()) << PreviewOf(run.Screen).Text();
   }
   // And a few steps short of the way round, the picture has moved by as many.
@@ -118,7 +118,7 @@ TEST(WholeIcon, GridLinesTakeTheCurrentColourAndLeaveThePictureAndTheUndoCopy) {
 
 // Start-up copies the blank preview, and a load takes no copy: undo after it gives white.
 TEST(WholeIcon, UndoBeforeAnyEditBringsBackTheBlankPicture) {
-  const ReplayOptions set{.Prepare = [](const std::string& Dir) { dialog::WriteSet(Dir + "/THREE.IDF", 3); }};
+  const ReplayOptions set{.Prepare = [](const std::string& dir) { dialog::WriteSet(dir + "/THREE.IDF", 3); }};
   const ReplayRun run =
       Replay(dialog::Open + dialog::Row(2) + dialog::Load + "screenshot loaded.png\n" + ClickButton(UndoButton), set);
   ASSERT_NE(PreviewOf(run.Shot("loaded.png")), Picture{});
@@ -140,9 +140,9 @@ TEST(WholeIcon, AScrollWithoutRoomForItsBlockLeavesThePictureAndTheUndoCopy) {
   const size_t taken = (MaxSlots + 1) * ImageBlockSize;
   const int sideways = ImageBlockSize, upright = 6 + 4 * 31 * 4;  // 31 columns of 32 rows, 31 rows of 32
   struct Case {
-    int button;
-    int room;
-    bool moves;
+    int Button;
+    int Room;
+    bool Moves;
   } cases[] = {
       {ScrollLeftButton, sideways - 1, false}, {ScrollRightButton, sideways - 1, false},
       {ScrollUpButton, upright - 1, false},    {ScrollDownButton, upright - 1, false},
@@ -150,14 +150,14 @@ TEST(WholeIcon, AScrollWithoutRoomForItsBlockLeavesThePictureAndTheUndoCopy) {
       {ScrollDownButton, sideways - 1, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.button) + " with " + std::to_string(c.room) + " bytes");
+    SCOPED_TRACE(std::to_string(c.Button) + " with " + std::to_string(c.Room) + " bytes");
     const ReplayRun run =
-        Replay(DrawLopsided() + ClickButton(c.button) + "screenshot after.png\n" + ClickButton(UndoButton),
-               {.Flags = {"--heap " + std::to_string(taken + c.room)}});
+        Replay(DrawLopsided() + ClickButton(c.Button) + "screenshot after.png\n" + ClickButton(UndoButton),
+               {.Flags = {"--heap " + std::to_string(taken + c.Room)}});
     EXPECT_EQ(run.Status, 0) << run.Out;
-    EXPECT_EQ(PreviewOf(run.Shot("after.png")) == Lopsided(), !c.moves);
+    EXPECT_EQ(PreviewOf(run.Shot("after.png")) == Lopsided(), !c.Moves);
     // A scroll that moved took the copy; one that could not left the yellow box's copy.
-    EXPECT_EQ(PreviewOf(run.Screen), c.moves ? Lopsided() : BeforeYellow());
+    EXPECT_EQ(PreviewOf(run.Screen), c.Moves ? Lopsided() : BeforeYellow());
   }
 }
 

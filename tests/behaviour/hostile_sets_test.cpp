@@ -14,17 +14,17 @@ namespace {
 constexpr size_t SetSize = 16577;
 
 // A whole set of Count with every block blank: what a short file must show as.
-std::string BlankSet(uint8_t Count) {
-  std::string bytes(1, static_cast<char>(Count));
+std::string BlankSet(uint8_t count) {
+  std::string bytes(1, static_cast<char>(count));
   for (int slot = 0; slot < 32; ++slot) bytes.append(BlankImage.begin(), BlankImage.end());
   return bytes;
 }
 
-ReplayRun StartWith(const std::string& Set) {
+ReplayRun StartWith(const std::string& set) {
   ReplayOptions options;
   options.InterfaceIcons = false;
   options.Prepare = [&](const std::string& dir) {
-    std::ofstream(std::filesystem::path(dir) / "TESSERA.IDF", std::ios::binary) << Set;
+    std::ofstream(std::filesystem::path(dir) / "TESSERA.IDF", std::ios::binary) << set;
   };
   return Replay("", options);
 }

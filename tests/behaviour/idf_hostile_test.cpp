@@ -23,37 +23,37 @@ namespace fs = std::filesystem;
 namespace {
 
 using Result = IdfResult;
-using Sample = std::function<unsigned(int x, int y, int Channel)>;
+using Sample = std::function<unsigned(int x, int y, int channel)>;
 
 // A PNG written sample by sample at any depth, as other programs write them.
-void WritePng(const std::string& Path, int W, int H, int Type, int Depth, const Sample& Value,
-              const std::vector<png_color>& Palette = {}, bool Interlaced = false) {
-  FILE* file = std::fopen(Path.c_str(), "wb");
+void WritePng(const std::string& path, int w, int h, int type, int depth, const Sample& value,
+              const std::vector<png_color>& palette = {}, bool interlaced = false) {
+  FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   ASSERT_EQ(setjmp(png_jmpbuf(png)), 0);
   png_init_io(png, file);
-  png_set_IHDR(png, info, W, H, Depth, Type, Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, w, h, depth, type, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!Palette.empty()) png_set_PLTE(png, info, Palette.data(), int(Palette.size()));
+  if (!palette.empty()) png_set_PLTE(png, info, palette.data(), int(palette.size()));
   png_write_info(png, info);
-  const int passes = Interlaced ? png_set_interlace_handling(png) : 1;
-  const int channels = Type == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
-                       : Type == PNG_COLOR_TYPE_RGB      ? 3
-                       : Type == PNG_COLOR_TYPE_RGBA     ? 4
+  const int passes = interlaced ? png_set_interlace_handling(png) : 1;
+  const int channels = type == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                       : type == PNG_COLOR_TYPE_RGB      ? 3
+                       : type == PNG_COLOR_TYPE_RGBA     ? 4
                                                          : 1;
   for (int pass = 0; pass < passes; ++pass)
-    for (int y = 0; y < H; ++y) {
-      std::vector<uint8_t> row((size_t(W) * channels * Depth + 7) / 8);
-      for (int x = 0, bit = 0; x < W; ++x)
-        for (int c = 0; c < channels; ++c, bit += Depth) {
-          const unsigned v = Value(x, y, c);
-          if (Depth == 16) {
+    for (int y = 0; y < h; ++y) {
+      std::vector<uint8_t> row((size_t(w) * channels * depth + 7) / 8);
+      for (int x = 0, bit = 0; x < w; ++x)
+        for (int c = 0; c < channels; ++c, bit += depth) {
+          const unsigned v = value(x, y, c);
+          if (depth == 16) {
             row[bit / 8] = uint8_t(v >> 8);
             row[bit / 8 + 1] = uint8_t(v);
           } else {
-            row[bit / 8] |= uint8_t(v << (8 - Depth - bit % 8));
+            row[bit / 8] |= uint8_t(v << (8 - depth - bit % 8));
           }
         }
       png_write_row(png, row.data());
@@ -63,22 +63,22 @@ void WritePng(const std::string& Path, int W, int H, int Type, int Depth, const 
   std::fclose(file);
 }
 
-void Chunk(std::string& Png, const char* Type, const std::string& Data) {
-  for (int shift : {24, 16, 8, 0}) Png += char(Data.size() >> shift);
-  const std::string body = Type + Data;
-  Png += body;
+void Chunk(std::string& png, const char* type, const std::string& data) {
+  for (int shift : {24, 16, 8, 0}) png += char(data.size() >> shift);
+  const std::string body = type + data;
+  png += body;
   const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
-  for (int shift : {24, 16, 8, 0}) Png += char(crc >> shift);
+  for (int shift : {24, 16, 8, 0}) png += char(crc >> shift);
 }
 
 // A grey PNG that claims W x H pixels but holds the data of one row: a few hundred bytes.
-std::string ClaimedPicture(uint32_t W, uint32_t H) {
+std::string ClaimedPicture(uint32_t w, uint32_t h) {
   std::string png = "\x89PNG\r\n\x1a\n", header;
-  for (uint32_t v : {W, H})
+  for (uint32_t v : {w, h})
     for (int shift : {24, 16, 8, 0}) header += char(v >> shift);
   header += std::string("\x08\x00\x00\x00\x00", 5);  // 8-bit grey, no interlace
   Chunk(png, "IHDR", header);
-  const std::string row(W + 1, '\0');
+  const std::string row(w + 1, '\0');
   std::string packed(compressBound(uLong(row.size())), '\0');
   uLongf size = uLongf(packed.size());
   compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(row.data()),
@@ -88,17 +88,17 @@ std::string ClaimedPicture(uint32_t W, uint32_t H) {
   return png;
 }
 
-bool AllPrintable(const std::string& Text) {
-  for (unsigned char c : Text)
+bool AllPrintable(const std::string& text) {
+  for (unsigned char c : text)
     if ((c < 0x20 || c >= 0x7F) && c != '\n') return false;
   return true;
 }
 
 // Everything in the folder, with what each file holds or each link points at.
-std::map<std::string, std::string> Snapshot(const std::string& Dir) {
+std::map<std::string, std::string> Snapshot(const std::string& dir) {
   std::map<std::string, std::string> all;
-  for (const auto& e : fs::recursive_directory_iterator(Dir)) {
-    const std::string name = e.path().lexically_relative(Dir).string();
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    const std::string name = e.path().lexically_relative(dir).string();
     if (e.is_symlink()) {
       all[name] = "-> " + fs::read_symlink(e.path()).string();
     } else if (e.is_regular_file()) {

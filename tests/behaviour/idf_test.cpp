@@ -17,9 +17,9 @@ namespace {
 
 using Result = IdfResult;
 
-std::string TextIcon(int Slot, char Colour, const std::string& Name = "x") {
-  std::string text = "icon " + std::to_string(Slot) + " " + Name + "\n";
-  for (int y = 0; y < 32; ++y) text += std::string(32, Colour) + "\n";
+std::string TextIcon(int slot, char colour, const std::string& name = "x") {
+  std::string text = "icon " + std::to_string(slot) + " " + name + "\n";
+  for (int y = 0; y < 32; ++y) text += std::string(32, colour) + "\n";
   return text;
 }
 
@@ -82,7 +82,8 @@ TEST_F(IdfTest, TextArtMaySpreadASetOverFilesInAnyOrder) {
   const std::pair<int, uint8_t> slots[] = {{1, 10}, {2, 15}, {3, 12}, {4, 15}, {5, 0}, {6, 15}, {32, 15}};
   for (auto [slot, colour] : slots) {
     const IconPixels pixels = SlotPixels(set, slot);
-    EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [&](uint8_t p) { return p == colour; })) << "slot " << slot;
+    EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [&, colour = colour](uint8_t p) { return p == colour; }))
+        << "slot " << slot;
   }
 }
 

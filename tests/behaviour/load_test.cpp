@@ -18,16 +18,16 @@ namespace fs = std::filesystem;
 namespace {
 
 // Where the program starts: THREE.IDF with 3 pictures, ZERO.IDF with none.
-const ReplayOptions TwoSets{.Prepare = [](const std::string& Dir) {
-  WriteSet(Dir + "/THREE.IDF", 3);
-  WriteSet(Dir + "/ZERO.IDF", 0);
+const ReplayOptions TwoSets{.Prepare = [](const std::string& dir) {
+  WriteSet(dir + "/THREE.IDF", 3);
+  WriteSet(dir + "/ZERO.IDF", 0);
 }};
 // Slot 3 selected and the preview kept there, which makes a set of two a set of three.
 const std::string KeepThirdSlot = "click 440 205\nclick 290 65\n";
 const std::string Save = "click 570 378\n";
 
-std::string ReadFile(const std::string& Path) {
-  std::ifstream in(Path, std::ios::binary);
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
@@ -76,10 +76,10 @@ TEST(Load, CancelChangesNothingOfALoadedSet) {
 }
 
 TEST(Load, LongAndLowerCaseHostNamesLoadByTheirAliases) {
-  const ReplayOptions options{.Prepare = [](const std::string& Dir) {
-    WriteSet(Dir + "/my icons.idf", 4);    // MYICON~1.IDF
-    WriteSet(Dir + "/longername.idf", 6);  // LONGER~1.IDF
-    WriteSet(Dir + "/seven.idf", 7);       // SEVEN.IDF
+  const ReplayOptions options{.Prepare = [](const std::string& dir) {
+    WriteSet(dir + "/my icons.idf", 4);    // MYICON~1.IDF
+    WriteSet(dir + "/longername.idf", 6);  // LONGER~1.IDF
+    WriteSet(dir + "/seven.idf", 7);       // SEVEN.IDF
   }};
   const int pictures[] = {6, 4, 7};
   for (int row = 1; row <= 3; ++row) {
@@ -92,9 +92,9 @@ TEST(Load, LongAndLowerCaseHostNamesLoadByTheirAliases) {
 // Folders inside a replay's folder that make the program's directory, as DOS names it with
 // its closing backslash, exactly Length characters long. The replay's folder is the temporary
 // folder and an 8.3 name (R-XXXXXX), all names DOS shows as they are.
-std::string FoldersForLength(size_t Length) {
+std::string FoldersForLength(size_t length) {
   const size_t top = std::string("C:").size() + (fs::temp_directory_path() / "R-XXXXXX").string().size() + 1;
-  int left = static_cast<int>(Length - top);
+  int left = static_cast<int>(length - top);
   std::string rel;
   for (int n = 1; left > 0; ++n) {
     const int len = left >= 18 || left == 9 ? 8 : left / 2 - 1;
@@ -111,10 +111,10 @@ TEST(Load, ASetThatCannotBeOpenedShowsAnErrorAndChangesNothing) {
   // loads, but ABCDEFGH.IDF (262) is too long a path to open.
   ReplayOptions options;
   options.WorkIn = FoldersForLength(250);
-  options.Prepare = [rel = options.WorkIn](const std::string& Dir) {
-    fs::create_directories(Dir + "/" + rel);
-    WriteSet(Dir + "/" + rel + "/A.IDF", 2);
-    WriteSet(Dir + "/" + rel + "/ABCDEFGH.IDF", 5);
+  options.Prepare = [rel = options.WorkIn](const std::string& dir) {
+    fs::create_directories(dir + "/" + rel);
+    WriteSet(dir + "/" + rel + "/A.IDF", 2);
+    WriteSet(dir + "/" + rel + "/ABCDEFGH.IDF", 5);
   };
   const ReplayRun run = Replay(Open + Row(1) + Load + "screenshot before.png\n" + Open + Row(2) + Load +
                                    "screenshot box.png\nclick 300 300\nscreenshot still.png\n" + Ok +
@@ -134,10 +134,10 @@ TEST(Load, ASetThatCannotBeOpenedShowsAnErrorAndChangesNothing) {
 }
 
 TEST(Load, SaveWritesTheLoadedFileInItsOwnDirectory) {
-  const ReplayOptions options{.Prepare = [](const std::string& Dir) {
-    fs::create_directory(Dir + "/SUB");
-    WriteSet(Dir + "/SUB/THREE.IDF", 2);
-    WriteSet(Dir + "/THREE.IDF", 3);
+  const ReplayOptions options{.Prepare = [](const std::string& dir) {
+    fs::create_directory(dir + "/SUB");
+    WriteSet(dir + "/SUB/THREE.IDF", 2);
+    WriteSet(dir + "/THREE.IDF", 3);
   }};
   const ReplayRun sub = Replay(Open + NewPath + "type sub\\n\n" + Load + KeepThirdSlot + Save, options);
   EXPECT_EQ(ReadFile(sub.Dir + "/SUB/THREE.IDF")[0], 3);
@@ -149,11 +149,11 @@ TEST(Load, SaveWritesTheLoadedFileInItsOwnDirectory) {
 
 TEST(Load, SixHundredMatchingFilesListTheFirstFiveHundredTwelve) {
   ReplayOptions options;
-  options.Prepare = [](const std::string& Dir) {
+  options.Prepare = [](const std::string& dir) {
     for (int i = 0; i < 600; ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "/F%04d.IDF", i);
-      WriteSet(Dir + name, i % 32 + 1);
+      WriteSet(dir + name, i % 32 + 1);
     }
   };
   // F0000 .. F0511 are listed (TESSERA.IDF comes after them all): 64 full pages.

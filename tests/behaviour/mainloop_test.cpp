@@ -15,9 +15,9 @@ bool QuitBoxShown(const ReplayRun& run) {
 
 TEST(MainLoop, OnlyAClickOfTheLeftButtonAloneReachesARegion) {
   struct Case {
-    const char* name;
-    const char* script;
-    bool opens;
+    const char* Name;
+    const char* Script;
+    bool Opens;
   } cases[] = {
       {"left click on quit", "click 596 451\n", true},
       {"right click on quit", "click 596 451 right\n", false},
@@ -30,14 +30,14 @@ TEST(MainLoop, OnlyAClickOfTheLeftButtonAloneReachesARegion) {
       {"keys on the main screen are thrown away", "type q\\nY\nclick 596 451\n", true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ReplayRun run = Replay(c.script);
+    SCOPED_TRACE(c.Name);
+    const ReplayRun run = Replay(c.Script);
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(QuitBoxShown(run), c.opens);
-    if (!c.opens) {
+    EXPECT_EQ(QuitBoxShown(run), c.Opens);
+    if (!c.Opens) {
       EXPECT_EQ(DifferingPixels(run.Screen, StartScreen()), 0);
     }
-    EXPECT_EQ(run.Tones, c.opens ? Tones{Click} : Tones{});
+    EXPECT_EQ(run.Tones, c.Opens ? Tones{Click} : Tones{});
   }
 }
 
@@ -57,16 +57,16 @@ TEST(QuitBox, NoPutsTheScreenBackPixelForPixel) {
   EXPECT_GT(DifferingPixels(box, StartScreen()), 1000);
   // The texts in yellow from y 373: the question, then "Yes" and "No" in their buttons.
   struct Text {
-    int x1, x2, left, chars;
+    int X1, X2, Left, Chars;
   } texts[] = {{361, 498, 372, 14}, {501, 557, 518, 3}, {559, 621, 580, 2}};
   for (const Text& t : texts) {
-    SCOPED_TRACE(t.left);
-    const std::pair<int, int> ink = InkColumns(box, 14, t.x1, 373, t.x2, 380);
-    EXPECT_EQ(ink.first, t.left);
-    EXPECT_GT(ink.second, t.left + (t.chars - 1) * 8);
-    EXPECT_LT(ink.second, t.left + t.chars * 8);
-    EXPECT_EQ(InkColumns(box, 14, t.x1, 357, t.x2, 372).first, -1);
-    EXPECT_NE(InkColumns(box, 14, t.x1, 373, t.x2, 373).first, -1);
+    SCOPED_TRACE(t.Left);
+    const std::pair<int, int> ink = InkColumns(box, 14, t.X1, 373, t.X2, 380);
+    EXPECT_EQ(ink.first, t.Left);
+    EXPECT_GT(ink.second, t.Left + (t.Chars - 1) * 8);
+    EXPECT_LT(ink.second, t.Left + t.Chars * 8);
+    EXPECT_EQ(InkColumns(box, 14, t.X1, 357, t.X2, 372).first, -1);
+    EXPECT_NE(InkColumns(box, 14, t.X1, 373, t.X2, 373).first, -1);
   }
 }
 

@@ -24,8 +24,8 @@ IconPixels InterfacePicture(int slot) {
 
 class MainScreen : public ::testing::Test {
  protected:
-  const std::vector<uint8_t>& screen = StartScreen();
-  int At(int x, int y) const { return screen[y * 640 + x]; }
+  const std::vector<uint8_t>& Screen = StartScreen();
+  int At(int x, int y) const { return Screen[y * 640 + x]; }
 
   // Every pixel of the picture area equals the slot's picture.
   void ExpectPicture(int slot, int x, int y, int rows = 32) const {
@@ -42,11 +42,11 @@ class MainScreen : public ::testing::Test {
     for (int y = y1; y <= y2; ++y) wrong += (At(x1, y) != colour) + (At(x2, y) != colour);
     EXPECT_EQ(wrong, 0) << "outline " << x1 << "," << y1 << "-" << x2 << "," << y2;
   }
-  int CountIn(int x1, int y1, int x2, int y2, int colour) const { return ::CountIn(screen, x1, y1, x2, y2, colour); }
+  int CountIn(int x1, int y1, int x2, int y2, int colour) const { return ::CountIn(Screen, x1, y1, x2, y2, colour); }
 };
 
 TEST_F(MainScreen, PanelsAndBarsStandWhereTheyBelong) {
-  ASSERT_EQ(screen.size(), 640u * 480u);
+  ASSERT_EQ(Screen.size(), 640u * 480u);
   // The screen's own white box shows left, right and below the title bar.
   for (int y = 45; y <= 479; ++y) EXPECT_EQ(At(0, y) == 15 && At(639, y) == 15, true) << y;
   EXPECT_EQ(CountIn(0, 479, 639, 479, 15), 640);
@@ -57,19 +57,19 @@ TEST_F(MainScreen, PanelsAndBarsStandWhereTheyBelong) {
   EXPECT_EQ(At(348, 300), 3);
   EXPECT_EQ(At(400, 162), 3);
   struct Panel {
-    int x1, y1, x2, y2;
+    int X1, Y1, X2, Y2;
   } panels[] = {{6, 50, 342, 405}, {352, 50, 633, 160}, {352, 165, 633, 405}, {6, 410, 633, 474}};
   for (const Panel& p : panels) {
-    ExpectOutline(p.x1, p.y1, p.x2, p.y2, 12);
-    EXPECT_EQ(At(p.x1 + 3, p.y1 + 3), 7);
+    ExpectOutline(p.X1, p.Y1, p.X2, p.Y2, 12);
+    EXPECT_EQ(At(p.X1 + 3, p.Y1 + 3), 7);
   }
   struct Header {
-    int x1, y1, x2, y2, fill;
+    int X1, Y1, X2, Y2, Fill;
   } headers[] = {{14, 55, 254, 75, 1},    {254, 55, 334, 75, 9},  {360, 55, 498, 75, 1}, {359, 170, 622, 185, 1},
                  {360, 333, 622, 348, 1}, {14, 414, 622, 430, 1}, {20, 420, 52, 424, 12}};
   for (const Header& h : headers) {
-    ExpectOutline(h.x1, h.y1, h.x2, h.y2, 14);
-    EXPECT_EQ(At(h.x1 + 1, h.y1 + 1), h.fill) << h.x1 << "," << h.y1;
+    ExpectOutline(h.X1, h.Y1, h.X2, h.Y2, 14);
+    EXPECT_EQ(At(h.X1 + 1, h.Y1 + 1), h.Fill) << h.X1 << "," << h.Y1;
   }
   ExpectOutline(498, 55, 622, 75, 14);
   EXPECT_EQ(CountIn(500, 57, 620, 73, 0), 121 * 17);  // the current colour, black
@@ -80,9 +80,9 @@ TEST_F(MainScreen, PanelsAndBarsStandWhereTheyBelong) {
 
 TEST_F(MainScreen, TextsStandInTheDefaultFontWhereTheyBelong) {
   struct Text {
-    int x, y;
-    std::string text;
-    int ink, ground;
+    int X, Y;
+    std::string Text;
+    int Ink, Ground;
   };
   std::vector<Text> texts = {
       {259, 61, "Keep Icon", 14, 9},       {70, 61, "Selected Icon :", 14, 1}, {194, 61, "1", 14, 1},
@@ -96,12 +96,12 @@ TEST_F(MainScreen, TextsStandInTheDefaultFontWhereTheyBelong) {
     texts.push_back({x + 16 - 4 * int(number.size()), y + 12, number, 0, 15});
   }
   for (const Text& t : texts)
-    EXPECT_EQ(WrongTextPixels(screen, t.x, t.y, t.text, t.ink, t.ground), 0)
-        << '"' << t.text << "\" at " << t.x << "," << t.y;
+    EXPECT_EQ(WrongTextPixels(Screen, t.X, t.Y, t.Text, t.Ink, t.Ground), 0)
+        << '"' << t.Text << "\" at " << t.X << "," << t.Y;
   // The captions of Load and Save: yellow over a black copy one pixel left and two up.
   for (const auto& [x, caption] : {std::pair{460, std::string("Load")}, std::pair{540, std::string("Save")}}) {
     int wrong = 0;
-    auto inGlyph = [&](int px, int py) {
+    auto inGlyph = [&, x = x, &caption = caption](int px, int py) {
       const int u = px - x - 16, v = py - 372;
       if (u < 0 || v < 0 || u >= 32 || v >= 8) return false;
       return (platform::fonts::DefaultGlyphs[uint8_t(caption[u / 8])][v] & (0x80 >> (u % 8))) != 0;

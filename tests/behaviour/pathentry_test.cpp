@@ -16,15 +16,15 @@ namespace {
 
 // Twenty files here (the last is TESSERA.IDF); SUB holds one set of 5 pictures, EMPTY nothing
 // that matches.
-const ReplayOptions Folders{.Prepare = [](const std::string& Dir) {
-  NumberedSets(Dir, 20);
-  fs::create_directory(Dir + "/SUB");
-  WriteSet(Dir + "/SUB/FIVE.IDF", 5);
-  fs::create_directory(Dir + "/EMPTY");
-  WriteSet(Dir + "/EMPTY/NOTSET.TXT", 6);
+const ReplayOptions Folders{.Prepare = [](const std::string& dir) {
+  NumberedSets(dir, 20);
+  fs::create_directory(dir + "/SUB");
+  WriteSet(dir + "/SUB/FIVE.IDF", 5);
+  fs::create_directory(dir + "/EMPTY");
+  WriteSet(dir + "/EMPTY/NOTSET.TXT", 6);
 }};
 
-std::string TypePath(const std::string& Typed) { return NewPath + "type " + Typed + "\n"; }
+std::string TypePath(const std::string& typed) { return NewPath + "type " + typed + "\n"; }
 
 TEST(PathEntry, ATypedDirectoryIsListedAndLoadedFrom) {
   for (const char* typed : {"sub\\n", "SUB\\\\\\n", ".\\\\SUB\\n", "EMPTY\\\\..\\\\SUB\\n", "su\\bUB\\n"}) {
@@ -64,8 +64,8 @@ TEST(PathEntry, ALongPathShowsThirtyEightCharactersListedAndThirtyNinePutBack) {
   // Run three folders down, the path line's text runs well past 39 characters.
   ReplayOptions deep;
   deep.WorkIn = "ABCDEFGH/ABCDEFGH/ABCDEFGH";
-  deep.Prepare = [rel = deep.WorkIn](const std::string& Dir) { fs::create_directories(Dir + "/" + rel); };
-  auto lastInk = [](const std::vector<uint8_t>& Screen) { return InkColumns(Screen, 0, 161, 245, 479, 252).second; };
+  deep.Prepare = [rel = deep.WorkIn](const std::string& dir) { fs::create_directories(dir + "/" + rel); };
+  auto lastInk = [](const std::vector<uint8_t>& screen) { return InkColumns(screen, 0, 161, 245, 479, 252).second; };
   // Esc, and OK in the box of a path that is not there.
   for (const std::string& steps : {TypePath("\\e"), TypePath("nope\\n") + Ok}) {
     SCOPED_TRACE(steps);
@@ -81,12 +81,12 @@ TEST(PathEntry, ALongPathShowsThirtyEightCharactersListedAndThirtyNinePutBack) {
 
 TEST(PathEntry, ErrorBoxesLeaveTheOldListingAsItWas) {
   struct Case {
-    const char* typed;
+    const char* Typed;
   } cases[] = {{"a:\\n"}, {"B:\\\\\\n"}, {"nope\\n"}, {"Q:\\n"}, {"F01.IDF\\n"}, {"SUB\\\\FIVE.IDF\\n"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
+    SCOPED_TRACE(c.Typed);
     // Row 3 of the second page; after the box the pages still turn from there.
-    const ReplayRun run = Replay(Open + Row(3) + Down + "screenshot before.png\n" + TypePath(c.typed) +
+    const ReplayRun run = Replay(Open + Row(3) + Down + "screenshot before.png\n" + TypePath(c.Typed) +
                                      "screenshot box.png\nclick 330 180\ntype x\nmove 370 215\n" +
                                      "screenshot still.png\ntype y\nscreenshot after.png\n" + Down + Load,
                                  Folders);
@@ -123,8 +123,8 @@ TEST(PathEntry, ClickingOnTheUpArrowsEdgeAlsoOpensTheEntry) {
 TEST(PathEntry, PathsOfThirtyNineCharactersReachTheirDirectory) {
   // 38 characters plus a closing backslash typed, and 39 without one; keys past 39 are dropped.
   const std::string deep = "ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\";
-  const ReplayOptions options{.Prepare = [](const std::string& Dir) {
-    const std::string base = Dir + "/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH";
+  const ReplayOptions options{.Prepare = [](const std::string& dir) {
+    const std::string base = dir + "/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH";
     fs::create_directories(base + "/AB");
     fs::create_directories(base + "/ABC");
     WriteSet(base + "/AB/TWO.IDF", 2);

@@ -9,8 +9,8 @@ namespace {
 
 TEST(ReplayScript, ErrorsNameTheLineAndGiveStatusTwo) {
   struct Case {
-    const char* script;
-    const char* where;
+    const char* Script;
+    const char* Where;
   } cases[] = {
       {"jump 1 2\n", "script.txt:1: unknown step"},
       {"# comment\n\nmove 10\n", "script.txt:3: move needs X Y"},
@@ -24,10 +24,10 @@ TEST(ReplayScript, ErrorsNameTheLineAndGiveStatusTwo) {
       {"move 1 1\nend now\n", "script.txt:2: this step takes no arguments"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.script);
-    const ReplayRun run = Replay(c.script);
+    SCOPED_TRACE(c.Script);
+    const ReplayRun run = Replay(c.Script);
     EXPECT_EQ(run.Status, 2);
-    EXPECT_NE(run.Err.find(c.where), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find(c.Where), std::string::npos) << run.Err;
     EXPECT_TRUE(run.Screen.empty());  // the program never ran
   }
 }

@@ -64,7 +64,7 @@ int DifferingOutside(const std::vector<uint8_t>& a, const std::vector<uint8_t>& 
   return n;
 }
 
-ReplayOptions Preparing(std::function<void(const std::string& Dir)> prepare) {
+ReplayOptions Preparing(std::function<void(const std::string& dir)> prepare) {
   ReplayOptions options;
   options.Prepare = std::move(prepare);
   return options;
@@ -107,18 +107,18 @@ TEST(Save, TheFirstSaveAsksForANameAndWritesTheWholeSet) {
 
 TEST(Save, TheNameRules) {
   struct Case {
-    const char* keys;
-    const char* file;
+    const char* Keys;
+    const char* File;
   } cases[] = {
       {"robot", "ROBOT.IDF"}, {"a.b", "A-B.IDF"},   {"....", "----.IDF"}, {"abcdefghij", "ABCDEFGH.IDF"},
       {"x.idf", "X-IDF.IDF"}, {"ab\\bc", "AC.IDF"}, {"\\x00;q", "Q.IDF"},  // an extended key's second code never
                                                                            // reaches the name
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.keys);
-    const ReplayRun run = Replay(SaveClick + "type " + c.keys + "\\n\nmove 100 300\n");
-    EXPECT_EQ(Written(run), std::set<std::string>{c.file});
-    EXPECT_EQ(fs::file_size(run.Dir + "/" + c.file), 16577u);
+    SCOPED_TRACE(c.Keys);
+    const ReplayRun run = Replay(SaveClick + "type " + c.Keys + "\\n\nmove 100 300\n");
+    EXPECT_EQ(Written(run), std::set<std::string>{c.File});
+    EXPECT_EQ(fs::file_size(run.Dir + "/" + c.File), 16577u);
   }
   // The bar shows the name as saved.
   const ReplayRun dotted = Replay(SaveClick + "type a.b\\n\nmove 100 300\n");

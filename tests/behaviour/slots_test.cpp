@@ -62,16 +62,16 @@ bool ShowsSelectedNumber(const Screen& s, int k) {
   return true;
 }
 
-std::string ReadFile(const std::string& Path) {
-  std::ifstream in(Path, std::ios::binary);
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // Colour of pixel (u, v), 0-based, of slot k's block in a set file's bytes.
-int FilePixel(const std::string& Set, int k, int u, int v) {
-  if (Set.size() != 16577) return -1;
+int FilePixel(const std::string& set, int k, int u, int v) {
+  if (set.size() != 16577) return -1;
   IconImage block;
-  std::copy_n(Set.begin() + 1 + 518 * (k - 1), 518, block.begin());
+  std::copy_n(set.begin() + 1 + 518 * (k - 1), 518, block.begin());
   return DecodeIcon(block)[IconPixelIndex(u, v)];
 }
 
@@ -81,9 +81,9 @@ bool BoxShowsNumber(const Screen& s, int k) {
 
 TEST(SlotSelection, OnlySlotsInUseAndTheNextFreeOneAnswer) {
   struct Case {
-    const char* name;
-    std::string script;
-    int selected;
+    const char* Name;
+    std::string Script;
+    int Selected;
   } cases[] = {
       {"start-up", "", 1},
       {"the empty set: slot 2 is beyond the next free one", ClickSlot(2), 1},
@@ -95,11 +95,11 @@ TEST(SlotSelection, OnlySlotsInUseAndTheNextFreeOneAnswer) {
       {"back and forth", Keep + ClickSlot(2) + ClickSlot(1) + ClickSlot(2), 2},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ReplayRun run = Replay(c.script);
+    SCOPED_TRACE(c.Name);
+    const ReplayRun run = Replay(c.Script);
     ASSERT_EQ(run.Status, 0);
-    EXPECT_EQ(FramedSlot(run.Screen), c.selected);
-    EXPECT_TRUE(ShowsSelectedNumber(run.Screen, c.selected));
+    EXPECT_EQ(FramedSlot(run.Screen), c.Selected);
+    EXPECT_TRUE(ShowsSelectedNumber(run.Screen, c.Selected));
   }
 }
 
@@ -189,8 +189,8 @@ TEST(KeepIcon, AFullSetTakesNoMoreAndEverySlotStaysSelectable) {
 
 TEST(Undo, BringsBackThePictureFromBeforeTheLastEditAfterSelectingOrClearing) {
   struct Case {
-    const char* name;
-    std::string between;
+    const char* Name;
+    std::string Between;
   } cases[] = {
       {"another slot selected", ClickSlot(2)},
       {"the same slot selected again", ClickSlot(1)},
@@ -198,9 +198,9 @@ TEST(Undo, BringsBackThePictureFromBeforeTheLastEditAfterSelectingOrClearing) {
       {"Keep Icon", Keep},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     // The last edit, the dot at (5, 5), took its copy from the picture with the dot at (1, 1) alone.
-    const ReplayRun run = Replay(Dot(1, 1) + Keep + Dot(5, 5) + c.between + Undo);
+    const ReplayRun run = Replay(Dot(1, 1) + Keep + Dot(5, 5) + c.Between + Undo);
     EXPECT_EQ(PreviewPixel(run.Screen, 1, 1), 0);
     EXPECT_EQ(CountIn(run.Screen, PreviewX, PreviewY, PreviewX + 31, PreviewY + 31, 15), 32 * 32 - 1);
   }
@@ -243,9 +243,9 @@ TEST(ClearIcons, YesEmptiesTheSetAndGivesTheStartScreenBack) {
 
 TEST(ClearIcons, TheAnswerIsWhereThePressWas) {
   struct Case {
-    const char* name;
-    std::string answer;
-    bool cleared;
+    const char* Name;
+    std::string Answer;
+    bool Cleared;
   } cases[] = {
       {"pressed on Yes, released on No", "drag 529 377 590 377\n", true},
       {"pressed on No, released on Yes", "drag 590 377 529 377\n", false},
@@ -255,9 +255,9 @@ TEST(ClearIcons, TheAnswerIsWhereThePressWas) {
       {"the bottom right corner of No", "click 623 399\n", false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ReplayRun run = Replay(Keep + ClearAll + c.answer);
-    EXPECT_EQ(BoxShowsNumber(run.Screen, 1), c.cleared);
+    SCOPED_TRACE(c.Name);
+    const ReplayRun run = Replay(Keep + ClearAll + c.Answer);
+    EXPECT_EQ(BoxShowsNumber(run.Screen, 1), c.Cleared);
     EXPECT_EQ(run.Tones, Tones(3, Click));
   }
 }
@@ -345,31 +345,31 @@ TEST(SlotSelection, ALoadedSetsCountDecidesWhatAnswers) {
 
 TEST(Surround, TheRingTakesTheCurrentColourAndKeepsItAcrossSelections) {
   struct Case {
-    const char* name;
-    std::string choose;
-    int colour;
-    Tones tones;
+    const char* Name;
+    std::string Choose;
+    int Colour;
+    Tones Heard;
   } cases[] = {
       {"black from start-up", "", 0, {Click}},
       {"red from its swatch", "click 508 96\n", 4, {Click, Click}},
   };
   const int ringPixels = 42 * 42 - 32 * 32;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ReplayRun run = Replay(c.choose + "screenshot chosen.png\n" + Surround + "screenshot ring.png\n" + Keep +
+    SCOPED_TRACE(c.Name);
+    const ReplayRun run = Replay(c.Choose + "screenshot chosen.png\n" + Surround + "screenshot ring.png\n" + Keep +
                                  ClickSlot(2) + ClickSlot(1));
     const Screen chosen = run.Shot("chosen.png"), ring = run.Shot("ring.png");
     ASSERT_FALSE(chosen.empty());
     ASSERT_FALSE(ring.empty());
     // Only the ring between the preview and the black edge of its box changes, silently.
-    EXPECT_EQ(CountIn(ring, 361, 357, 402, 398, c.colour), ringPixels);
+    EXPECT_EQ(CountIn(ring, 361, 357, 402, 398, c.Colour), ringPixels);
     EXPECT_EQ(DifferingPixels(ring, chosen), ringPixels);
     EXPECT_TRUE(OutlineIs(ring, 360, 356, 403, 399, 0));
     EXPECT_TRUE(OutlineIs(ring, 359, 355, 404, 400, 12));
-    EXPECT_EQ(CountIn(run.Screen, 361, 357, 402, 398, c.colour), ringPixels);
+    EXPECT_EQ(CountIn(run.Screen, 361, 357, 402, 398, c.Colour), ringPixels);
     // The keep stores the white preview without the ring.
     EXPECT_EQ(CountIn(run.Screen, SlotX(1), SlotY(1), SlotX(1) + 31, SlotY(1) + 31, 15), 32 * 32);
-    EXPECT_EQ(run.Tones, c.tones);
+    EXPECT_EQ(run.Tones, c.Heard);
   }
 }
 

@@ -7,10 +7,10 @@
 namespace {
 
 struct Failure {
-  const char* name;
-  ReplayOptions options;
-  int status;
-  const char* out;
+  const char* Name;
+  ReplayOptions Options;
+  int Status;
+  const char* Out;
 };
 
 TEST(StartUp, EachFailureEndsWithItsMessageAndCode) {
@@ -31,10 +31,10 @@ TEST(StartUp, EachFailureEndsWithItsMessageAndCode) {
        "The Icon File TESSERA.IDF, was not found in the current directory.\n\n"},
   };
   for (const Failure& f : failures) {
-    SCOPED_TRACE(f.name);
-    const ReplayRun run = Replay("click 300 300\n", f.options);
-    EXPECT_EQ(run.Status, f.status);
-    EXPECT_EQ(run.Out.substr(0, std::string(f.out).size()), f.out);
+    SCOPED_TRACE(f.Name);
+    const ReplayRun run = Replay("click 300 300\n", f.Options);
+    EXPECT_EQ(run.Status, f.Status);
+    EXPECT_EQ(run.Out.substr(0, std::string(f.Out).size()), f.Out);
     EXPECT_TRUE(run.Tones.empty());
   }
 }

@@ -14,31 +14,31 @@ bool BecomePlainUser() {
 
 namespace {
 
-int ExitStatus(pid_t Child) {
+int ExitStatus(pid_t child) {
   int raw = 0;
-  waitpid(Child, &raw, 0);
+  waitpid(child, &raw, 0);
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? -WTERMSIG(raw) : -100;
 }
 
 }  // namespace
 
-int InChild(const std::function<int()>& Body, bool Unprivileged) {
+int InChild(const std::function<int()>& body, bool unprivileged) {
   const pid_t child = fork();
   if (child == 0) {
-    if (Unprivileged && !BecomePlainUser()) _exit(99);
-    _exit(Body());
+    if (unprivileged && !BecomePlainUser()) _exit(99);
+    _exit(body());
   }
   return ExitStatus(child);
 }
 
-std::string AsPlainUser(const std::function<std::string()>& Body) {
+std::string AsPlainUser(const std::function<std::string()>& body) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return "no pipe";
   const pid_t child = fork();
   if (child == 0) {
     close(pipeEnds[0]);
     if (!BecomePlainUser()) _exit(99);
-    const std::string out = Body();
+    const std::string out = body();
     if (write(pipeEnds[1], out.data(), out.size()) != static_cast<ssize_t>(out.size())) _exit(98);
     _exit(0);
   }
@@ -52,9 +52,9 @@ std::string AsPlainUser(const std::function<std::string()>& Body) {
   return out;
 }
 
-void GiveToNobody(const std::string& Name) {
+void GiveToNobody(const std::string& name) {
   if (geteuid() != 0) return;
   const passwd* nobody = getpwnam("nobody");
   ASSERT_NE(nobody, nullptr);
-  ASSERT_EQ(chown(Name.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  ASSERT_EQ(chown(name.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
 }

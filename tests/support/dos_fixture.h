@@ -29,20 +29,20 @@ class DosScratch : public ::testing::Test {
 
   void TearDown() override { std::filesystem::current_path(Previous); }
 
-  std::string Host(const std::string& Relative) const { return (Root / Relative).string(); }
+  std::string Host(const std::string& relative) const { return (Root / relative).string(); }
 
-  void Write(const std::string& Relative, const std::string& Bytes) const {
-    std::ofstream(Host(Relative), std::ios::binary) << Bytes;
+  void Write(const std::string& relative, const std::string& bytes) const {
+    std::ofstream(Host(relative), std::ios::binary) << bytes;
   }
 
-  std::string Read(const std::string& Relative) const {
-    std::ifstream In(Host(Relative), std::ios::binary);
-    return {std::istreambuf_iterator<char>(In), {}};
+  std::string Read(const std::string& relative) const {
+    std::ifstream in(Host(relative), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
   }
 
-  bool Exists(const std::string& Relative) const {
-    struct stat Info;
-    return lstat(Host(Relative).c_str(), &Info) == 0;
+  bool Exists(const std::string& relative) const {
+    struct stat info;
+    return lstat(Host(relative).c_str(), &info) == 0;
   }
 
   // An 8.3 name, so no alias in /tmp (whose other entries come and go) stands in the paths.

@@ -13,20 +13,20 @@
 struct Picture {
   std::vector<int> Pixels = std::vector<int>(32 * 32, 15);
 
-  int& At(int Col, int Row) { return Pixels[(Row - 1) * 32 + (Col - 1)]; }
-  int At(int Col, int Row) const { return Pixels[(Row - 1) * 32 + (Col - 1)]; }
+  int& At(int col, int row) { return Pixels[(row - 1) * 32 + (col - 1)]; }
+  int At(int col, int row) const { return Pixels[(row - 1) * 32 + (col - 1)]; }
   bool operator==(const Picture&) const = default;
 
   // The same picture with every pixel taken from Source(col, row) of this one.
-  Picture Mapped(const std::function<int(const Picture&, int Col, int Row)>& Source) const {
+  Picture Mapped(const std::function<int(const Picture&, int col, int row)>& source) const {
     Picture p;
     for (int row = 1; row <= 32; ++row)
-      for (int col = 1; col <= 32; ++col) p.At(col, row) = Source(*this, col, row);
+      for (int col = 1; col <= 32; ++col) p.At(col, row) = source(*this, col, row);
     return p;
   }
-  int Count(int Colour) const {
+  int Count(int colour) const {
     int n = 0;
-    for (int c : Pixels) n += c == Colour;
+    for (int c : Pixels) n += c == colour;
     return n;
   }
   // One line a row, a hex digit a pixel, for failure messages.
@@ -42,43 +42,43 @@ struct Picture {
 };
 
 // The preview area (366, 362)-(397, 393) of a 640 x 480 screen.
-inline Picture PreviewOf(const std::vector<uint8_t>& Screen) {
+inline Picture PreviewOf(const std::vector<uint8_t>& screen) {
   Picture p;
-  if (Screen.size() != 640u * 480u) return Picture{{}};
+  if (screen.size() != 640u * 480u) return Picture{{}};
   for (int row = 1; row <= 32; ++row)
-    for (int col = 1; col <= 32; ++col) p.At(col, row) = Screen[(PreviewY - 1 + row) * 640 + PreviewX - 1 + col];
+    for (int col = 1; col <= 32; ++col) p.At(col, row) = screen[(PreviewY - 1 + row) * 640 + PreviewX - 1 + col];
   return p;
 }
 
 // Pixels of the grid lines, the outline included, that are not in Colour.
-inline int GridLinePixelsNotIn(const std::vector<uint8_t>& Screen, int Colour) {
+inline int GridLinePixelsNotIn(const std::vector<uint8_t>& screen, int colour) {
   int wrong = 0;
   for (int i = 0; i <= 32; ++i)
     for (int t = 0; t <= 320; ++t) {
-      wrong += Screen[(80 + t) * 640 + 14 + 10 * i] != Colour;
-      wrong += Screen[(80 + 10 * i) * 640 + 14 + t] != Colour;
+      wrong += screen[(80 + t) * 640 + 14 + 10 * i] != colour;
+      wrong += screen[(80 + 10 * i) * 640 + 14 + t] != colour;
     }
   return wrong;
 }
 
 // The colour the "Current Colour" swatch shows.
-inline int CurrentColourOf(const std::vector<uint8_t>& Screen) {
-  return Screen.size() == 640u * 480u ? Screen[65 * 640 + 560] : -1;
+inline int CurrentColourOf(const std::vector<uint8_t>& screen) {
+  return screen.size() == 640u * 480u ? screen[65 * 640 + 560] : -1;
 }
 
-inline std::string CellXY(int Col, int Row) {
-  return std::to_string(10 * Col + 9) + " " + std::to_string(10 * Row + 75);
+inline std::string CellXY(int col, int row) {
+  return std::to_string(10 * col + 9) + " " + std::to_string(10 * row + 75);
 }
-inline std::string MoveToCell(int Col, int Row) { return "move " + CellXY(Col, Row) + "\n"; }
-inline std::string ClickCell(int Col, int Row) { return "click " + CellXY(Col, Row) + "\n"; }
-inline std::string DragCells(int Col1, int Row1, int Col2, int Row2, int Moves = 10) {
-  return "drag " + CellXY(Col1, Row1) + " " + CellXY(Col2, Row2) + " " + std::to_string(Moves) + "\n";
+inline std::string MoveToCell(int col, int row) { return "move " + CellXY(col, row) + "\n"; }
+inline std::string ClickCell(int col, int row) { return "click " + CellXY(col, row) + "\n"; }
+inline std::string DragCells(int col1, int row1, int col2, int row2, int moves = 10) {
+  return "drag " + CellXY(col1, row1) + " " + CellXY(col2, row2) + " " + std::to_string(moves) + "\n";
 }
-inline std::string ChooseColour(int Colour) {
-  return "click " + std::to_string(360 + 33 * (Colour % 8) + 16) + " " + std::to_string(96 + 40 * (Colour / 8)) + "\n";
+inline std::string ChooseColour(int colour) {
+  return "click " + std::to_string(360 + 33 * (colour % 8) + 16) + " " + std::to_string(96 + 40 * (colour / 8)) + "\n";
 }
 // Tool bar button 1..18.
-inline std::string ClickButton(int Button) { return "click " + std::to_string(36 + 33 * (Button - 1)) + " 451\n"; }
+inline std::string ClickButton(int button) { return "click " + std::to_string(36 + 33 * (button - 1)) + " 451\n"; }
 
 // Tool bar buttons by what they do.
 enum Button {

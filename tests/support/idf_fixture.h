@@ -54,10 +54,10 @@ class IdfTest : public ::testing::Test {
     if (!Dir.empty()) std::filesystem::remove_all(Dir, ignored);
   }
 
-  std::string At(const std::string& Name) const { return (std::filesystem::path(Dir) / Name).string(); }
+  std::string At(const std::string& name) const { return (std::filesystem::path(Dir) / name).string(); }
 
   // Runs idf in the scratch directory, without a shell; one that has not ended after 20 s is stopped.
-  IdfResult Idf(const std::vector<std::string>& Args, const IdfOptions& Options = {}) const {
+  IdfResult Idf(const std::vector<std::string>& args, const IdfOptions& options = {}) const {
     const std::string out = At(".out"), err = At(".err");
     const pid_t child = fork();
     if (child == 0) {
@@ -65,24 +65,24 @@ class IdfTest : public ::testing::Test {
       alarm(20);  // kept across exec: a hanging idf ends
       dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
       dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-      if (Options.FileSizeLimit != RLIM_INFINITY) {
+      if (options.FileSizeLimit != RLIM_INFINITY) {
         // Ignored, the signal lets the write fail with EFBIG instead of ending the program.
         signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{Options.FileSizeLimit, Options.FileSizeLimit};
+        const rlimit limit{options.FileSizeLimit, options.FileSizeLimit};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
       }
-      if (Options.MemoryLimit != RLIM_INFINITY) {
-        const rlimit limit{Options.MemoryLimit, Options.MemoryLimit};
+      if (options.MemoryLimit != RLIM_INFINITY) {
+        const rlimit limit{options.MemoryLimit, options.MemoryLimit};
         if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
       }
-      if (!Options.FullDisk.empty()) {
+      if (!options.FullDisk.empty()) {
         if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("tmpfs", Options.FullDisk.c_str(), "tmpfs", 0, "size=4k") != 0)
+            mount("tmpfs", options.FullDisk.c_str(), "tmpfs", 0, "size=4k") != 0)
           _exit(NoPrivateMounts);
       }
-      if (Options.AsNobody && !BecomePlainUser()) _exit(125);
+      if (options.AsNobody && !BecomePlainUser()) _exit(125);
       std::vector<char*> argv{const_cast<char*>(TESSERA_IDF_TOOL)};
-      for (const std::string& a : Args) argv.push_back(const_cast<char*>(a.c_str()));
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
       execv(TESSERA_IDF_TOOL, argv.data());
       _exit(127);
@@ -96,11 +96,11 @@ class IdfTest : public ::testing::Test {
     return r;
   }
 
-  void Write(const std::string& Name, const std::string& Bytes) const {
-    std::ofstream(At(Name), std::ios::binary) << Bytes;
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(At(name), std::ios::binary) << bytes;
   }
-  std::string Read(const std::string& Name) const {
-    std::ifstream in(At(Name), std::ios::binary);
+  std::string Read(const std::string& name) const {
+    std::ifstream in(At(name), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
   std::vector<std::string> Listing() const {
@@ -111,24 +111,24 @@ class IdfTest : public ::testing::Test {
   }
 
   // An RGBA PNG of any colours, for pictures idf did not make.
-  void WriteRgba(const std::string& Name, int W, int H, const std::vector<uint32_t>& Rgba) const {
+  void WriteRgba(const std::string& name, int w, int h, const std::vector<uint32_t>& rgba) const {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    image.width = W;
-    image.height = H;
+    image.width = w;
+    image.height = h;
     image.format = PNG_FORMAT_RGBA;
     std::vector<uint8_t> bytes;
-    for (uint32_t p : Rgba)
+    for (uint32_t p : rgba)
       for (int shift : {24, 16, 8, 0}) bytes.push_back(uint8_t(p >> shift));
-    ASSERT_TRUE(png_image_write_to_file(&image, At(Name).c_str(), 0, bytes.data(), 0, nullptr));
+    ASSERT_TRUE(png_image_write_to_file(&image, At(name).c_str(), 0, bytes.data(), 0, nullptr));
   }
 
   std::string Dir;
 };
 
-inline IconPixels SlotPixels(const std::string& Set, int Slot) {
+inline IconPixels SlotPixels(const std::string& set, int slot) {
   IconImage block;
-  std::copy_n(Set.begin() + 1 + (Slot - 1) * 518, 518, block.begin());
+  std::copy_n(set.begin() + 1 + (slot - 1) * 518, 518, block.begin());
   return DecodeIcon(block);
 }

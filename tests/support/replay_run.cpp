@@ -35,10 +35,10 @@ std::string NewFolder() {
 }
 
 // Colour numbers of a PNG written by the replay (empty if unreadable).
-std::vector<uint8_t> ReadScreen(const std::string& Path) {
+std::vector<uint8_t> ReadScreen(const std::string& path) {
   pngio::RgbaImage image;
   std::string error;
-  if (!pngio::ReadRgba(Path, image, error) || image.Width != 640 || image.Height != 480) return {};
+  if (!pngio::ReadRgba(path, image, error) || image.Width != 640 || image.Height != 480) return {};
   std::vector<uint8_t> screen(image.Pixels.size());
   for (size_t i = 0; i < screen.size(); ++i) {
     const int c = pngio::ExactColour(image.Pixels[i]);
@@ -51,20 +51,20 @@ std::vector<uint8_t> ReadScreen(const std::string& Path) {
 
 std::vector<uint8_t> ReplayRun::Shot(const std::string& file) const { return ReadScreen(WorkDir + "/" + file); }
 
-ReplayRun Replay(const std::string& Script, const ReplayOptions& Options) {
+ReplayRun Replay(const std::string& script, const ReplayOptions& options) {
   ReplayRun run;
   run.Dir = NewFolder();
   const fs::path dir = run.Dir;
-  if (Options.InterfaceIcons) fs::copy_file(fs::path(TESSERA_BIN_DIR) / "TESSERA.IDF", dir / "TESSERA.IDF");
-  if (Options.Prepare) Options.Prepare(run.Dir);
-  run.WorkDir = Options.WorkIn.empty() ? run.Dir : (dir / Options.WorkIn).string();
-  if (!Options.WorkIn.empty() && Options.InterfaceIcons)
+  if (options.InterfaceIcons) fs::copy_file(fs::path(TESSERA_BIN_DIR) / "TESSERA.IDF", dir / "TESSERA.IDF");
+  if (options.Prepare) options.Prepare(run.Dir);
+  run.WorkDir = options.WorkIn.empty() ? run.Dir : (dir / options.WorkIn).string();
+  if (!options.WorkIn.empty() && options.InterfaceIcons)
     fs::copy_file(dir / "TESSERA.IDF", fs::path(run.WorkDir) / "TESSERA.IDF");
-  std::ofstream(dir / "script.txt", std::ios::binary) << Script;
+  std::ofstream(dir / "script.txt", std::ios::binary) << script;
   const std::string at = "'" + run.Dir + "/";
   std::string command =
       "cd '" + run.WorkDir + "' && '" TESSERA_REPLAY "' --screen " + at + "screen.png' --tones " + at + "tones.txt'";
-  for (const std::string& flag : Options.Flags) command += " " + flag;
+  for (const std::string& flag : options.Flags) command += " " + flag;
   command += " " + at + "script.txt' > " + at + "out.txt' 2> " + at + "err.txt'";
   const int raw = std::system(command.c_str());
   run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -84,33 +84,33 @@ const std::vector<uint8_t>& StartScreen() {
   return screen;
 }
 
-int DifferingPixels(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B) {
-  if (A.size() != B.size()) return -1;
+int DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a.size() != b.size()) return -1;
   int n = 0;
-  for (size_t i = 0; i < A.size(); ++i) n += A[i] != B[i];
+  for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
   return n;
 }
 
-std::pair<int, int> InkColumns(const std::vector<uint8_t>& Screen, int C, int X1, int Y1, int X2, int Y2) {
+std::pair<int, int> InkColumns(const std::vector<uint8_t>& screen, int c, int x1, int y1, int x2, int y2) {
   int left = -1, right = -1;
-  if (Screen.size() != 640u * 480u) return {left, right};
-  for (int x = X1; x <= X2; ++x)
-    for (int y = Y1; y <= Y2; ++y)
-      if (Screen[y * 640 + x] == C) {
+  if (screen.size() != 640u * 480u) return {left, right};
+  for (int x = x1; x <= x2; ++x)
+    for (int y = y1; y <= y2; ++y)
+      if (screen[y * 640 + x] == c) {
         if (left < 0) left = x;
         right = x;
       }
   return {left, right};
 }
 
-int WrongTextPixels(const std::vector<uint8_t>& Screen, int X, int Y, const std::string& Text, int Ink, int Ground) {
-  if (Screen.size() != 640u * 480u) return -1;
+int WrongTextPixels(const std::vector<uint8_t>& screen, int x, int y, const std::string& text, int ink, int ground) {
+  if (screen.size() != 640u * 480u) return -1;
   int wrong = 0;
-  for (size_t i = 0; i < Text.size(); ++i)
+  for (size_t i = 0; i < text.size(); ++i)
     for (int row = 0; row < 8; ++row)
       for (int column = 0; column < 8; ++column) {
-        const bool dot = platform::fonts::DefaultGlyphs[uint8_t(Text[i])][row] & (0x80 >> column);
-        wrong += Screen[(Y + row) * 640 + X + 8 * int(i) + column] != (dot ? Ink : Ground);
+        const bool dot = platform::fonts::DefaultGlyphs[uint8_t(text[i])][row] & (0x80 >> column);
+        wrong += screen[(y + row) * 640 + x + 8 * int(i) + column] != (dot ? ink : ground);
       }
   return wrong;
 }

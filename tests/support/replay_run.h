@@ -23,24 +23,24 @@ struct ReplayRun {
 struct ReplayOptions {
   std::vector<std::string> Flags = {};                       // e.g. --no-vga
   bool InterfaceIcons = true;                                // copy the built TESSERA.IDF into the folder
-  std::function<void(const std::string& Dir)> Prepare = {};  // anything else the folder should hold
+  std::function<void(const std::string& dir)> Prepare = {};  // anything else the folder should hold
   std::string WorkIn = {};  // a folder inside it, made by Prepare, to run in (TESSERA.IDF is copied there)
 };
 
 // Also fails the running test when the replay reports a rule broken between main-loop passes or
 // at a confirmed quit.
-ReplayRun Replay(const std::string& Script, const ReplayOptions& Options = {});
+ReplayRun Replay(const std::string& script, const ReplayOptions& options = {});
 
 // The screen a script that only starts the program leaves (cached).
 const std::vector<uint8_t>& StartScreen();
 
 // Count of pixels where two screens differ.
-int DifferingPixels(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B);
+int DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
 
 // The leftmost and rightmost columns holding colour C in the band Y1..Y2 from X1 to X2, both
 // included; -1, -1 when there is none.
-std::pair<int, int> InkColumns(const std::vector<uint8_t>& Screen, int C, int X1, int Y1, int X2, int Y2);
+std::pair<int, int> InkColumns(const std::vector<uint8_t>& screen, int c, int x1, int y1, int x2, int y2);
 
 // Pixels of the 8 x 8 cells of Text at (X, Y) that are not Ink where the default font sets a dot,
 // or not Ground elsewhere; 0 when the text stands there exactly.
-int WrongTextPixels(const std::vector<uint8_t>& Screen, int X, int Y, const std::string& Text, int Ink, int Ground);
+int WrongTextPixels(const std::vector<uint8_t>& screen, int x, int y, const std::string& text, int ink, int ground);

@@ -9,8 +9,8 @@
 
 class ScratchFolder {
  public:
-  explicit ScratchFolder(const char* Prefix = "tessera-test") {
-    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(Prefix) + "-XXXXXX")).string();
+  explicit ScratchFolder(const char* prefix = "tessera-test") {
+    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
     if (mkdtemp(pattern.data())) Path = pattern;
   }
   ~ScratchFolder() {
@@ -21,7 +21,7 @@ class ScratchFolder {
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
   bool Made() const { return !Path.empty(); }
-  std::string At(const std::string& Relative) const { return (std::filesystem::path(Path) / Relative).string(); }
+  std::string At(const std::string& relative) const { return (std::filesystem::path(Path) / relative).string(); }
 
   std::string Path;
 };

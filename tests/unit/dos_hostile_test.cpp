@@ -22,8 +22,8 @@ using namespace platform;
 namespace {
 
 // Paths built from pieces that tend to break path code, plus raw bytes of every value.
-std::string HostilePath(std::mt19937& Random) {
-  static const std::vector<std::string> Pieces = {"\\",
+std::string HostilePath(std::mt19937& random) {
+  static const std::vector<std::string> pieces = {"\\",
                                                   "/",
                                                   "..",
                                                   ".",
@@ -49,23 +49,23 @@ std::string HostilePath(std::mt19937& Random) {
                                                   std::string(1, '\0'),
                                                   "\xff",
                                                   "\xe9"};
-  std::uniform_int_distribution<int> Kind(0, 9), Count(0, 24), Byte(0, 255);
-  std::string Out;
-  int Shape = Kind(Random);
-  if (Shape == 0) {
+  std::uniform_int_distribution<int> kind(0, 9), count(0, 24), byte(0, 255);
+  std::string out;
+  int shape = kind(random);
+  if (shape == 0) {
     // raw bytes, sometimes past the length limit
-    int Length = std::uniform_int_distribution<int>(0, 300)(Random);
-    for (int I = 0; I < Length; ++I) Out += static_cast<char>(Byte(Random));
-    return Out;
+    int length = std::uniform_int_distribution<int>(0, 300)(random);
+    for (int i = 0; i < length; ++i) out += static_cast<char>(byte(random));
+    return out;
   }
-  if (Shape == 1) Out.assign(std::uniform_int_distribution<size_t>(250, 260)(Random), 'A');
-  for (int I = Count(Random); I > 0; --I) {
-    if (Kind(Random) < 2)
-      Out += static_cast<char>(Byte(Random));
+  if (shape == 1) out.assign(std::uniform_int_distribution<size_t>(250, 260)(random), 'A');
+  for (int i = count(random); i > 0; --i) {
+    if (kind(random) < 2)
+      out += static_cast<char>(byte(random));
     else
-      Out += Pieces[std::uniform_int_distribution<size_t>(0, Pieces.size() - 1)(Random)];
+      out += pieces[std::uniform_int_distribution<size_t>(0, pieces.size() - 1)(random)];
   }
-  return Out;
+  return out;
 }
 
 // A scratch tree Scratch/FENCE/WORK, run in WORK. Creating is only tried for paths whose
@@ -82,88 +82,88 @@ class DosHostile : public DosScratch {
     Fence.resize(Fence.size() - 5);  // "...\FENCE\"
   }
 
-  bool InsideFence(const std::string& Path) const {
-    std::string Expanded = ExpandPath(Path);
-    return Expanded.size() > Fence.size() && Expanded.compare(0, Fence.size(), Fence) == 0;
+  bool InsideFence(const std::string& path) const {
+    std::string expanded = ExpandPath(path);
+    return expanded.size() > Fence.size() && expanded.compare(0, Fence.size(), Fence) == 0;
   }
 
   std::string Fence;
 };
 
-void ExerciseReads(const std::string& Path) {
-  DosFile F;
-  OpenFile(F, Path, FileAccess::ReadOnly);
-  if (F.Handle >= 0) {
-    char Buf[8];
-    uint16_t Moved;
-    ReadBlock(F, Buf, sizeof Buf, Moved);
-    CloseFile(F);
+void ExerciseReads(const std::string& path) {
+  DosFile f;
+  OpenFile(f, path, FileAccess::Read);
+  if (f.Handle >= 0) {
+    char buf[8];
+    uint16_t moved;
+    ReadBlock(f, buf, sizeof buf, moved);
+    CloseFile(f);
   }
-  OpenFile(F, Path);
-  CloseFile(F);
-  SearchRecord S;
-  FindFirst(Path, AnyFile, S);
-  for (int I = 0; I < 3 && FindStatus() == 0; ++I) {
-    EXPECT_TRUE(IsShortName(S.Name) || S.Name == "." || S.Name == "..") << S.Name;
-    FindNext(S);
+  OpenFile(f, path);
+  CloseFile(f);
+  SearchRecord s;
+  FindFirst(path, AnyFile, s);
+  for (int i = 0; i < 3 && FindStatus() == 0; ++i) {
+    EXPECT_TRUE(IsShortName(s.Name) || s.Name == "." || s.Name == "..") << s.Name;
+    FindNext(s);
   }
-  EXPECT_LE(ExpandPath(Path).size(), 255u);
-  std::string Dir, Name, Ext;
-  SplitPath(Path, Dir, Name, Ext);
-  EXPECT_LE(Name.size(), 8u);
-  EXPECT_LE(Ext.size(), 4u);
+  EXPECT_LE(ExpandPath(path).size(), 255u);
+  std::string dir, name, ext;
+  SplitPath(path, dir, name, ext);
+  EXPECT_LE(name.size(), 8u);
+  EXPECT_LE(ext.size(), 4u);
 }
 
-void ExerciseWrites(const std::string& Path, bool Commit) {
-  DosFile F;
-  uint16_t Moved;
-  CreateFile(F, Path);
-  WriteBlock(F, "z", 1, Moved);
-  CloseFile(F);
-  CreateReplacement(F, Path);
-  WriteBlock(F, "r", 1, Moved);
-  if (Commit)
-    CommitReplacement(F);
+void ExerciseWrites(const std::string& path, bool commit) {
+  DosFile f;
+  uint16_t moved;
+  CreateFile(f, path);
+  WriteBlock(f, "z", 1, moved);
+  CloseFile(f);
+  CreateReplacement(f, path);
+  WriteBlock(f, "r", 1, moved);
+  if (commit)
+    CommitReplacement(f);
   else
-    AbandonReplacement(F);
+    AbandonReplacement(f);
 }
 
-std::vector<std::string> Tree(const std::filesystem::path& Root) {
-  std::vector<std::string> Out;
-  for (const auto& Entry : std::filesystem::recursive_directory_iterator(Root))
-    Out.push_back(Entry.path().lexically_relative(Root).string());
-  return Out;
+std::vector<std::string> Tree(const std::filesystem::path& root) {
+  std::vector<std::string> out;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    out.push_back(entry.path().lexically_relative(root).string());
+  return out;
 }
 
 TEST_F(DosHostile, RandomPathsNeitherCrashNorEscape) {
-  std::vector<std::string> RootBefore;
-  for (const auto& Entry : std::filesystem::directory_iterator("/")) RootBefore.push_back(Entry.path());
-  std::mt19937 Random(20240521);
-  int Writes = 0;
-  for (int Round = 0; Round < 4000; ++Round) {
-    std::string Path = HostilePath(Random);
-    ExerciseReads(Path);
-    if (InsideFence(Path)) ExerciseWrites(Path, ++Writes % 2 == 0);
+  std::vector<std::string> rootBefore;
+  for (const auto& entry : std::filesystem::directory_iterator("/")) rootBefore.push_back(entry.path());
+  std::mt19937 random(20240521);
+  int writes = 0;
+  for (int round = 0; round < 4000; ++round) {
+    std::string path = HostilePath(random);
+    ExerciseReads(path);
+    if (InsideFence(path)) ExerciseWrites(path, ++writes % 2 == 0);
     PendingIoError();
   }
   // Enough of the paths stayed inside for the writes to have been tried in earnest.
-  EXPECT_GT(Writes, 400);
+  EXPECT_GT(writes, 400);
   EXPECT_GT(Tree(Host("FENCE")).size(), 10u);
-  std::vector<std::string> Beside;
-  for (const auto& Entry : std::filesystem::directory_iterator(Root)) Beside.push_back(Entry.path().filename());
-  EXPECT_EQ(Beside, std::vector<std::string>{"FENCE"});
-  std::vector<std::string> RootAfter;
-  for (const auto& Entry : std::filesystem::directory_iterator("/")) RootAfter.push_back(Entry.path());
-  std::sort(RootBefore.begin(), RootBefore.end());
-  std::sort(RootAfter.begin(), RootAfter.end());
-  EXPECT_EQ(RootAfter, RootBefore);
-  for (const std::string& Name : Tree(Root))
-    EXPECT_EQ(Name.find(".~"), std::string::npos) << "a replacement was left behind: " << Name;
+  std::vector<std::string> beside;
+  for (const auto& entry : std::filesystem::directory_iterator(Root)) beside.push_back(entry.path().filename());
+  EXPECT_EQ(beside, std::vector<std::string>{"FENCE"});
+  std::vector<std::string> rootAfter;
+  for (const auto& entry : std::filesystem::directory_iterator("/")) rootAfter.push_back(entry.path());
+  std::sort(rootBefore.begin(), rootBefore.end());
+  std::sort(rootAfter.begin(), rootAfter.end());
+  EXPECT_EQ(rootAfter, rootBefore);
+  for (const std::string& name : Tree(Root))
+    EXPECT_EQ(name.find(".~"), std::string::npos) << "a replacement was left behind: " << name;
 }
 
 // The cases a person would try first, each with the code it must give.
 TEST_F(DosHostile, NamedHostileOpens) {
-  const std::vector<std::pair<std::string, int16_t>> Cases = {
+  const std::vector<std::pair<std::string, int16_t>> cases = {
       {"..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\ETC\\PASSWD", doserrPathNotFound},
       {"C:\\..\\ETC\\PASSWD", doserrPathNotFound},
       {std::string("ICONS.IDF\0X", 11), doserrPathNotFound},
@@ -174,34 +174,34 @@ TEST_F(DosHostile, NamedHostileOpens) {
       {"ICONS.ID?", doserrPathNotFound},
       {"   ", doserrPathNotFound},
   };
-  for (const auto& [Path, Code] : Cases) {
-    DosFile F;
-    OpenFile(F, Path, FileAccess::ReadOnly);
+  for (const auto& [Path, Code] : cases) {
+    DosFile f;
+    OpenFile(f, Path, FileAccess::Read);
     EXPECT_EQ(PendingIoError(), Code) << Path;
-    if (F.Handle >= 0) CloseFile(F);
+    if (f.Handle >= 0) CloseFile(f);
   }
 }
 
 // Every byte value in a name to create: either a file named in capitals is made, or DOS's
 // refusal comes back and nothing is made.
 TEST_F(DosHostile, EveryByteInANewName) {
-  for (int Byte = 0; Byte < 256; ++Byte) {
-    std::string Name = std::string("A") + static_cast<char>(Byte) + ".IDF";
-    DosFile F;
-    CreateFile(F, Name);
-    int16_t Code = PendingIoError();
-    bool Valid = IsNameChar(UpperAscii(std::string(1, static_cast<char>(Byte)))[0]);
-    int16_t Expected = Byte == ':' ? doserrDriveNotReady : Valid ? 0 : doserrPathNotFound;  // "A:" is a drive
-    EXPECT_EQ(Code, Expected) << "byte " << Byte;
-    if (F.Handle >= 0) CloseFile(F);
+  for (int byte = 0; byte < 256; ++byte) {
+    std::string name = std::string("A") + static_cast<char>(byte) + ".IDF";
+    DosFile f;
+    CreateFile(f, name);
+    int16_t code = PendingIoError();
+    bool valid = IsNameChar(UpperAscii(std::string(1, static_cast<char>(byte)))[0]);
+    int16_t expected = byte == ':' ? doserrDriveNotReady : valid ? 0 : doserrPathNotFound;  // "A:" is a drive
+    EXPECT_EQ(code, expected) << "byte " << byte;
+    if (f.Handle >= 0) CloseFile(f);
   }
-  std::vector<std::string> Made;
-  for (const auto& Entry : std::filesystem::directory_iterator(".")) {
-    std::string Name = Entry.path().filename();
-    if (Name != "ICONS.IDF" && Name != "longname1.idf" && Name != "SUB") Made.push_back(Name);
+  std::vector<std::string> made;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    std::string name = entry.path().filename();
+    if (name != "ICONS.IDF" && name != "longname1.idf" && name != "SUB") made.push_back(name);
   }
-  for (const std::string& Name : Made) EXPECT_TRUE(IsShortName(Name) && Name == UpperAscii(Name)) << Name;
-  EXPECT_EQ(Made.size(), 26u + 10u + 16u);  // letters (either case), digits, the punctuation DOS allows
+  for (const std::string& name : made) EXPECT_TRUE(IsShortName(name) && name == UpperAscii(name)) << name;
+  EXPECT_EQ(made.size(), 26u + 10u + 16u);  // letters (either case), digits, the punctuation DOS allows
 }
 
 // A host directory holding everything a host can hold: every byte in a name, the longest name,
@@ -211,21 +211,21 @@ class DosHostileHost : public DosScratch {
  protected:
   void SetUp() override {
     DosScratch::SetUp();
-    for (int Byte = 1; Byte < 256; ++Byte)
-      if (Byte != '/') Plant("n" + std::string(1, static_cast<char>(Byte)) + ".idf");
+    for (int byte = 1; byte < 256; ++byte)
+      if (byte != '/') Plant("n" + std::string(1, static_cast<char>(byte)) + ".idf");
     Plant(std::string(251, 'l') + ".idf");
-    for (const char* Name : {"twin.idf", "TWIN.IDF", "Twin.idf", "LONGNA~1.IDF", "longname1.idf", "longname2.idf",
+    for (const char* name : {"twin.idf", "TWIN.IDF", "Twin.idf", "LONGNA~1.IDF", "longname1.idf", "longname2.idf",
                              "CON", "nul.idf", "PRN.IDF", "N~1.IDF"})
-      Plant(Name);
+      Plant(name);
     ASSERT_EQ(mkfifo(Host("fifo.idf").c_str(), 0666), 0);
-    int Socket = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un Address{};
-    Address.sun_family = AF_UNIX;
-    std::string SocketPath = Host("sock.idf");
-    ASSERT_LT(SocketPath.size(), sizeof Address.sun_path);
-    std::copy(SocketPath.begin(), SocketPath.end(), Address.sun_path);
-    ASSERT_EQ(bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof Address), 0);
-    close(Socket);
+    int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string socketPath = Host("sock.idf");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    close(sock);
     std::filesystem::create_symlink("/dev/null", Host("dev.idf"));
     std::filesystem::create_symlink("nowhere.idf", Host("dangle.idf"));
     std::filesystem::create_symlink("loop2.idf", Host("loop1.idf"));
@@ -233,62 +233,62 @@ class DosHostileHost : public DosScratch {
     std::filesystem::create_symlink("self.idf", Host("self.idf"));
   }
 
-  void Plant(const std::string& Name) {
-    Write(Name, Name);
-    Files.insert(Name);
+  void Plant(const std::string& name) {
+    Write(name, name);
+    Files.insert(name);
   }
 
   std::set<std::string> Files;
 };
 
 TEST_F(DosHostileHost, EveryFileIsReachedByExactlyOneDosNameAndNothingElseOpens) {
-  const std::set<std::string> NotFiles = {"fifo.idf", "sock.idf", "dev.idf"};
-  std::set<std::string> Listed, Reached;
-  SearchRecord S;
-  for (FindFirst("*.*", AnyFile, S); FindStatus() == 0; FindNext(S)) {
-    EXPECT_TRUE(IsShortName(S.Name) || S.Name == "." || S.Name == "..") << S.Name;
-    EXPECT_TRUE(Listed.insert(S.Name).second) << "listed twice: " << S.Name;
-    if (S.Attr & Directory) continue;
-    DosFile F;
-    OpenFile(F, S.Name, FileAccess::ReadOnly);
-    ASSERT_EQ(PendingIoError(), 0) << S.Name;
-    char Buf[300];
-    uint16_t Moved = 0;
-    ReadBlock(F, Buf, sizeof Buf, Moved);
-    CloseFile(F);
-    const std::string Content(Buf, Moved);
-    EXPECT_TRUE(Files.count(Content)) << S.Name << " reads " << Content;
-    EXPECT_TRUE(Reached.insert(Content).second) << "two DOS names for " << Content;
-    EXPECT_EQ(S.Size, Content.size());
+  const std::set<std::string> notFiles = {"fifo.idf", "sock.idf", "dev.idf"};
+  std::set<std::string> listed, reached;
+  SearchRecord s;
+  for (FindFirst("*.*", AnyFile, s); FindStatus() == 0; FindNext(s)) {
+    EXPECT_TRUE(IsShortName(s.Name) || s.Name == "." || s.Name == "..") << s.Name;
+    EXPECT_TRUE(listed.insert(s.Name).second) << "listed twice: " << s.Name;
+    if (s.Attr & Directory) continue;
+    DosFile f;
+    OpenFile(f, s.Name, FileAccess::Read);
+    ASSERT_EQ(PendingIoError(), 0) << s.Name;
+    char buf[300];
+    uint16_t moved = 0;
+    ReadBlock(f, buf, sizeof buf, moved);
+    CloseFile(f);
+    const std::string content(buf, moved);
+    EXPECT_TRUE(Files.count(content)) << s.Name << " reads " << content;
+    EXPECT_TRUE(reached.insert(content).second) << "two DOS names for " << content;
+    EXPECT_EQ(s.Size, content.size());
   }
-  EXPECT_EQ(Reached, Files);
+  EXPECT_EQ(reached, Files);
   // ".", "..", the files, and the fifo, socket and device link as directories; dangling links
   // and loops lead nowhere and are not listed.
-  EXPECT_EQ(Listed.size(), 2 + Files.size() + NotFiles.size());
+  EXPECT_EQ(listed.size(), 2 + Files.size() + notFiles.size());
 
   // The plain names go to the files that own them, whatever looks like an alias.
-  const std::vector<std::pair<std::string, std::string>> Owners = {
+  const std::vector<std::pair<std::string, std::string>> owners = {
       {"twin.idf", "TWIN.IDF"}, {"LONGNA~1.IDF", "LONGNA~1.IDF"}, {"con", "CON"}, {"N~1.IDF", "N~1.IDF"}};
-  for (const auto& [Typed, Owner] : Owners) {
-    DosFile F;
-    OpenFile(F, Typed, FileAccess::ReadOnly);
-    char Buf[32];
-    uint16_t Moved = 0;
-    ReadBlock(F, Buf, sizeof Buf, Moved);
-    CloseFile(F);
-    EXPECT_EQ(std::string(Buf, Moved), Owner) << Typed;
+  for (const auto& [Typed, Owner] : owners) {
+    DosFile f;
+    OpenFile(f, Typed, FileAccess::Read);
+    char buf[32];
+    uint16_t moved = 0;
+    ReadBlock(f, buf, sizeof buf, moved);
+    CloseFile(f);
+    EXPECT_EQ(std::string(buf, moved), Owner) << Typed;
   }
 
   // Nothing that is no regular file opens, is created over or replaced, and no link is followed.
-  for (const char* Name : {"FIFO.IDF", "SOCK.IDF", "DEV.IDF", "DANGLE.IDF", "LOOP1.IDF", "SELF.IDF"}) {
-    DosFile F;
-    OpenFile(F, Name, FileAccess::ReadOnly);
-    EXPECT_NE(PendingIoError(), 0) << Name;
-    CreateFile(F, Name);
-    EXPECT_EQ(PendingIoError(), doserrAccessDenied) << Name;
-    CreateReplacement(F, Name);
-    EXPECT_EQ(PendingIoError(), doserrAccessDenied) << Name;
-    EXPECT_LT(F.Handle, 0) << Name;
+  for (const char* name : {"FIFO.IDF", "SOCK.IDF", "DEV.IDF", "DANGLE.IDF", "LOOP1.IDF", "SELF.IDF"}) {
+    DosFile f;
+    OpenFile(f, name, FileAccess::Read);
+    EXPECT_NE(PendingIoError(), 0) << name;
+    CreateFile(f, name);
+    EXPECT_EQ(PendingIoError(), doserrAccessDenied) << name;
+    CreateReplacement(f, name);
+    EXPECT_EQ(PendingIoError(), doserrAccessDenied) << name;
+    EXPECT_LT(f.Handle, 0) << name;
   }
   EXPECT_FALSE(Exists("nowhere.idf"));
   EXPECT_FALSE(Exists("NOWHERE.IDF"));
@@ -306,39 +306,39 @@ TEST_F(DosScratch, ADirectoryThatCannotBeListedStillOpensItsFiles) {
   Write("locked/Mixed.idf", "mixed");
   Write("locked/inner/deep.idf", "deep");
   Write("sealed/X.IDF", "x");
-  for (const char* File : {"locked/TESSERA.IDF", "locked/lower.idf", "locked/Mixed.idf", "locked/inner/deep.idf"})
-    chmod(Host(File).c_str(), 0644);
+  for (const char* file : {"locked/TESSERA.IDF", "locked/lower.idf", "locked/Mixed.idf", "locked/inner/deep.idf"})
+    chmod(Host(file).c_str(), 0644);
   chmod(Root.c_str(), 0755);
   chmod(Host("locked/inner").c_str(), 0755);
   chmod(Host("locked").c_str(), 0711);
   chmod(Host("sealed").c_str(), 0700);
   if (geteuid() != 0) chmod(Host("sealed").c_str(), 0);
-  const std::string Locked = Host("locked");
-  const std::string Results = AsPlainUser([&] {
-    if (chdir(Locked.c_str()) != 0) return std::string("no chdir");
-    std::string Out;
-    for (const char* Path : {"TESSERA.IDF", "tessera.idf", "LOWER.IDF", "Mixed.idf", "MIXED.IDF", "inner\\DEEP.IDF",
+  const std::string locked = Host("locked");
+  const std::string results = AsPlainUser([&] {
+    if (chdir(locked.c_str()) != 0) return std::string("no chdir");
+    std::string out;
+    for (const char* path : {"TESSERA.IDF", "tessera.idf", "LOWER.IDF", "Mixed.idf", "MIXED.IDF", "inner\\DEEP.IDF",
                              "NOPE.IDF", "..\\sealed\\X.IDF", "..\\LOCKED\\TESSERA.IDF"}) {
-      DosFile F;
-      OpenFile(F, Path, FileAccess::ReadOnly);
-      int16_t Code = PendingIoError();
-      char Buf[16];
-      uint16_t Moved = 0;
-      if (Code == 0) ReadBlock(F, Buf, sizeof Buf, Moved), CloseFile(F);
-      Out += std::string(Path) + "=" + std::to_string(Code) + ":" + std::string(Buf, Moved) + "\n";
+      DosFile f;
+      OpenFile(f, path, FileAccess::Read);
+      int16_t code = PendingIoError();
+      char buf[16];
+      uint16_t moved = 0;
+      if (code == 0) ReadBlock(f, buf, sizeof buf, moved), CloseFile(f);
+      out += std::string(path) + "=" + std::to_string(code) + ":" + std::string(buf, moved) + "\n";
     }
-    SearchRecord S;
-    FindFirst("TESSERA.IDF", SysFile, S);
-    Out += "find TESSERA.IDF=" + std::to_string(FindStatus()) + ":" + S.Name + "\n";
-    FindFirst("*.IDF", SysFile, S);
-    Out += "find *.IDF=" + std::to_string(FindStatus()) + "\n";
-    std::string Here = CurrentDosDirectory();
-    Out += "here=" + Here.substr(Here.size() - 8) + "\n";
-    return Out;
+    SearchRecord s;
+    FindFirst("TESSERA.IDF", SysFile, s);
+    out += "find TESSERA.IDF=" + std::to_string(FindStatus()) + ":" + s.Name + "\n";
+    FindFirst("*.IDF", SysFile, s);
+    out += "find *.IDF=" + std::to_string(FindStatus()) + "\n";
+    std::string here = CurrentDosDirectory();
+    out += "here=" + here.substr(here.size() - 8) + "\n";
+    return out;
   });
   chmod(Host("locked").c_str(), 0755);
   chmod(Host("sealed").c_str(), 0755);
-  EXPECT_EQ(Results,
+  EXPECT_EQ(results,
             "TESSERA.IDF=0:interface\n"
             "tessera.idf=0:interface\n"
             "LOWER.IDF=0:lower\n"
@@ -373,31 +373,31 @@ TEST_F(DosScratch, TheCurrentDirectorysAliasLeadsThereThroughAFolderThatCannotBe
   chmod(Host("locked/My Icons").c_str(), 0777);
   chmod(Host("locked/My Icons/A.IDF").c_str(), 0666);
   chmod(Host("locked").c_str(), 0711);
-  const std::string Here = Host("locked/My Icons");
-  const std::string Results = AsPlainUser([&] {
-    if (chdir(Here.c_str()) != 0) return std::string("no chdir");
-    const std::string Dos = CurrentDosDirectory();
-    std::string Out = "here=" + Dos.substr(Dos.size() - 17) + "\n";
-    SearchRecord S;
-    FindFirst(Dos + "*.IDF", SysFile, S);
-    Out += "find=" + std::to_string(FindStatus()) + ":" + S.Name + "\n";
-    for (const std::string& Path :
-         {Dos + "A.IDF", std::string("..\\MYICON~1\\A.IDF"), std::string("..\\OTHERI~1\\B.IDF")}) {
-      DosFile F;
-      OpenFile(F, Path, FileAccess::ReadOnly);
-      const int16_t Code = PendingIoError();
-      if (Code == 0) CloseFile(F);
-      Out += Path.substr(Path.size() - 14) + "=" + std::to_string(Code) + "\n";
+  const std::string here = Host("locked/My Icons");
+  const std::string results = AsPlainUser([&] {
+    if (chdir(here.c_str()) != 0) return std::string("no chdir");
+    const std::string dos = CurrentDosDirectory();
+    std::string out = "here=" + dos.substr(dos.size() - 17) + "\n";
+    SearchRecord s;
+    FindFirst(dos + "*.IDF", SysFile, s);
+    out += "find=" + std::to_string(FindStatus()) + ":" + s.Name + "\n";
+    for (const std::string& path :
+         {dos + "A.IDF", std::string("..\\MYICON~1\\A.IDF"), std::string("..\\OTHERI~1\\B.IDF")}) {
+      DosFile f;
+      OpenFile(f, path, FileAccess::Read);
+      const int16_t code = PendingIoError();
+      if (code == 0) CloseFile(f);
+      out += path.substr(path.size() - 14) + "=" + std::to_string(code) + "\n";
     }
-    DosFile F;
-    CreateReplacement(F, Dos + "NEW.IDF");
-    uint16_t Moved = 0;
-    WriteBlock(F, "new", 3, Moved);
-    Out += "save=" + std::to_string(CommitReplacement(F)) + "\n";
-    return Out;
+    DosFile f;
+    CreateReplacement(f, dos + "NEW.IDF");
+    uint16_t moved = 0;
+    WriteBlock(f, "new", 3, moved);
+    out += "save=" + std::to_string(CommitReplacement(f)) + "\n";
+    return out;
   });
   chmod(Host("locked").c_str(), 0755);
-  EXPECT_EQ(Results,
+  EXPECT_EQ(results,
             "here=\\LOCKED\\MYICON~1\\\n"
             "find=0:A.IDF\n"
             "MYICON~1\\A.IDF=0\n"

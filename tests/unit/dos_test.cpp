@@ -50,22 +50,22 @@ struct Found {
   int16_t Status = 0;  // of the FindFirst
 };
 
-Found Search(const std::string& Pattern, uint8_t Attr) {
-  Found Out;
-  SearchRecord S;
-  FindFirst(Pattern, Attr, S);
-  Out.Status = FindStatus();
-  for (; FindStatus() == 0; FindNext(S)) Out.Names.push_back(S.Name);
-  EXPECT_EQ(FindStatus(), Out.Status ? Out.Status : doserrNoMoreFiles);
-  return Out;
+Found Search(const std::string& pattern, uint8_t attr) {
+  Found out;
+  SearchRecord s;
+  FindFirst(pattern, attr, s);
+  out.Status = FindStatus();
+  for (; FindStatus() == 0; FindNext(s)) out.Names.push_back(s.Name);
+  EXPECT_EQ(FindStatus(), out.Status ? out.Status : doserrNoMoreFiles);
+  return out;
 }
 
 using Names = std::vector<std::string>;
 
 TEST_F(DosTree, SearchMasksPickTheEntriesDosWould) {
   // A link to a file is that file; the fifo is no file.
-  const Names Files = {"ICONS.IDF", "LINK.IDF", "RO.IDF", "LONGNA~1.IDF", "OTHER.IDF", "README.TXT", "X~1.IDF"};
-  EXPECT_EQ(Search("*.*", SysFile).Names, Files);
+  const Names files = {"ICONS.IDF", "LINK.IDF", "RO.IDF", "LONGNA~1.IDF", "OTHER.IDF", "README.TXT", "X~1.IDF"};
+  EXPECT_EQ(Search("*.*", SysFile).Names, files);
   EXPECT_EQ(Search("*.IDF", SysFile).Names, (Names{"ICONS.IDF", "LINK.IDF", "RO.IDF", "LONGNA~1.IDF", "OTHER.IDF"}));
   EXPECT_EQ(Search("*.idf", SysFile | Hidden).Names,
             (Names{"HIDDEN~1.IDF", "ICONS.IDF", "LINK.IDF", "RO.IDF", "LONGNA~1.IDF", "OTHER.IDF"}));
@@ -80,42 +80,42 @@ TEST_F(DosTree, SearchMasksPickTheEntriesDosWould) {
 }
 
 TEST_F(DosTree, SearchRecordsCarryAttributesAndSizes) {
-  SearchRecord S;
-  FindFirst("RO.IDF", SysFile, S);
+  SearchRecord s;
+  FindFirst("RO.IDF", SysFile, s);
   ASSERT_EQ(FindStatus(), 0);
-  EXPECT_EQ(S.Attr, ReadOnly | Archive);
-  EXPECT_EQ(S.Size, 9u);
-  EXPECT_GE(S.Time >> 25, 40u);  // a date after 2020
-  FindFirst("icons.idf", SysFile, S);
-  EXPECT_EQ(S.Attr, Archive);
-  EXPECT_EQ(S.Size, 5u);
-  FindFirst("SUB", Directory, S);
-  EXPECT_EQ(S.Name, "SUB");
-  EXPECT_EQ(S.Attr, Directory);
-  FindFirst("*.IDF", Hidden, S);
-  EXPECT_EQ(S.Name, "HIDDEN~1.IDF");
-  EXPECT_EQ(S.Attr, Hidden | Archive);
+  EXPECT_EQ(s.Attr, ReadOnly | Archive);
+  EXPECT_EQ(s.Size, 9u);
+  EXPECT_GE(s.Time >> 25, 40u);  // a date after 2020
+  FindFirst("icons.idf", SysFile, s);
+  EXPECT_EQ(s.Attr, Archive);
+  EXPECT_EQ(s.Size, 5u);
+  FindFirst("SUB", Directory, s);
+  EXPECT_EQ(s.Name, "SUB");
+  EXPECT_EQ(s.Attr, Directory);
+  FindFirst("*.IDF", Hidden, s);
+  EXPECT_EQ(s.Name, "HIDDEN~1.IDF");
+  EXPECT_EQ(s.Attr, Hidden | Archive);
 }
 
 TEST_F(DosTree, ASearchTakesEachMatchAsItIsWhenItsTurnComes) {
   // ICONS.IDF, LINK.IDF, RO.IDF, LONGNA~1.IDF, OTHER.IDF: the next two change after the first.
-  SearchRecord S;
-  FindFirst("*.IDF", SysFile, S);
-  ASSERT_EQ(S.Name, "ICONS.IDF");
+  SearchRecord s;
+  FindFirst("*.IDF", SysFile, s);
+  ASSERT_EQ(s.Name, "ICONS.IDF");
   std::filesystem::remove(Host("LINK.IDF"));
   chmod(Host("RO.IDF").c_str(), 0644);
-  FindNext(S);
-  EXPECT_EQ(S.Name, "RO.IDF");
-  EXPECT_EQ(S.Attr, Archive);
+  FindNext(s);
+  EXPECT_EQ(s.Name, "RO.IDF");
+  EXPECT_EQ(s.Attr, Archive);
   // Nothing left that still exists ends the search as usual.
   std::filesystem::remove(Host("longname1.idf"));
   std::filesystem::remove(Host("other.idf"));
-  FindNext(S);
+  FindNext(s);
   EXPECT_EQ(FindStatus(), doserrNoMoreFiles);
 }
 
 TEST_F(DosTree, SearchFailuresGiveDosCodes) {
-  const std::vector<std::pair<std::string, int16_t>> Cases = {
+  const std::vector<std::pair<std::string, int16_t>> cases = {
       {"*.BAK", doserrNoMoreFiles},
       {"NOPE.IDF", doserrFileNotFound},
       {"SUB", doserrFileNotFound},  // a directory, not asked for
@@ -132,46 +132,46 @@ TEST_F(DosTree, SearchFailuresGiveDosCodes) {
       {"MY ICONS\\*.IDF", doserrPathNotFound},
       {std::string(256, 'A'), doserrPathNotFound},
   };
-  for (const auto& [Pattern, Status] : Cases) EXPECT_EQ(Search(Pattern, SysFile).Status, Status) << Pattern;
+  for (const auto& [Pattern, Status] : cases) EXPECT_EQ(Search(Pattern, SysFile).Status, Status) << Pattern;
 }
 
 TEST_F(DosTree, RootListsNoDotEntries) {
-  Names Root = Search("C:\\*.*", Directory).Names;
-  ASSERT_FALSE(Root.empty());
-  EXPECT_NE(Root.front(), ".");
+  Names root = Search("C:\\*.*", Directory).Names;
+  ASSERT_FALSE(root.empty());
+  EXPECT_NE(root.front(), ".");
   EXPECT_EQ(Search("c:/../*.*", Directory).Status, doserrPathNotFound);
 }
 
 TEST_F(DosTree, ListingDirectoryFollowsTheDialogsSteps) {
-  SearchRecord S;
-  std::string Dir, Name, Ext;
-  FindFirst("*.*", SysFile, S);
-  SplitPath(ExpandPath(S.Name), Dir, Name, Ext);
-  EXPECT_EQ(Dir, Dos);
-  EXPECT_EQ(Search(Dir + "*.IDF", SysFile).Names.size(), 5u);
+  SearchRecord s;
+  std::string dir, name, ext;
+  FindFirst("*.*", SysFile, s);
+  SplitPath(ExpandPath(s.Name), dir, name, ext);
+  EXPECT_EQ(dir, Dos);
+  EXPECT_EQ(Search(dir + "*.IDF", SysFile).Names.size(), 5u);
 
   std::filesystem::current_path(Host("My Icons"));
-  FindFirst("*.*", SysFile, S);
-  SplitPath(ExpandPath(S.Name), Dir, Name, Ext);
-  EXPECT_EQ(Dir, Dos + "MYICON~1\\");
-  EXPECT_EQ(CurrentDosDirectory(), Dir);
-  EXPECT_EQ(Search(Dir + "*.IDF", SysFile).Names, Names{"A.IDF"});
+  FindFirst("*.*", SysFile, s);
+  SplitPath(ExpandPath(s.Name), dir, name, ext);
+  EXPECT_EQ(dir, Dos + "MYICON~1\\");
+  EXPECT_EQ(CurrentDosDirectory(), dir);
+  EXPECT_EQ(Search(dir + "*.IDF", SysFile).Names, Names{"A.IDF"});
   EXPECT_EQ(Search("..\\RO.IDF", SysFile).Names, Names{"RO.IDF"});
 }
 
 // Opening a file: each case is a path, the access asked for and the code the open leaves.
 TEST_F(DosTree, OpenFileResolvesOnlyThroughDosNames) {
-  std::string Deep;
-  for (int I = 0; I < 10; ++I) Deep += "..\\";
-  std::string Long255;
-  for (int I = 0; I < 123; ++I) Long255 += ".\\";
-  Long255 += "ICONS.IDF";
+  std::string deep;
+  for (int i = 0; i < 10; ++i) deep += "..\\";
+  std::string long255;
+  for (int i = 0; i < 123; ++i) long255 += ".\\";
+  long255 += "ICONS.IDF";
   struct Case {
     std::string Path;
     FileAccess Access;
     int16_t Code;
   };
-  const std::vector<Case> Cases = {
+  const std::vector<Case> cases = {
       {"ICONS.IDF", FileAccess::ReadWrite, 0},
       {"icons.idf", FileAccess::ReadWrite, 0},
       {"ICONS.IDF  ", FileAccess::ReadWrite, 0},
@@ -180,84 +180,84 @@ TEST_F(DosTree, OpenFileResolvesOnlyThroughDosNames) {
       {".\\SUB\\..\\ICONS.IDF", FileAccess::ReadWrite, 0},
       {"sub/inner.idf", FileAccess::ReadWrite, 0},
       {Dos + "MYICON~1\\A.IDF", FileAccess::ReadWrite, 0},
-      {"RO.IDF", FileAccess::ReadOnly, 0},
+      {"RO.IDF", FileAccess::Read, 0},
       {"RO.IDF", FileAccess::ReadWrite, doserrAccessDenied},
-      {"SUB", FileAccess::ReadOnly, doserrAccessDenied},
-      {"LINK.IDF", FileAccess::ReadOnly, 0},
-      {"FIFO.IDF", FileAccess::ReadOnly, doserrAccessDenied},
-      {"NOPE.IDF", FileAccess::ReadOnly, doserrFileNotFound},
-      {"HIDDEN~1.IDF", FileAccess::ReadOnly, 0},
-      {"NOPE\\X.IDF", FileAccess::ReadOnly, doserrPathNotFound},
-      {"ICONS.IDF\\X.IDF", FileAccess::ReadOnly, doserrPathNotFound},
-      {"longname1.idf", FileAccess::ReadOnly, doserrPathNotFound},
-      {"My Icons\\A.IDF", FileAccess::ReadOnly, doserrPathNotFound},
-      {"*.IDF", FileAccess::ReadOnly, doserrPathNotFound},
-      {"", FileAccess::ReadOnly, doserrPathNotFound},
-      {"ICONS.IDF.", FileAccess::ReadOnly, doserrPathNotFound},
-      {"A:\\X.IDF", FileAccess::ReadOnly, doserrDriveNotReady},
-      {"Q:X.IDF", FileAccess::ReadOnly, doserrPathNotFound},
-      {Deep + "ICONS.IDF", FileAccess::ReadOnly, doserrPathNotFound},
-      {Long255, FileAccess::ReadOnly, 0},
-      {Long255 + " ", FileAccess::ReadOnly, doserrPathNotFound},  // fine but for its length
+      {"SUB", FileAccess::Read, doserrAccessDenied},
+      {"LINK.IDF", FileAccess::Read, 0},
+      {"FIFO.IDF", FileAccess::Read, doserrAccessDenied},
+      {"NOPE.IDF", FileAccess::Read, doserrFileNotFound},
+      {"HIDDEN~1.IDF", FileAccess::Read, 0},
+      {"NOPE\\X.IDF", FileAccess::Read, doserrPathNotFound},
+      {"ICONS.IDF\\X.IDF", FileAccess::Read, doserrPathNotFound},
+      {"longname1.idf", FileAccess::Read, doserrPathNotFound},
+      {"My Icons\\A.IDF", FileAccess::Read, doserrPathNotFound},
+      {"*.IDF", FileAccess::Read, doserrPathNotFound},
+      {"", FileAccess::Read, doserrPathNotFound},
+      {"ICONS.IDF.", FileAccess::Read, doserrPathNotFound},
+      {"A:\\X.IDF", FileAccess::Read, doserrDriveNotReady},
+      {"Q:X.IDF", FileAccess::Read, doserrPathNotFound},
+      {deep + "ICONS.IDF", FileAccess::Read, doserrPathNotFound},
+      {long255, FileAccess::Read, 0},
+      {long255 + " ", FileAccess::Read, doserrPathNotFound},  // fine but for its length
   };
-  ASSERT_EQ(Long255.size(), 255u);
-  for (const Case& C : Cases) {
-    DosFile F;
-    OpenFile(F, C.Path, C.Access);
-    EXPECT_EQ(PendingIoError(), C.Code) << C.Path;
-    EXPECT_EQ(F.Handle >= 0, C.Code == 0) << C.Path;
-    if (F.Handle >= 0) CloseFile(F);
+  ASSERT_EQ(long255.size(), 255u);
+  for (const Case& c : cases) {
+    DosFile f;
+    OpenFile(f, c.Path, c.Access);
+    EXPECT_EQ(PendingIoError(), c.Code) << c.Path;
+    EXPECT_EQ(f.Handle >= 0, c.Code == 0) << c.Path;
+    if (f.Handle >= 0) CloseFile(f);
   }
 }
 
 TEST_F(DosTree, BlockTransfersAndTheirCodes) {
-  DosFile F;
-  OpenFile(F, "ICONS.IDF", FileAccess::ReadOnly);
-  char Buf[16] = {};
-  uint16_t Moved = 99;
-  ReadBlock(F, Buf, 16, Moved);  // short: not an error
-  EXPECT_EQ(Moved, 5);
-  EXPECT_EQ(std::string(Buf, 5), "icons");
-  WriteBlock(F, "x", 1, Moved);  // opened for reading only
-  EXPECT_EQ(Moved, 0);
+  DosFile f;
+  OpenFile(f, "ICONS.IDF", FileAccess::Read);
+  char buf[16] = {};
+  uint16_t moved = 99;
+  ReadBlock(f, buf, 16, moved);  // short: not an error
+  EXPECT_EQ(moved, 5);
+  EXPECT_EQ(std::string(buf, 5), "icons");
+  WriteBlock(f, "x", 1, moved);  // opened for reading only
+  EXPECT_EQ(moved, 0);
   EXPECT_EQ(PendingIoError(), doserrDiskWrite);
   EXPECT_EQ(PendingIoError(), 0);
-  CloseFile(F);
+  CloseFile(f);
   EXPECT_EQ(PendingIoError(), 0);
 
   // Every operation on a file that is not open fails with 103; each failure overwrites the last.
-  ReadBlock(F, Buf, 4, Moved);
-  EXPECT_EQ(Moved, 0);
+  ReadBlock(f, buf, 4, moved);
+  EXPECT_EQ(moved, 0);
   EXPECT_EQ(PendingIoError(), doserrFileNotOpen);
-  OpenFile(F, "NOPE.IDF");
-  WriteBlock(F, Buf, 4, Moved);
+  OpenFile(f, "NOPE.IDF");
+  WriteBlock(f, buf, 4, moved);
   EXPECT_EQ(PendingIoError(), doserrFileNotOpen);
-  OpenFile(F, "NOPE.IDF");
-  OpenFile(F, "RO.IDF");
+  OpenFile(f, "NOPE.IDF");
+  OpenFile(f, "RO.IDF");
   EXPECT_EQ(PendingIoError(), doserrAccessDenied);
-  CloseFile(F);
+  CloseFile(f);
   EXPECT_EQ(PendingIoError(), doserrFileNotOpen);
 }
 
 TEST_F(DosTree, CreateTruncatesWhatMatchesAndMakesTheRestInCapitals) {
-  const std::vector<std::pair<std::string, std::string>> Truncated = {{"icons.idf", "ICONS.IDF"},
+  const std::vector<std::pair<std::string, std::string>> truncated = {{"icons.idf", "ICONS.IDF"},
                                                                       {"Other.Idf", "other.idf"},
                                                                       {"LONGNA~1.IDF", "longname1.idf"},
                                                                       {"HIDDEN~1.IDF", ".hidden.idf"},
                                                                       {"sub\\inner.idf", "SUB/INNER.IDF"}};
-  for (const auto& [Path, HostName] : Truncated) {
-    DosFile F;
-    CreateFile(F, Path);
-    ASSERT_GE(F.Handle, 0) << Path;
-    uint16_t Moved;
-    WriteBlock(F, "new", 3, Moved);
-    CloseFile(F);
+  for (const auto& [Path, HostName] : truncated) {
+    DosFile f;
+    CreateFile(f, Path);
+    ASSERT_GE(f.Handle, 0) << Path;
+    uint16_t moved;
+    WriteBlock(f, "new", 3, moved);
+    CloseFile(f);
     EXPECT_EQ(PendingIoError(), 0) << Path;
     EXPECT_EQ(Read(HostName), "new") << Path;
   }
-  DosFile F;
-  CreateFile(F, "fresh.idf ");
-  CloseFile(F);
+  DosFile f;
+  CreateFile(f, "fresh.idf ");
+  CloseFile(f);
   EXPECT_EQ(PendingIoError(), 0);
   EXPECT_TRUE(Exists("FRESH.IDF"));
   EXPECT_FALSE(Exists("fresh.idf"));
@@ -265,7 +265,7 @@ TEST_F(DosTree, CreateTruncatesWhatMatchesAndMakesTheRestInCapitals) {
 }
 
 TEST_F(DosTree, CreateRefusesWhatDosWould) {
-  const std::vector<std::pair<std::string, int16_t>> Cases = {
+  const std::vector<std::pair<std::string, int16_t>> cases = {
       {"SUB", doserrAccessDenied},
       {"RO.IDF", doserrAccessDenied},
       {"FIFO.IDF", doserrAccessDenied},
@@ -282,62 +282,62 @@ TEST_F(DosTree, CreateRefusesWhatDosWould) {
       {"Z:\\X.IDF", doserrPathNotFound},
       {"TOOLONGNAME.IDF", doserrPathNotFound},
   };
-  for (const auto& [Path, Code] : Cases) {
-    DosFile F;
-    CreateFile(F, Path);
+  for (const auto& [Path, Code] : cases) {
+    DosFile f;
+    CreateFile(f, Path);
     EXPECT_EQ(PendingIoError(), Code) << Path;
-    EXPECT_LT(F.Handle, 0) << Path;
+    EXPECT_LT(f.Handle, 0) << Path;
   }
   EXPECT_EQ(Read("ICONS.IDF"), "icons");  // the link was not followed
   EXPECT_EQ(Read("RO.IDF"), "read only");
 }
 
-std::vector<std::string> HostEntries(const std::filesystem::path& Dir) {
-  std::vector<std::string> Out;
-  for (const auto& Entry : std::filesystem::directory_iterator(Dir)) Out.push_back(Entry.path().filename());
-  std::sort(Out.begin(), Out.end());
-  return Out;
+std::vector<std::string> HostEntries(const std::filesystem::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) out.push_back(entry.path().filename());
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
-bool ReplaceWith(const std::string& Path, const std::string& Bytes) {
-  DosFile F;
-  CreateReplacement(F, Path);
-  if (F.Handle < 0) return false;
-  uint16_t Moved;
-  WriteBlock(F, Bytes.data(), static_cast<uint16_t>(Bytes.size()), Moved);
-  return CommitReplacement(F);
+bool ReplaceWith(const std::string& path, const std::string& bytes) {
+  DosFile f;
+  CreateReplacement(f, path);
+  if (f.Handle < 0) return false;
+  uint16_t moved;
+  WriteBlock(f, bytes.data(), static_cast<uint16_t>(bytes.size()), moved);
+  return CommitReplacement(f);
 }
 
 TEST_F(DosTree, ReplacementTakesThePlaceOfTheOldFileOnlyWhenCommitted) {
-  std::vector<std::string> Before = HostEntries(Root);
+  std::vector<std::string> before = HostEntries(Root);
   chmod(Host("ICONS.IDF").c_str(), 0640);
-  bool AsRoot = geteuid() == 0;
-  if (AsRoot) {
+  bool asRoot = geteuid() == 0;
+  if (asRoot) {
     ASSERT_EQ(chown(Host("ICONS.IDF").c_str(), 1234, 1235), 0);
   }
-  DosFile F;
-  CreateReplacement(F, "icons.idf");
-  ASSERT_GE(F.Handle, 0);
-  uint16_t Moved;
-  WriteBlock(F, "replaced", 8, Moved);
+  DosFile f;
+  CreateReplacement(f, "icons.idf");
+  ASSERT_GE(f.Handle, 0);
+  uint16_t moved;
+  WriteBlock(f, "replaced", 8, moved);
   EXPECT_EQ(Read("ICONS.IDF"), "icons");               // untouched until the commit
   EXPECT_EQ(Search("*.*", SysFile).Names.size(), 7u);  // the new file is hidden meanwhile
-  EXPECT_TRUE(CommitReplacement(F));
-  EXPECT_LT(F.Handle, 0);
+  EXPECT_TRUE(CommitReplacement(f));
+  EXPECT_LT(f.Handle, 0);
   EXPECT_EQ(Read("ICONS.IDF"), "replaced");
-  struct stat Info;
-  ASSERT_EQ(stat(Host("ICONS.IDF").c_str(), &Info), 0);
-  EXPECT_EQ(Info.st_mode & 07777, 0640u);
-  if (AsRoot) {
-    EXPECT_EQ(Info.st_uid, 1234u);
-    EXPECT_EQ(Info.st_gid, 1235u);
+  struct stat info;
+  ASSERT_EQ(stat(Host("ICONS.IDF").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  if (asRoot) {
+    EXPECT_EQ(info.st_uid, 1234u);
+    EXPECT_EQ(info.st_gid, 1235u);
   }
 
   EXPECT_TRUE(ReplaceWith("OTHER.IDF", "o2"));
   EXPECT_EQ(Read("other.idf"), "o2");
   EXPECT_TRUE(ReplaceWith("LONGNA~1.IDF", "l2"));
   EXPECT_EQ(Read("longname1.idf"), "l2");
-  EXPECT_EQ(HostEntries(Root), Before);  // no new names, no leftovers
+  EXPECT_EQ(HostEntries(Root), before);  // no new names, no leftovers
 
   EXPECT_TRUE(ReplaceWith("sub\\new.idf", "n"));
   EXPECT_EQ(Read("SUB/NEW.IDF"), "n");
@@ -350,13 +350,13 @@ TEST_F(DosTree, ReplacementTakesThePlaceOfTheOldFileOnlyWhenCommitted) {
 }
 
 TEST_F(DosTree, FailedOrAbandonedReplacementLeavesTheOldFile) {
-  std::vector<std::string> Before = HostEntries(Root);
-  const std::vector<std::pair<std::string, int16_t>> Refused = {{"RO.IDF", doserrAccessDenied},
+  std::vector<std::string> before = HostEntries(Root);
+  const std::vector<std::pair<std::string, int16_t>> refused = {{"RO.IDF", doserrAccessDenied},
                                                                 {"SUB", doserrAccessDenied},
                                                                 {"ICONS.IDF\\X.IDF", doserrPathNotFound},
                                                                 {"A:\\ICONS.IDF", doserrDriveNotReady},
                                                                 {"*.IDF", doserrPathNotFound}};
-  for (const auto& [Path, Code] : Refused) {
+  for (const auto& [Path, Code] : refused) {
     EXPECT_FALSE(ReplaceWith(Path, "bad")) << Path;
     EXPECT_EQ(PendingIoError(), Code) << Path;
   }
@@ -364,27 +364,27 @@ TEST_F(DosTree, FailedOrAbandonedReplacementLeavesTheOldFile) {
   EXPECT_FALSE(ReplaceWith("C:\\PROC\\ICONS.IDF", "bad"));
   EXPECT_NE(PendingIoError(), 0);
 
-  DosFile F;
-  CreateReplacement(F, "ICONS.IDF");
-  uint16_t Moved;
-  WriteBlock(F, "abandoned", 9, Moved);
-  AbandonReplacement(F);
-  EXPECT_LT(F.Handle, 0);
+  DosFile f;
+  CreateReplacement(f, "ICONS.IDF");
+  uint16_t moved;
+  WriteBlock(f, "abandoned", 9, moved);
+  AbandonReplacement(f);
+  EXPECT_LT(f.Handle, 0);
 
   // The place is taken by a directory before the commit: the rename fails, the new file goes.
-  CreateReplacement(F, "LATE.IDF");
-  ASSERT_GE(F.Handle, 0);
+  CreateReplacement(f, "LATE.IDF");
+  ASSERT_GE(f.Handle, 0);
   std::filesystem::create_directory(Host("LATE.IDF"));
   std::filesystem::create_directory(Host("LATE.IDF/X"));
-  EXPECT_FALSE(CommitReplacement(F));
+  EXPECT_FALSE(CommitReplacement(f));
   EXPECT_NE(PendingIoError(), 0);
   std::filesystem::remove_all(Host("LATE.IDF"));
-  EXPECT_FALSE(CommitReplacement(F));
+  EXPECT_FALSE(CommitReplacement(f));
   EXPECT_EQ(PendingIoError(), doserrFileNotOpen);
 
   EXPECT_EQ(Read("ICONS.IDF"), "icons");
   EXPECT_EQ(Read("RO.IDF"), "read only");
-  EXPECT_EQ(HostEntries(Root), Before);
+  EXPECT_EQ(HostEntries(Root), before);
 }
 
 // A long name keeps the alias it was shown with for the rest of the run: a file that arrives
@@ -393,9 +393,9 @@ TEST_F(DosTree, FailedOrAbandonedReplacementLeavesTheOldFile) {
 TEST_F(DosTree, AnAliasStaysWithItsFileWhenANewNameSortsBeforeIt) {
   EXPECT_EQ(Search("LONGNA~?.IDF", SysFile).Names, Names{"LONGNA~1.IDF"});
   Write("longname0.idf", "newcomer");
-  Names Both = Search("LONGNA~?.IDF", SysFile).Names;
-  std::sort(Both.begin(), Both.end());
-  EXPECT_EQ(Both, (Names{"LONGNA~1.IDF", "LONGNA~2.IDF"}));
+  Names both = Search("LONGNA~?.IDF", SysFile).Names;
+  std::sort(both.begin(), both.end());
+  EXPECT_EQ(both, (Names{"LONGNA~1.IDF", "LONGNA~2.IDF"}));
   EXPECT_TRUE(ReplaceWith("LONGNA~1.IDF", "saved"));
   EXPECT_EQ(Read("longname1.idf"), "saved");
   EXPECT_EQ(Read("longname0.idf"), "newcomer");
@@ -405,31 +405,31 @@ TEST_F(DosTree, AnAliasStaysWithItsFileWhenANewNameSortsBeforeIt) {
 // any failed write does, not end the program, and the old set must stay whole: also where it is
 // rewritten in place (a file with a second hard link).
 TEST_F(DosTree, ASaveBeyondTheHostsFileSizeLimitFailsAndKeepsTheOldFile) {
-  const std::string Old(16577, 'o'), New(16577, 'n');
-  Write("BIG.IDF", Old);
-  Write("LINKED.IDF", Old);
+  const std::string old(16577, 'o'), fresh(16577, 'n');
+  Write("BIG.IDF", old);
+  Write("LINKED.IDF", old);
   ASSERT_EQ(link(Host("LINKED.IDF").c_str(), Host("TWIN").c_str()), 0);
-  for (const std::string Name : {"BIG.IDF", "LINKED.IDF", "FRESH.IDF"}) {
-    const int Status = InChild(
+  for (const std::string name : {"BIG.IDF", "LINKED.IDF", "FRESH.IDF"}) {
+    const int status = InChild(
         [&] {
-          const struct rlimit Limit = {8192, 8192};
-          if (setrlimit(RLIMIT_FSIZE, &Limit) != 0) return 10;
-          if (ReplaceWith(Name, New)) return 11;
+          const struct rlimit limit = {8192, 8192};
+          if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+          if (ReplaceWith(name, fresh)) return 11;
           return PendingIoError() != 0 ? 0 : 12;
         },
         false);
-    EXPECT_EQ(Status, 0) << Name;
+    EXPECT_EQ(status, 0) << name;
   }
-  EXPECT_EQ(Read("BIG.IDF"), Old);
-  EXPECT_EQ(Read("LINKED.IDF"), Old);
+  EXPECT_EQ(Read("BIG.IDF"), old);
+  EXPECT_EQ(Read("LINKED.IDF"), old);
   EXPECT_FALSE(Exists("FRESH.IDF"));
-  EXPECT_TRUE(ReplaceWith("LINKED.IDF", New));  // without the limit
-  EXPECT_EQ(Read("TWIN"), New);
+  EXPECT_TRUE(ReplaceWith("LINKED.IDF", fresh));  // without the limit
+  EXPECT_EQ(Read("TWIN"), fresh);
 }
 
 // ExpandPath's text work, with C:\HOME\ANN\ as the current directory.
 TEST(DosPaths, ExpandPath) {
-  const std::vector<std::pair<std::string, std::string>> Cases = {
+  const std::vector<std::pair<std::string, std::string>> cases = {
       {"ICONS.IDF", "C:\\HOME\\ANN\\ICONS.IDF"},
       {"icons.idf", "C:\\HOME\\ANN\\ICONS.IDF"},
       {"", "C:\\HOME\\ANN\\"},
@@ -451,7 +451,7 @@ TEST(DosPaths, ExpandPath) {
       {"d:..\\..", "D:\\"},
       {"caf\xe9", "C:\\HOME\\ANN\\CAF\xe9"},
   };
-  for (const auto& [Path, Expanded] : Cases) EXPECT_EQ(ExpandPathFrom(Path, "C:\\HOME\\ANN\\"), Expanded) << Path;
+  for (const auto& [Path, Expanded] : cases) EXPECT_EQ(ExpandPathFrom(Path, "C:\\HOME\\ANN\\"), Expanded) << Path;
   EXPECT_EQ(ExpandPathFrom("X", "C:\\"), "C:\\X");
   EXPECT_EQ(ExpandPathFrom("..", "C:\\"), "C:\\");
   EXPECT_EQ(ExpandPathFrom("", "C:\\"), "C:\\");
@@ -461,23 +461,23 @@ TEST(DosPaths, ExpandPath) {
 TEST_F(DosScratch, ExpandPathUsesTheHostsCurrentDirectory) {
   std::filesystem::create_directories(Host("Long Directory Name/sub"));
   std::filesystem::current_path(Host("Long Directory Name/sub"));
-  std::string Current = CurrentDosDirectory();
-  EXPECT_EQ(Current.substr(0, 3), "C:\\");
-  EXPECT_EQ(Current.substr(Current.size() - 14), "\\LONGDI~1\\SUB\\");
-  EXPECT_EQ(ExpandPath("x.idf"), Current + "X.IDF");
-  EXPECT_EQ(ExpandPath(""), Current);
+  std::string current = CurrentDosDirectory();
+  EXPECT_EQ(current.substr(0, 3), "C:\\");
+  EXPECT_EQ(current.substr(current.size() - 14), "\\LONGDI~1\\SUB\\");
+  EXPECT_EQ(ExpandPath("x.idf"), current + "X.IDF");
+  EXPECT_EQ(ExpandPath(""), current);
   // and the DOS name leads back to the same host directory
   Write("Long Directory Name/sub/HERE.IDF", "");
-  EXPECT_EQ(Search(Current + "*.IDF", SysFile).Names, Names{"HERE.IDF"});
+  EXPECT_EQ(Search(current + "*.IDF", SysFile).Names, Names{"HERE.IDF"});
 
   // Of two directories that differ only by case, the second goes by its alias, both ways.
   std::filesystem::create_directories(Host("TWIN"));
   std::filesystem::create_directories(Host("Twin"));
   Write("Twin/INSIDE.IDF", "");
   std::filesystem::current_path(Host("Twin"));
-  Current = CurrentDosDirectory();
-  EXPECT_EQ(Current.substr(Current.size() - 8), "\\TWIN~1\\");
-  EXPECT_EQ(Search(Current + "*.IDF", SysFile).Names, Names{"INSIDE.IDF"});
+  current = CurrentDosDirectory();
+  EXPECT_EQ(current.substr(current.size() - 8), "\\TWIN~1\\");
+  EXPECT_EQ(Search(current + "*.IDF", SysFile).Names, Names{"INSIDE.IDF"});
   EXPECT_EQ(Search("..\\TWIN\\*.*", SysFile).Status, doserrNoMoreFiles);
 }
 
@@ -485,8 +485,8 @@ TEST(DosPaths, SplitPath) {
   struct Case {
     std::string Path, Dir, Name, Ext;
   };
-  const std::string LongDir = "C:\\" + std::string(200, 'D') + "\\";
-  const std::vector<Case> Cases = {
+  const std::string longDir = "C:\\" + std::string(200, 'D') + "\\";
+  const std::vector<Case> cases = {
       {"C:\\HOME\\ANN\\ICONS.IDF", "C:\\HOME\\ANN\\", "ICONS", ".IDF"},
       {"C:\\ICONS.IDF", "C:\\", "ICONS", ".IDF"},
       {"C:\\", "C:\\", "", ""},
@@ -498,53 +498,53 @@ TEST(DosPaths, SplitPath) {
       {".IDF", "", "", ".IDF"},
       {"C:/X/Y.IDF", "C:/X/", "Y", ".IDF"},
       {"", "", "", ""},
-      {LongDir + "X.IDF", LongDir, "X", ".IDF"},
+      {longDir + "X.IDF", longDir, "X", ".IDF"},
   };
-  for (const Case& C : Cases) {
-    std::string Dir = "junk", Name = "junk", Ext = "junk";
-    SplitPath(C.Path, Dir, Name, Ext);
-    EXPECT_EQ(Dir, C.Dir) << C.Path;
-    EXPECT_EQ(Name, C.Name) << C.Path;
-    EXPECT_EQ(Ext, C.Ext) << C.Path;
+  for (const Case& c : cases) {
+    std::string dir = "junk", name = "junk", ext = "junk";
+    SplitPath(c.Path, dir, name, ext);
+    EXPECT_EQ(dir, c.Dir) << c.Path;
+    EXPECT_EQ(name, c.Name) << c.Path;
+    EXPECT_EQ(ext, c.Ext) << c.Path;
   }
 }
 
 TEST(DosHeap, BlocksAreCounted) {
-  size_t Start = HeapInUse();
-  void* A = GetMem(518);
-  void* B = GetMem(1000);
-  ASSERT_NE(A, nullptr);
-  ASSERT_NE(B, nullptr);
-  EXPECT_EQ(HeapInUse(), Start + 1518);
-  FreeMem(A, 518);
+  size_t start = HeapInUse();
+  void* a = GetMem(518);
+  void* b = GetMem(1000);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(HeapInUse(), start + 1518);
+  FreeMem(a, 518);
   FreeMem(nullptr, 1000);
-  EXPECT_EQ(HeapInUse(), Start + 1000);
-  FreeMem(B, 1000);
-  EXPECT_EQ(HeapInUse(), Start);
+  EXPECT_EQ(HeapInUse(), start + 1000);
+  FreeMem(b, 1000);
+  EXPECT_EQ(HeapInUse(), start);
 }
 
 TEST(DosHeap, AHeapOfAGivenSizeGivesNoMoreThanItHolds) {
   const size_t start = HeapInUse();
   SetHeapSize(start + 1000);
   EXPECT_EQ(MaxAvail(), 1000u);
-  void* A = GetMem(600);
+  void* a = GetMem(600);
   EXPECT_EQ(MaxAvail(), 400u);
   int code = -1;
   try {
     GetMem(401);
-  } catch (const ProgramHalt& Halt) {
-    code = Halt.ExitCode;
+  } catch (const ProgramHalt& halt) {
+    code = halt.ExitCode;
   }
   EXPECT_EQ(code, 203);
-  void* B = GetMem(400);
+  void* b = GetMem(400);
   EXPECT_EQ(MaxAvail(), 0u);
-  FreeMem(A, 600);
-  FreeMem(B, 400);
+  FreeMem(a, 600);
+  FreeMem(b, 400);
   EXPECT_EQ(MaxAvail(), 1000u);
-  void* C = GetMem(10);
+  void* c = GetMem(10);
   SetHeapSize(start + 5);  // more in use than that already: nothing left, no wrap-around
   EXPECT_EQ(MaxAvail(), 0u);
-  FreeMem(C, 10);
+  FreeMem(c, 10);
   SetHeapSize(SIZE_MAX);
 }
 
@@ -555,8 +555,8 @@ TEST(DosHeap, ExhaustionEndsTheProgramWith203) {
   try {
     GetMem(SIZE_MAX / 2);
     FAIL() << "no halt";
-  } catch (const ProgramHalt& Halt) {
-    EXPECT_EQ(Halt.ExitCode, 203);
+  } catch (const ProgramHalt& halt) {
+    EXPECT_EQ(halt.ExitCode, 203);
   }
 #endif
 }

@@ -13,7 +13,7 @@ using namespace platform;
 namespace {
 
 TEST(DosNames, ShortNameValidation) {
-  const std::vector<std::pair<std::string, bool>> Cases = {
+  const std::vector<std::pair<std::string, bool>> cases = {
       {"ICONS.IDF", true},
       {"icons.idf", true},
       {"A", true},
@@ -42,7 +42,7 @@ TEST(DosNames, ShortNameValidation) {
       {"A=B", false},
       {"A[B]", false},
   };
-  for (const auto& [Name, Valid] : Cases) EXPECT_EQ(IsShortName(Name), Valid) << Name;
+  for (const auto& [Name, Valid] : cases) EXPECT_EQ(IsShortName(Name), Valid) << Name;
 }
 
 TEST(DosNames, TypedNamesAreReadAsDosReadsThem) {
@@ -61,7 +61,7 @@ struct AliasCase {
 };
 
 TEST(DosNames, AliasesForHostNames) {
-  const std::vector<AliasCase> Cases = {
+  const std::vector<AliasCase> cases = {
       {"long name", {{"longname1.idf", "LONGNA~1.IDF"}, {"ok.idf", "OK.IDF"}}},
       {"numbered in host-name order", {{"longname2.idf", "LONGNA~2.IDF"}, {"longname1.idf", "LONGNA~1.IDF"}}},
       {"case twins: the capitals keep the name",
@@ -77,33 +77,33 @@ TEST(DosNames, AliasesForHostNames) {
       {"an alias never takes a real name",
        {{"LONGNA~1.IDF", "LONGNA~1.IDF"}, {"longname1.idf", "LONGNA~2.IDF"}, {"longname2.idf", "LONGNA~3.IDF"}}},
   };
-  for (const AliasCase& Case : Cases) {
-    std::vector<std::string> Hosts;
-    for (const auto& [Host, Dos] : Case.HostToDos) Hosts.push_back(Host);
-    std::vector<NamedEntry> Entries = AssignDosNames(Hosts);
-    ASSERT_EQ(Entries.size(), Hosts.size()) << Case.What;
-    for (const NamedEntry& Entry : Entries) {
-      EXPECT_EQ(Entry.Dos, Case.HostToDos.at(Entry.Host)) << Case.What;
-      EXPECT_TRUE(IsShortName(Entry.Dos)) << Entry.Dos;
-      EXPECT_EQ(FindDosName(Entries, Entry.Dos), &Entry) << Case.What;
-      EXPECT_EQ(FindHostName(Entries, Entry.Host), &Entry) << Case.What;
+  for (const AliasCase& c : cases) {
+    std::vector<std::string> hosts;
+    for (const auto& [Host, Dos] : c.HostToDos) hosts.push_back(Host);
+    std::vector<NamedEntry> entries = AssignDosNames(hosts);
+    ASSERT_EQ(entries.size(), hosts.size()) << c.What;
+    for (const NamedEntry& entry : entries) {
+      EXPECT_EQ(entry.Dos, c.HostToDos.at(entry.Host)) << c.What;
+      EXPECT_TRUE(IsShortName(entry.Dos)) << entry.Dos;
+      EXPECT_EQ(FindDosName(entries, entry.Dos), &entry) << c.What;
+      EXPECT_EQ(FindHostName(entries, entry.Host), &entry) << c.What;
     }
   }
 }
 
 TEST(DosNames, AliasNumbersGrowIntoTheStem) {
-  std::vector<std::string> Hosts;
-  for (int I = 0; I < 120; ++I) Hosts.push_back("longname" + std::to_string(1000 + I) + ".idf");
-  std::vector<NamedEntry> Entries = AssignDosNames(Hosts);
-  ASSERT_EQ(Entries.size(), 120u);
-  EXPECT_EQ(Entries[0].Dos, "LONGNA~1.IDF");
-  EXPECT_EQ(Entries[8].Dos, "LONGNA~9.IDF");
-  EXPECT_EQ(Entries[9].Dos, "LONGN~10.IDF");
-  EXPECT_EQ(Entries[99].Dos, "LONG~100.IDF");
+  std::vector<std::string> hosts;
+  for (int i = 0; i < 120; ++i) hosts.push_back("longname" + std::to_string(1000 + i) + ".idf");
+  std::vector<NamedEntry> entries = AssignDosNames(hosts);
+  ASSERT_EQ(entries.size(), 120u);
+  EXPECT_EQ(entries[0].Dos, "LONGNA~1.IDF");
+  EXPECT_EQ(entries[8].Dos, "LONGNA~9.IDF");
+  EXPECT_EQ(entries[9].Dos, "LONGN~10.IDF");
+  EXPECT_EQ(entries[99].Dos, "LONG~100.IDF");
   // The same listing in any order gives the same names.
-  std::reverse(Hosts.begin(), Hosts.end());
-  std::vector<NamedEntry> Again = AssignDosNames(Hosts);
-  for (size_t I = 0; I < Entries.size(); ++I) EXPECT_EQ(Again[I].Dos, Entries[I].Dos);
+  std::reverse(hosts.begin(), hosts.end());
+  std::vector<NamedEntry> again = AssignDosNames(hosts);
+  for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(again[i].Dos, entries[i].Dos);
 }
 
 TEST(DosNames, WildcardMatching) {
@@ -112,7 +112,7 @@ TEST(DosNames, WildcardMatching) {
     const char* Name;
     bool Matches;
   };
-  const std::vector<Case> Cases = {
+  const std::vector<Case> cases = {
       {"*.*", "X", true},
       {"*.*", "X.IDF", true},
       {"*.*", ".", true},
@@ -137,29 +137,29 @@ TEST(DosNames, WildcardMatching) {
       {"..", ".", false},
       {".", ".", true},
   };
-  for (const Case& C : Cases) {
-    SearchPattern P;
-    ASSERT_TRUE(ParsePattern(C.Pattern, P)) << C.Pattern;
-    EXPECT_EQ(MatchesPattern(P, C.Name), C.Matches) << C.Pattern << " vs " << C.Name;
+  for (const Case& c : cases) {
+    SearchPattern p;
+    ASSERT_TRUE(ParsePattern(c.Pattern, p)) << c.Pattern;
+    EXPECT_EQ(MatchesPattern(p, c.Name), c.Matches) << c.Pattern << " vs " << c.Name;
   }
-  SearchPattern P;
-  for (const char* Bad : {"", "A.B.C", "ABCDEFGHI", "A+B", "*.IDFX", ".IDF", "A B", "\\", "A:B"})
-    EXPECT_FALSE(ParsePattern(Bad, P)) << Bad;
+  SearchPattern p;
+  for (const char* bad : {"", "A.B.C", "ABCDEFGHI", "A+B", "*.IDFX", ".IDF", "A B", "\\", "A:B"})
+    EXPECT_FALSE(ParsePattern(bad, p)) << bad;
 }
 
 TEST(DosNames, AliasOfALongExtensionNeedsAWildcardExtension) {
-  std::vector<NamedEntry> Entries = AssignDosNames({"x.idfx", "longname1.idf", "Y.IDF"});
-  auto Matching = [&](const char* Pattern) {
-    SearchPattern P;
-    EXPECT_TRUE(ParsePattern(Pattern, P));
-    std::vector<std::string> Out;
-    for (const NamedEntry& E : Entries)
-      if (MatchesEntry(P, E)) Out.push_back(E.Dos);
-    return Out;
+  std::vector<NamedEntry> entries = AssignDosNames({"x.idfx", "longname1.idf", "Y.IDF"});
+  auto matching = [&](const char* pattern) {
+    SearchPattern p;
+    EXPECT_TRUE(ParsePattern(pattern, p));
+    std::vector<std::string> out;
+    for (const NamedEntry& e : entries)
+      if (MatchesEntry(p, e)) out.push_back(e.Dos);
+    return out;
   };
-  EXPECT_EQ(Matching("*.IDF"), (std::vector<std::string>{"Y.IDF", "LONGNA~1.IDF"}));
-  EXPECT_EQ(Matching("*.*"), (std::vector<std::string>{"Y.IDF", "LONGNA~1.IDF", "X~1.IDF"}));
-  EXPECT_EQ(Matching("X~1.I*"), (std::vector<std::string>{"X~1.IDF"}));
+  EXPECT_EQ(matching("*.IDF"), (std::vector<std::string>{"Y.IDF", "LONGNA~1.IDF"}));
+  EXPECT_EQ(matching("*.*"), (std::vector<std::string>{"Y.IDF", "LONGNA~1.IDF", "X~1.IDF"}));
+  EXPECT_EQ(matching("X~1.I*"), (std::vector<std::string>{"X~1.IDF"}));
 }
 
 }  // namespace

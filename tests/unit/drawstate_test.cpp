@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "services/drawstate.h"
-#include "services/platform/headless/backend_headless.h"
 #include "services/platform/console.h"
 #include "services/platform/dos/dos.h"
 #include "services/platform/graph.h"
+#include "services/platform/headless/backend_headless.h"
 
 using namespace platform;
 

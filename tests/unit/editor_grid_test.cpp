@@ -13,15 +13,15 @@ namespace {
 
 TEST(CellFromMouse, LinesBelongToTheCellRightOfAndBelowThemAndOutsideClampsToTheEdge) {
   struct Case {
-    int16_t x, y, col, row;
+    int16_t X, Y, Col, Row;
   } cases[] = {
       {23, 89, 1, 1}, {24, 90, 2, 2},  {0, 0, 1, 1},       {334, 400, 32, 32}, {639, 479, 32, 32}, {13, 79, 1, 1},
       {33, 99, 2, 2}, {34, 100, 3, 3}, {323, 389, 31, 31}, {324, 390, 32, 32}, {-5, 200, 1, 13},   {200, -11, 19, 1},
   };
   for (const Case& c : cases) {
-    const GridCell cell = CellFromMouse(c.x, c.y);
-    EXPECT_EQ(cell.Col, c.col) << c.x << "," << c.y;
-    EXPECT_EQ(cell.Row, c.row) << c.x << "," << c.y;
+    const GridCell cell = CellFromMouse(c.X, c.Y);
+    EXPECT_EQ(cell.Col, c.Col) << c.X << "," << c.Y;
+    EXPECT_EQ(cell.Row, c.Row) << c.X << "," << c.Y;
   }
 }
 

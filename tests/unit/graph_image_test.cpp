@@ -25,14 +25,14 @@ Block Capture(int x, int y, int w = 32, int h = 32, uint8_t reserved = 0xAA) {
 
 TEST(ImageSize, CountsPlaneRowsOfWholeBytes) {
   struct Case {
-    int x1, y1, x2, y2;
+    int X1, Y1, X2, Y2;
     uint32_t Bytes;
   };
   const Case cases[] = {
       {0, 0, 31, 31, 518}, {397, 393, 366, 362, 518}, {160, 140, 490, 267, 21510}, {5, 5, 5, 5, 10},
       {0, 0, 7, 0, 10},    {0, 0, 8, 0, 14},          {3, 50, 15, 54, 46},
   };
-  for (const Case& c : cases) EXPECT_EQ(ImageSize(c.x1, c.y1, c.x2, c.y2), c.Bytes) << c.x1 << "," << c.y1;
+  for (const Case& c : cases) EXPECT_EQ(ImageSize(c.X1, c.Y1, c.X2, c.Y2), c.Bytes) << c.X1 << "," << c.Y1;
 }
 
 TEST_F(GraphTest, CaptureOfAnIconGivesTheExactBlockAndPutsBack) {

@@ -231,30 +231,30 @@ TEST_F(GraphTest, XorFiguresChangeEachOfTheirPixelsOnceAndUndoThemselves) {
       {"flat line", [](int x, int y) { Line(x + 1, y + 2, x + 9, y + 5); }},
       {"steep line", [](int x, int y) { Line(x + 2, y + 1, x + 5, y + 8); }},
   };
-  constexpr int W = 12, H = 10, Copy = 100, Xor = 200;
+  constexpr int w = 12, h = 10, copy = 100, xored = 200;
   for (int16_t thickness : {NormWidth, ThickWidth}) {
     for (const Case& f : figures) {
       SCOPED_TRACE(std::string(f.Name) + (thickness == ThickWidth ? " thick" : " thin"));
       SetFillStyle(SolidFill, 0);
-      Bar(Copy - 2, Copy - 2, Xor + W + 2, Xor + H + 2);
+      Bar(copy - 2, copy - 2, xored + w + 2, xored + h + 2);
       SetColor(13);
       SetLineStyle(SolidLn, 0, thickness);
       SetWriteMode(CopyPut);
-      f.Draw(Copy, Copy);
-      const Picture painted = Take(Copy - 1, Copy - 1, W + 2, H + 2);
+      f.Draw(copy, copy);
+      const Picture painted = Take(copy - 1, copy - 1, w + 2, h + 2);
 
-      PaintNoise(Xor - 1, Xor - 1, W + 2, H + 2);
-      const Picture before = Take(Xor - 1, Xor - 1, W + 2, H + 2);
+      PaintNoise(xored - 1, xored - 1, w + 2, h + 2);
+      const Picture before = Take(xored - 1, xored - 1, w + 2, h + 2);
       SetWriteMode(XORPut);
-      f.Draw(Xor, Xor);
-      const Picture once = Take(Xor - 1, Xor - 1, W + 2, H + 2);
-      for (int r = 0; r < H + 2; ++r)
-        for (int c = 0; c < W + 2; ++c) {
+      f.Draw(xored, xored);
+      const Picture once = Take(xored - 1, xored - 1, w + 2, h + 2);
+      for (int r = 0; r < h + 2; ++r)
+        for (int c = 0; c < w + 2; ++c) {
           const uint16_t was = HexDigit(before[r][c]);
           EXPECT_EQ(HexDigit(once[r][c]), painted[r][c] == 'D' ? was ^ 13 : was) << "at " << c << "," << r;
         }
-      f.Draw(Xor, Xor);
-      EXPECT_EQ(Take(Xor - 1, Xor - 1, W + 2, H + 2), before);
+      f.Draw(xored, xored);
+      EXPECT_EQ(Take(xored - 1, xored - 1, w + 2, h + 2), before);
     }
   }
   SetWriteMode(CopyPut);

@@ -13,20 +13,20 @@
 
 namespace {
 
-IconPixels PictureOf(const std::function<uint8_t(int x, int y)>& Colour) {
+IconPixels PictureOf(const std::function<uint8_t(int x, int y)>& colour) {
   IconPixels pixels{};
   for (int y = 0; y < IconSide; ++y)
-    for (int x = 0; x < IconSide; ++x) pixels[IconPixelIndex(x, y)] = Colour(x, y);
+    for (int x = 0; x < IconSide; ++x) pixels[IconPixelIndex(x, y)] = colour(x, y);
   return pixels;
 }
 
-IconPixels RandomPicture(std::mt19937& Random) {
-  return PictureOf([&](int, int) { return static_cast<uint8_t>(Random() & 15); });
+IconPixels RandomPicture(std::mt19937& random) {
+  return PictureOf([&](int, int) { return static_cast<uint8_t>(random() & 15); });
 }
 
-IconImage Encoded(const IconPixels& Pixels) {
+IconImage Encoded(const IconPixels& pixels) {
   IconImage block{};
-  EncodeIcon(Pixels, block);
+  EncodeIcon(pixels, block);
   return block;
 }
 

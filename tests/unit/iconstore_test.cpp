@@ -17,9 +17,9 @@
 #include <string>
 
 #include "child.h"
-#include "services/platform/headless/backend_headless.h"
 #include "services/platform/dos/dos.h"
 #include "services/platform/graph.h"
+#include "services/platform/headless/backend_headless.h"
 #include "sets.h"
 
 namespace {
@@ -62,11 +62,11 @@ class StoreTest : public ::testing::Test {
     SetSlotCount(0);
   }
 
-  static void Write(const std::string& Name, const std::string& Bytes) {
-    std::ofstream(Name, std::ios::binary) << Bytes;
+  static void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
   }
-  static std::string Read(const std::string& Name) {
-    std::ifstream in(Name, std::ios::binary);
+  static std::string Read(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
@@ -86,8 +86,8 @@ class StoreTest : public ::testing::Test {
   size_t HeapBefore = 0;
 };
 
-IconImage RandomPicture(unsigned Seed) {
-  std::mt19937 random(Seed);
+IconImage RandomPicture(unsigned seed) {
+  std::mt19937 random(seed);
   IconPixels pixels;
   for (auto& p : pixels) p = static_cast<uint8_t>(random() & 15);
   IconImage block{};
@@ -95,16 +95,16 @@ IconImage RandomPicture(unsigned Seed) {
   return block;
 }
 
-void ShowInPreview(const IconImage& Picture) {
-  platform::PutImage(PreviewX, PreviewY, Picture.data(), platform::CopyPut);
+void ShowInPreview(const IconImage& picture) {
+  platform::PutImage(PreviewX, PreviewY, picture.data(), platform::CopyPut);
 }
 
 // The picture part of a block: a capture leaves the reserved bytes as they were.
-bool SamePicture(const IconImage& A, const IconImage& B) { return std::equal(A.begin(), A.begin() + 516, B.begin()); }
+bool SamePicture(const IconImage& a, const IconImage& b) { return std::equal(a.begin(), a.begin() + 516, b.begin()); }
 
-IconImage BlockOf(const std::string& File, int Slot) {
+IconImage BlockOf(const std::string& file, int slot) {
   IconImage block;
-  std::copy_n(File.begin() + 1 + (Slot - 1) * ImageBlockSize, ImageBlockSize, block.begin());
+  std::copy_n(file.begin() + 1 + (slot - 1) * ImageBlockSize, ImageBlockSize, block.begin());
   return block;
 }
 
@@ -429,9 +429,9 @@ TEST_F(StoreTest, SlotsAreBlankTheMomentTheyAreTaken) {
   for (int16_t slot = 1; slot <= MaxSlots; ++slot) EXPECT_EQ(SlotImage(slot), BlankImage) << slot;
 }
 
-struct stat StatOf(const std::string& Name) {
+struct stat StatOf(const std::string& name) {
   struct stat info {};
-  EXPECT_EQ(stat(Name.c_str(), &info), 0) << Name;
+  EXPECT_EQ(stat(name.c_str(), &info), 0) << name;
   return info;
 }
 

@@ -28,10 +28,10 @@ Names Listed() {
 }
 
 // Lists the current directory as the dialog does when it opens.
-void OpenListing(const char* Pattern = "*.IDF") {
+void OpenListing(const char* pattern = "*.IDF") {
   ClearListing();
-  StartSearch(Pattern);
-  if (FilesFound) ScanDirectory(Pattern);
+  StartSearch(pattern);
+  if (FilesFound) ScanDirectory(pattern);
 }
 
 std::string Numbered(int n) {
@@ -41,10 +41,10 @@ std::string Numbered(int n) {
 }
 
 // The name in lower case with its first letter replaced.
-std::string Lower(std::string Name, char First) {
-  Name[0] = First;
-  for (char& c : Name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return Name;
+std::string Lower(std::string name, char first) {
+  name[0] = first;
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
 }
 
 class Listing : public DosScratch {};
@@ -74,7 +74,7 @@ TEST_F(Listing, ListsOnlyVisibleMatchingFilesUnderTheirDosNames) {
   EXPECT_EQ(Listed(), (Names{"LINK.IDF", "LONGNA~1.IDF", "LOWER.IDF", "PLAIN.IDF", "RO.IDF"}));
   // An alias loads as the host file it stands for.
   DosFile file;
-  OpenFile(file, ListDirectory + "LONGNA~1.IDF", FileAccess::ReadOnly);
+  OpenFile(file, ListDirectory + "LONGNA~1.IDF", FileAccess::Read);
   EXPECT_EQ(PendingIoError(), 0);
   CloseFile(file);
 }
@@ -118,9 +118,9 @@ TEST_F(Listing, TypedDirectoriesAreSearchedAsTyped) {
   Write("SUB/INNER.IDF", "x");
   std::filesystem::create_directory(Host("NONE"));
   struct Case {
-    const char* dir;
-    int16_t error;
-    bool found;
+    const char* Dir;
+    int16_t Error;
+    bool Found;
   } cases[] = {
       {"SUB\\", 0, true},
       {"sub/", 0, true},  // the platform takes either separator and case
@@ -133,13 +133,13 @@ TEST_F(Listing, TypedDirectoriesAreSearchedAsTyped) {
       {"SUB\\INNER.IDF\\", doserrPathNotFound, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.dir);
-    SearchDirectory(c.dir, "*.IDF");
-    EXPECT_EQ(ListDirectory, c.dir);
-    EXPECT_EQ(SearchError, c.error);
-    EXPECT_EQ(FilesFound, c.found);
+    SCOPED_TRACE(c.Dir);
+    SearchDirectory(c.Dir, "*.IDF");
+    EXPECT_EQ(ListDirectory, c.Dir);
+    EXPECT_EQ(SearchError, c.Error);
+    EXPECT_EQ(FilesFound, c.Found);
     EXPECT_EQ(NameCount, 0);
-    if (c.found) {
+    if (c.Found) {
       ScanDirectory("*.IDF");
       EXPECT_EQ(Listed(), Names{"INNER.IDF"});
     }

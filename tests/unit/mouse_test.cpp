@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "services/mouse.h"
-#include "services/platform/headless/backend_headless.h"
 #include "services/platform/console.h"
 #include "services/platform/graph.h"
+#include "services/platform/headless/backend_headless.h"
 #include "services/platform/interrupts.h"
 #include "services/platform/mousedriver.h"
 
@@ -69,13 +69,13 @@ TEST_F(MouseModule, OneShowAfterManyHidesShowsTheCursor) {
 
 TEST_F(MouseModule, RectangleBoundsAreIncluded) {
   struct Case {
-    int x, y;
-    bool inside;
+    int X, Y;
+    bool Inside;
   } cases[] = {{10, 20, true}, {30, 40, true},  {10, 40, true},  {20, 30, true},
                {9, 30, false}, {31, 30, false}, {20, 19, false}, {20, 41, false}};
   for (const Case& c : cases) {
-    mousedriver::OnMove(c.x, c.y);
-    EXPECT_EQ(MouseInRect(10, 20, 30, 40), c.inside) << c.x << "," << c.y;
+    mousedriver::OnMove(c.X, c.Y);
+    EXPECT_EQ(MouseInRect(10, 20, 30, 40), c.Inside) << c.X << "," << c.Y;
   }
 }
 
@@ -113,8 +113,8 @@ TEST_F(MouseModule, UnknownSelectorsQueryNothing) {
 
 TEST_F(MouseModule, CallLoadsRegistersByFunction) {
   struct Case {
-    int16_t func;
-    Registers expected;  // AX BX CX DX BP SI DI DS ES Flags
+    int16_t Func;
+    Registers Expected;  // AX BX CX DX BP SI DI DS ES Flags
   } cases[] = {
       {3, {3, 2, 3, 4, 0, 0, 0, 0, 0, 0}},   {9, {9, 2, 3, 4, 0, 0, 0, 0, 5, 0}},
       {12, {12, 2, 3, 4, 0, 0, 0, 0, 5, 0}}, {51, {51, 2, 3, 4, 0, 0, 0, 0, 5, 0}},
@@ -123,14 +123,14 @@ TEST_F(MouseModule, CallLoadsRegistersByFunction) {
   SetIntVec(0x33, &Recorder);
   for (const Case& c : cases) {
     seen.clear();
-    int16_t f = c.func, p2 = 2, p3 = 3, p4 = 4, p5 = 5;
+    int16_t f = c.Func, p2 = 2, p3 = 3, p4 = 4, p5 = 5;
     MouseCall(f, p2, p3, p4, p5);
     ASSERT_EQ(seen.size(), 1u);
     const Registers& r = seen[0];
-    const Registers& e = c.expected;
+    const Registers& e = c.Expected;
     EXPECT_EQ(std::vector<int>({r.AX, r.BX, r.CX, r.DX, r.SI, r.DI, r.ES}),
               std::vector<int>({e.AX, e.BX, e.CX, e.DX, e.SI, e.DI, e.ES}))
-        << "function " << c.func;
+        << "function " << c.Func;
     EXPECT_EQ(p5, 5);
   }
   seen.clear();
@@ -153,16 +153,16 @@ void Answer(Registers& r) {
 
 TEST_F(MouseModule, ReturnedAxPicksTheExtraResults) {
   struct Case {
-    uint16_t ax;
-    int p2, p3, p4;
+    uint16_t Ax;
+    int P2, P3, P4;
   } cases[] = {{0, 11, 12, 13},  {20, 15, 12, 13}, {41, 15, 12, 13},
                {31, 11, 15, 13}, {44, 11, 15, 14}, {45, 11, 15, 14}};
   SetIntVec(0x33, &Answer);
   for (const Case& c : cases) {
-    answerAX = c.ax;
+    answerAX = c.Ax;
     int16_t f = 3, p2 = 0, p3 = 0, p4 = 0, p5 = 7;
     MouseCall(f, p2, p3, p4, p5);
-    EXPECT_EQ(std::vector<int>({f, p2, p3, p4, p5}), std::vector<int>({c.ax, c.p2, c.p3, c.p4, 7})) << c.ax;
+    EXPECT_EQ(std::vector<int>({f, p2, p3, p4, p5}), std::vector<int>({c.Ax, c.P2, c.P3, c.P4, 7})) << c.Ax;
   }
 }
 

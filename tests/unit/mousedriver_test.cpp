@@ -71,14 +71,14 @@ TEST_F(MouseDriver, CountsPressesAndReleasesPerButtonWithTheLastPosition) {
 
 TEST_F(MouseDriver, SetPositionClampsToTheScreen) {
   struct Case {
-    int16_t x, y;
-    int wantX, wantY;
+    int16_t X, Y;
+    int WantX, WantY;
   } cases[] = {{100, 200, 100, 200}, {-5, -1, 0, 0}, {640, 480, 639, 479}, {639, 0, 639, 0}};
   for (const Case& c : cases) {
-    Int33(4, 0, static_cast<uint16_t>(c.x), static_cast<uint16_t>(c.y));
+    Int33(4, 0, static_cast<uint16_t>(c.X), static_cast<uint16_t>(c.Y));
     const Registers r = Int33(3);
-    EXPECT_EQ(r.CX, c.wantX);
-    EXPECT_EQ(r.DX, c.wantY);
+    EXPECT_EQ(r.CX, c.WantX);
+    EXPECT_EQ(r.DX, c.WantY);
   }
 }
 

@@ -56,8 +56,8 @@ std::string Describe(const std::vector<Step>& steps) {
 
 TEST(ScriptParser, EachStepBecomesItsEvents) {
   struct Case {
-    const char* script;
-    const char* events;
+    const char* Script;
+    const char* Events;
   } cases[] = {
       {"move 3 4\n", "m3,4 "},
       {"click 10 20\n", "m10,20 dL uL "},
@@ -70,7 +70,7 @@ TEST(ScriptParser, EachStepBecomesItsEvents) {
       {"close\nscreenshot a.png\nend\n", "c s:a.png e "},
       {"  # only a comment\n\n\r\nmove 1 1 # and a comment after\r\n", "m1,1 "},
   };
-  for (const Case& c : cases) EXPECT_EQ(Describe(Parse(c.script)), c.events) << c.script;
+  for (const Case& c : cases) EXPECT_EQ(Describe(Parse(c.Script)), c.Events) << c.Script;
 }
 
 TEST(ScriptParser, DragWithoutNMovesTenTimes) {
@@ -84,8 +84,8 @@ TEST(ScriptParser, DragWithoutNMovesTenTimes) {
 
 TEST(ScriptParser, TypeTakesTheRestOfTheLineWithItsEscapes) {
   struct Case {
-    const char* script;
-    const char* events;
+    const char* Script;
+    const char* Events;
   } cases[] = {
       {"type ab\n", "k97 k98 "},
       {"type a b\n", "k97 k32 k98 "},
@@ -94,7 +94,7 @@ TEST(ScriptParser, TypeTakesTheRestOfTheLineWithItsEscapes) {
       {"type #not a comment\n", "k35 k110 k111 k116 k32 k97 k32 k99 k111 k109 k109 k101 k110 k116 "},
       {"type  \n", "k32 "},
   };
-  for (const Case& c : cases) EXPECT_EQ(Describe(Parse(c.script)), c.events) << c.script;
+  for (const Case& c : cases) EXPECT_EQ(Describe(Parse(c.Script)), c.Events) << c.Script;
 }
 
 // A recorded session: each event after the queries the window saw before it, a run of moves on one line.
@@ -146,9 +146,9 @@ TEST_F(BetweenPasses, TheCheckNamesEachBrokenRule) {
   EXPECT_EQ(replay::BrokenRule(), "");
 
   struct Case {
-    const char* name;
-    void (*breakIt)();
-    const char* says;
+    const char* Name;
+    void (*BreakIt)();
+    const char* Says;
   } cases[] = {
       {"colour", [] { SetColor(5); }, "drawing colour 5"},
       {"fill", [] { SetFillStyle(SolidFill, 6); }, "fill 1/6"},
@@ -161,9 +161,9 @@ TEST_F(BetweenPasses, TheCheckNamesEachBrokenRule) {
       {"preview", [] { PutPixel(397, 393, 0); }, "cell (32,32) shows colour 15"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    c.breakIt();
-    EXPECT_NE(replay::BrokenRule().find(c.says), std::string::npos) << replay::BrokenRule();
+    SCOPED_TRACE(c.Name);
+    c.BreakIt();
+    EXPECT_NE(replay::BrokenRule().find(c.Says), std::string::npos) << replay::BrokenRule();
     // mend it again for the next case
     SetLineStyle(SolidLn, 0, NormWidth);
     SetWriteMode(CopyPut);
@@ -181,9 +181,9 @@ TEST(AtQuit, EachLeftoverOfTheRunIsNamed) {
   const replay::EndState clean{0, false, 3, 7, 0};
   EXPECT_EQ(replay::BrokenAtQuit(clean), "");
   struct Case {
-    const char* name;
-    replay::EndState end;
-    const char* says;
+    const char* Name;
+    replay::EndState End;
+    const char* Says;
   } cases[] = {
       {"a block still taken", {518, false, 3, 7, 0}, "518 heap bytes still in use"},
       {"graphics left open", {0, true, 3, 7, 0}, "graphics mode still open"},
@@ -191,7 +191,7 @@ TEST(AtQuit, EachLeftoverOfTheRunIsNamed) {
       {"another text colour", {0, false, 3, 14, 0}, "text colour 14 on 0"},
       {"another background", {0, false, 3, 7, 1}, "text colour 7 on 1"},
   };
-  for (const Case& c : cases) EXPECT_EQ(replay::BrokenAtQuit(c.end), c.says) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(replay::BrokenAtQuit(c.End), c.Says) << c.Name;
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "graph_fixture.h"
-#include "services/platform/headless/backend_headless.h"
 #include "services/platform/console.h"
+#include "services/platform/headless/backend_headless.h"
 
 using namespace platform;
 
@@ -55,13 +55,13 @@ class TextEntry : public GraphTest {
 TEST_F(TextEntry, KeyTable) {
   const std::string ext = std::string(1, '\0');
   struct Case {
-    const char* name;
-    std::string keys;
-    int16_t maxLen;
-    bool result;
-    std::string line;
-    int tones;
-    int pausesAndTones;  // 25 ms each
+    const char* Name;
+    std::string Keys;
+    int16_t MaxLen;
+    bool Result;
+    std::string Line;
+    int Tones;
+    int PausesAndTones;  // 25 ms each
   } cases[] = {
       {"letters become capitals", "robot\r", 8, true, "ROBOT", 0, 5},
       {"x, y and z", "xyz\r", 8, true, "XYZ", 0, 3},
@@ -86,15 +86,15 @@ TEST_F(TextEntry, KeyTable) {
       {"a limit of one", "ab\bc\r", 1, true, "C", 0, 3},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     headless::Start({}, {});
     ClearKeyboard();
-    Keys(c.keys);
+    Keys(c.Keys);
     std::string line = "old";
-    EXPECT_EQ(Run(line, c.maxLen, 15, 4), c.result);
-    EXPECT_EQ(line, c.line);
-    EXPECT_EQ(Tones2000(), c.tones);
-    EXPECT_EQ(headless::ElapsedMs(), 25u * c.pausesAndTones);
+    EXPECT_EQ(Run(line, c.MaxLen, 15, 4), c.Result);
+    EXPECT_EQ(line, c.Line);
+    EXPECT_EQ(Tones2000(), c.Tones);
+    EXPECT_EQ(headless::ElapsedMs(), 25u * c.PausesAndTones);
     EXPECT_FALSE(KeyWaiting());  // every key taken, none beyond the end
   }
 }
@@ -146,18 +146,18 @@ TEST_F(TextEntry, EveryKeyCodeIsTakenWithoutHarm) {
 // on the same background, a bar in Bg then the texts over it.
 TEST_F(TextEntry, ScreenLeftBehind) {
   struct Text {
-    int dx;
-    std::string s;
-    int16_t colour;
+    int Dx;
+    std::string S;
+    int16_t Colour;
   };
   struct Case {
-    const char* name;
-    std::string keys;
-    int16_t maxLen;
-    int barRight;  // the bar covers (X, Y)-(X + barRight, Y + 8); -1 for none
-    std::vector<Text> texts;
-    int endDx;  // the current position at the end, relative to X
-    int16_t colour;
+    const char* Name;
+    std::string Keys;
+    int16_t MaxLen;
+    int BarRight;  // the bar covers (X, Y)-(X + barRight, Y + 8); -1 for none
+    std::vector<Text> Texts;
+    int EndDx;  // the current position at the end, relative to X
+    int16_t Colour;
   } cases[] = {
       {"Esc at once: the first cursor in the caller's colour", "\x1b", 8, 8, {{0, "_", 14}}, 0, 14},
       {"an extended key keeps the caller's colour", std::string(1, '\0') + "H\x1b", 8, 8, {{0, "_", 14}}, 0, 14},
@@ -174,26 +174,26 @@ TEST_F(TextEntry, ScreenLeftBehind) {
       {"Tab is drawn with its glyph", "\tA\r", 8, 24, {{0, "\tA", 15}}, 16, 15},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     PaintNoise(X - 2, Y - 2, 40, 12);
     PaintNoise(RefX - 2, RefY - 2, 40, 12);
-    Keys(c.keys);
+    Keys(c.Keys);
     std::string line;
-    Run(line, c.maxLen, 15, 4);
-    EXPECT_EQ(GetX(), X + c.endDx);
+    Run(line, c.MaxLen, 15, 4);
+    EXPECT_EQ(GetX(), X + c.EndDx);
     EXPECT_EQ(GetY(), Y);
-    EXPECT_EQ(GetColor(), c.colour);
+    EXPECT_EQ(GetColor(), c.Colour);
     FillSettingsType fill{};
     GetFillSettings(fill);
     EXPECT_EQ(fill.Color, 4);
 
-    if (c.barRight >= 0) {
+    if (c.BarRight >= 0) {
       SetFillStyle(SolidFill, 4);
-      Bar(RefX, RefY, RefX + c.barRight, RefY + 8);
+      Bar(RefX, RefY, RefX + c.BarRight, RefY + 8);
     }
-    for (const Text& t : c.texts) {
-      SetColor(t.colour);
-      OutTextXY(RefX + t.dx, RefY, t.s);
+    for (const Text& t : c.Texts) {
+      SetColor(t.Colour);
+      OutTextXY(RefX + t.Dx, RefY, t.S);
     }
     EXPECT_EQ(Drawn(), Expected());
   }

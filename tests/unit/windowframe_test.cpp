@@ -14,56 +14,56 @@ namespace {
 
 using Frame = std::vector<uint8_t>;
 
-Frame Blank(uint8_t Colour = 0) { return Frame(static_cast<size_t>(ScreenWidth) * ScreenHeight, Colour); }
-uint8_t& At(Frame& F, int X, int Y) { return F[static_cast<size_t>(Y) * ScreenWidth + X]; }
+Frame Blank(uint8_t colour = 0) { return Frame(static_cast<size_t>(ScreenWidth) * ScreenHeight, colour); }
+uint8_t& At(Frame& f, int x, int y) { return f[static_cast<size_t>(y) * ScreenWidth + x]; }
 
-bool Covered(const std::vector<Area>& Areas, int X, int Y) {
-  for (const Area& A : Areas)
-    if (X >= A.X1 && X <= A.X2 && Y >= A.Y1 && Y <= A.Y2) return true;
+bool Covered(const std::vector<Area>& areas, int x, int y) {
+  for (const Area& a : areas)
+    if (x >= a.X1 && x <= a.X2 && y >= a.Y1 && y <= a.Y2) return true;
   return false;
 }
 
 TEST(WindowFrame, ChangedAreasAreAboutWhatChanged) {
-  const Frame Before = Blank();
-  EXPECT_TRUE(ChangedAreas(Before.data(), Before.data()).empty());
+  const Frame before = Blank();
+  EXPECT_TRUE(ChangedAreas(before.data(), before.data()).empty());
 
-  Frame One = Blank();
-  At(One, 639, 479) = 3;
-  EXPECT_EQ(ChangedAreas(One.data(), Before.data()), (std::vector<Area>{{639, 479, 639, 479}}));
+  Frame one = Blank();
+  At(one, 639, 479) = 3;
+  EXPECT_EQ(ChangedAreas(one.data(), before.data()), (std::vector<Area>{{639, 479, 639, 479}}));
 
   // A cell and its preview pixel far below: two small areas, not the span between them.
-  Frame Cell = Blank();
+  Frame cell = Blank();
   for (int y = 81; y <= 89; ++y)
-    for (int x = 15; x <= 23; ++x) At(Cell, x, y) = 4;
-  At(Cell, 366, 362) = 4;
-  EXPECT_EQ(ChangedAreas(Cell.data(), Before.data()), (std::vector<Area>{{15, 81, 23, 89}, {366, 362, 366, 362}}));
+    for (int x = 15; x <= 23; ++x) At(cell, x, y) = 4;
+  At(cell, 366, 362) = 4;
+  EXPECT_EQ(ChangedAreas(cell.data(), before.data()), (std::vector<Area>{{15, 81, 23, 89}, {366, 362, 366, 362}}));
 
   // Rows a few apart join, and the area is as wide as both.
-  Frame Near = Blank();
-  At(Near, 10, 100) = 1;
-  At(Near, 30, 103) = 1;
-  EXPECT_EQ(ChangedAreas(Near.data(), Before.data()), (std::vector<Area>{{10, 100, 30, 103}}));
+  Frame near = Blank();
+  At(near, 10, 100) = 1;
+  At(near, 30, 103) = 1;
+  EXPECT_EQ(ChangedAreas(near.data(), before.data()), (std::vector<Area>{{10, 100, 30, 103}}));
 }
 
 TEST(WindowFrame, ManyChangesStayFewAreasAndMissNothing) {
-  const Frame Before = Blank();
-  Frame Striped = Blank();
-  for (int y = 0; y < ScreenHeight; y += 10) At(Striped, y, y) = 9;  // 48 runs far apart
-  const std::vector<Area> Areas = ChangedAreas(Striped.data(), Before.data());
-  ASSERT_EQ(static_cast<int>(Areas.size()), MaxAreas);
-  EXPECT_EQ(Areas.back().Y2, 470);
+  const Frame before = Blank();
+  Frame striped = Blank();
+  for (int y = 0; y < ScreenHeight; y += 10) At(striped, y, y) = 9;  // 48 runs far apart
+  const std::vector<Area> areas = ChangedAreas(striped.data(), before.data());
+  ASSERT_EQ(static_cast<int>(areas.size()), MaxAreas);
+  EXPECT_EQ(areas.back().Y2, 470);
 
-  std::mt19937 Random(7);
-  for (int Round = 0; Round < 20; ++Round) {
-    Frame Now = Blank();
-    const int Changes = 1 + static_cast<int>(Random() % 200);
-    for (int i = 0; i < Changes; ++i) At(Now, Random() % ScreenWidth, Random() % ScreenHeight) = 1 + Random() % 15;
-    const std::vector<Area> Found = ChangedAreas(Now.data(), Before.data());
-    EXPECT_LE(static_cast<int>(Found.size()), MaxAreas);
+  std::mt19937 random(7);
+  for (int round = 0; round < 20; ++round) {
+    Frame now = Blank();
+    const int changes = 1 + static_cast<int>(random() % 200);
+    for (int i = 0; i < changes; ++i) At(now, random() % ScreenWidth, random() % ScreenHeight) = 1 + random() % 15;
+    const std::vector<Area> found = ChangedAreas(now.data(), before.data());
+    EXPECT_LE(static_cast<int>(found.size()), MaxAreas);
     for (int y = 0; y < ScreenHeight; ++y)
       for (int x = 0; x < ScreenWidth; ++x)
-        if (At(Now, x, y) != 0) {
-          ASSERT_TRUE(Covered(Found, x, y)) << x << "," << y << " in round " << Round;
+        if (At(now, x, y) != 0) {
+          ASSERT_TRUE(Covered(found, x, y)) << x << "," << y << " in round " << round;
         }
   }
 }
@@ -75,17 +75,17 @@ TEST(WindowFrame, CursorAreaIsTheArrowCutAtTheEdges) {
 }
 
 TEST(WindowFrame, ACursorMoveRedrawsBothBoxesAndNoMore) {
-  const Cursor At10{true, 10, 10}, Hidden{false, 10, 10};
-  const Area Box10 = CursorArea(At10);
-  EXPECT_TRUE(CursorChange(At10, At10).empty());
-  EXPECT_EQ(CursorChange(At10, Hidden), std::vector<Area>{Box10});
-  EXPECT_EQ(CursorChange(Hidden, At10), std::vector<Area>{Box10});
+  const Cursor at10{true, 10, 10}, hidden{false, 10, 10};
+  const Area box10 = CursorArea(at10);
+  EXPECT_TRUE(CursorChange(at10, at10).empty());
+  EXPECT_EQ(CursorChange(at10, hidden), std::vector<Area>{box10});
+  EXPECT_EQ(CursorChange(hidden, at10), std::vector<Area>{box10});
   // A step of a few pixels: one box around both.
-  EXPECT_EQ(CursorChange(At10, Cursor{true, 13, 12}),
+  EXPECT_EQ(CursorChange(at10, Cursor{true, 13, 12}),
             (std::vector<Area>{{10, 10, 13 + ArrowWidth - 1, 12 + ArrowHeight - 1}}));
   // A jump across the screen: the two boxes, not the span between them.
-  const Cursor Far{true, 500, 400};
-  EXPECT_EQ(CursorChange(At10, Far), (std::vector<Area>{Box10, CursorArea(Far)}));
+  const Cursor far{true, 500, 400};
+  EXPECT_EQ(CursorChange(at10, far), (std::vector<Area>{box10, CursorArea(far)}));
 }
 
 // Window pixels around a scaled screen, so that any write outside the screen's place shows.
@@ -93,11 +93,11 @@ struct Window {
   static constexpr uint32_t Untouched = 0xDEADBEEF;
   int Scale, Pitch, Left = 3, Top = 2;
   std::vector<uint32_t> Pixels;
-  explicit Window(int S) : Scale(S), Pitch(ScreenWidth * S + 7) {
-    Pixels.assign(static_cast<size_t>(Pitch) * (ScreenHeight * S + 5), Untouched);
+  explicit Window(int s) : Scale(s), Pitch(ScreenWidth * s + 7) {
+    Pixels.assign(static_cast<size_t>(Pitch) * (ScreenHeight * s + 5), Untouched);
   }
   Target Into() { return Target{Pixels.data() + Top * Pitch + Left, Pitch, Scale}; }
-  uint32_t Pixel(int WX, int WY) const { return Pixels[static_cast<size_t>(Top + WY) * Pitch + Left + WX]; }
+  uint32_t Pixel(int wx, int wy) const { return Pixels[static_cast<size_t>(Top + wy) * Pitch + Left + wx]; }
 };
 
 constexpr uint32_t Palette[16] = {0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA,
@@ -105,38 +105,38 @@ constexpr uint32_t Palette[16] = {0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA
                                   0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF};
 
 TEST(WindowFrame, AnAreaIsDrawnScaledWithTheCursorOverItAndNothingElse) {
-  Frame F = Blank(3);
-  for (int x = 0; x < ScreenWidth; ++x) At(F, x, 50) = static_cast<uint8_t>(x % 16);
-  const Cursor C{true, 40, 45};
-  const Area A{36, 44, 60, 70};
-  for (int Scale : {1, 2, 3}) {
-    Window W(Scale);
-    DrawArea(F.data(), A, C, Palette, W.Into());
-    for (int wy = -W.Top; wy < ScreenHeight * Scale + 3; ++wy) {
-      for (int wx = -W.Left; wx < ScreenWidth * Scale + 4; ++wx) {
-        const int x = wx / Scale, y = wy / Scale;
-        const bool Inside = wx >= 0 && wy >= 0 && x >= A.X1 && x <= A.X2 && y >= A.Y1 && y <= A.Y2;
-        uint32_t Want = Window::Untouched;
-        if (Inside) {
-          Want = Palette[At(F, x, y)];
-          const int dx = x - C.X, dy = y - C.Y;
+  Frame f = Blank(3);
+  for (int x = 0; x < ScreenWidth; ++x) At(f, x, 50) = static_cast<uint8_t>(x % 16);
+  const Cursor c{true, 40, 45};
+  const Area a{36, 44, 60, 70};
+  for (int scale : {1, 2, 3}) {
+    Window w(scale);
+    DrawArea(f.data(), a, c, Palette, w.Into());
+    for (int wy = -w.Top; wy < ScreenHeight * scale + 3; ++wy) {
+      for (int wx = -w.Left; wx < ScreenWidth * scale + 4; ++wx) {
+        const int x = wx / scale, y = wy / scale;
+        const bool inside = wx >= 0 && wy >= 0 && x >= a.X1 && x <= a.X2 && y >= a.Y1 && y <= a.Y2;
+        uint32_t want = Window::Untouched;
+        if (inside) {
+          want = Palette[At(f, x, y)];
+          const int dx = x - c.X, dy = y - c.Y;
           if (dx >= 0 && dx < ArrowWidth && dy >= 0 && dy < ArrowHeight && Arrow[dy][dx] != ' ')
-            Want = Arrow[dy][dx] == '#' ? Palette[0] : Palette[15];
+            want = Arrow[dy][dx] == '#' ? Palette[0] : Palette[15];
         }
-        ASSERT_EQ(W.Pixel(wx, wy), Want) << "window pixel " << wx << "," << wy << " at scale " << Scale;
+        ASSERT_EQ(w.Pixel(wx, wy), want) << "window pixel " << wx << "," << wy << " at scale " << scale;
       }
     }
   }
 }
 
 TEST(WindowFrame, TheCursorAtTheCornerStaysInsideTheScreen) {
-  const Frame F = Blank(15);
-  Window W(2);
-  DrawArea(F.data(), Area{600, 440, 639, 479}, Cursor{true, 636, 476}, Palette, W.Into());
-  EXPECT_EQ(W.Pixel(2 * 636, 2 * 476), Palette[0]) << "the arrow's tip";
-  EXPECT_EQ(W.Pixel(2 * 637 + 1, 2 * 479 + 1), Palette[15]) << "inside the arrow, on the last row";
-  EXPECT_EQ(W.Pixel(2 * 640, 2 * 476), Window::Untouched);
-  EXPECT_EQ(W.Pixel(2 * 636, 2 * 480), Window::Untouched);
+  const Frame f = Blank(15);
+  Window w(2);
+  DrawArea(f.data(), Area{600, 440, 639, 479}, Cursor{true, 636, 476}, Palette, w.Into());
+  EXPECT_EQ(w.Pixel(2 * 636, 2 * 476), Palette[0]) << "the arrow's tip";
+  EXPECT_EQ(w.Pixel(2 * 637 + 1, 2 * 479 + 1), Palette[15]) << "inside the arrow, on the last row";
+  EXPECT_EQ(w.Pixel(2 * 640, 2 * 476), Window::Untouched);
+  EXPECT_EQ(w.Pixel(2 * 636, 2 * 480), Window::Untouched);
 }
 
 }  // namespace

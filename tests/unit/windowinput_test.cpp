@@ -15,16 +15,16 @@ using namespace platform::windowinput;
 
 namespace {
 
-KeyPress Key(KeyName Name, char Letter = 0) {
-  KeyPress K;
-  K.Name = Name;
-  K.Letter = Letter;
-  return K;
+KeyPress Key(KeyName name, char letter = 0) {
+  KeyPress k;
+  k.Name = name;
+  k.Letter = letter;
+  return k;
 }
-KeyPress Shifted(KeyPress K) { return K.Shift = true, K; }
-KeyPress Ctrl(KeyPress K) { return K.Ctrl = true, K; }
-KeyPress Alt(KeyPress K) { return K.Alt = true, K; }
-KeyPress NumLock(KeyPress K) { return K.NumLock = true, K; }
+KeyPress Shifted(KeyPress k) { return k.Shift = true, k; }
+KeyPress Ctrl(KeyPress k) { return k.Ctrl = true, k; }
+KeyPress Alt(KeyPress k) { return k.Alt = true, k; }
+KeyPress NumLock(KeyPress k) { return k.NumLock = true, k; }
 
 struct KeyCase {
   const char* What;
@@ -33,64 +33,64 @@ struct KeyCase {
 };
 
 TEST(WindowKeys, EachKeyGivesWhatTheBiosGives) {
-  auto Scan = [](uint8_t Code) { return DosKey{true, Code}; };
-  auto Char = [](uint8_t Code) { return DosKey{false, Code}; };
-  const KeyCase Cases[] = {
-      {"Enter", Key(KeyName::Enter), Char(13)},
-      {"keypad Enter", Key(KeyName::KeypadEnter), Char(13)},
-      {"Backspace", Key(KeyName::Backspace), Char(8)},
-      {"Esc", Key(KeyName::Escape), Char(27)},
-      {"Tab", Key(KeyName::Tab), Char(9)},
-      {"Shift+Tab is the back-tab key", Shifted(Key(KeyName::Tab)), Scan(15)},
-      {"Up", Key(KeyName::Up), Scan(72)},
-      {"Down", Key(KeyName::Down), Scan(80)},
-      {"Left", Key(KeyName::Left), Scan(75)},
-      {"Right", Key(KeyName::Right), Scan(77)},
-      {"Home", Key(KeyName::Home), Scan(71)},
-      {"End", Key(KeyName::End), Scan(79)},
-      {"PgUp", Key(KeyName::PageUp), Scan(73)},
-      {"PgDn", Key(KeyName::PageDown), Scan(81)},
-      {"Ins", Key(KeyName::Insert), Scan(82)},
-      {"Del", Key(KeyName::Delete), Scan(83)},
-      {"F1", Key(KeyName::F1), Scan(59)},
-      {"F10", Key(KeyName::F10), Scan(68)},
-      {"cursor keys ignore Num Lock", NumLock(Key(KeyName::Up)), Scan(72)},
-      {"keypad 8 without Num Lock is Up", Key(KeyName::Keypad8), Scan(72)},
-      {"keypad 1 without Num Lock is End", Key(KeyName::Keypad1), Scan(79)},
-      {"keypad 0 without Num Lock is Ins", Key(KeyName::Keypad0), Scan(82)},
-      {"keypad point without Num Lock is Del", Key(KeyName::KeypadPeriod), Scan(83)},
+  auto scan = [](uint8_t code) { return DosKey{true, code}; };
+  auto plain = [](uint8_t code) { return DosKey{false, code}; };
+  const KeyCase cases[] = {
+      {"Enter", Key(KeyName::Enter), plain(13)},
+      {"keypad Enter", Key(KeyName::KeypadEnter), plain(13)},
+      {"Backspace", Key(KeyName::Backspace), plain(8)},
+      {"Esc", Key(KeyName::Escape), plain(27)},
+      {"Tab", Key(KeyName::Tab), plain(9)},
+      {"Shift+Tab is the back-tab key", Shifted(Key(KeyName::Tab)), scan(15)},
+      {"Up", Key(KeyName::Up), scan(72)},
+      {"Down", Key(KeyName::Down), scan(80)},
+      {"Left", Key(KeyName::Left), scan(75)},
+      {"Right", Key(KeyName::Right), scan(77)},
+      {"Home", Key(KeyName::Home), scan(71)},
+      {"End", Key(KeyName::End), scan(79)},
+      {"PgUp", Key(KeyName::PageUp), scan(73)},
+      {"PgDn", Key(KeyName::PageDown), scan(81)},
+      {"Ins", Key(KeyName::Insert), scan(82)},
+      {"Del", Key(KeyName::Delete), scan(83)},
+      {"F1", Key(KeyName::F1), scan(59)},
+      {"F10", Key(KeyName::F10), scan(68)},
+      {"cursor keys ignore Num Lock", NumLock(Key(KeyName::Up)), scan(72)},
+      {"keypad 8 without Num Lock is Up", Key(KeyName::Keypad8), scan(72)},
+      {"keypad 1 without Num Lock is End", Key(KeyName::Keypad1), scan(79)},
+      {"keypad 0 without Num Lock is Ins", Key(KeyName::Keypad0), scan(82)},
+      {"keypad point without Num Lock is Del", Key(KeyName::KeypadPeriod), scan(83)},
       {"keypad 5 without Num Lock is nothing", Key(KeyName::Keypad5), std::nullopt},
       {"keypad 8 with Num Lock types its digit", NumLock(Key(KeyName::Keypad8)), std::nullopt},
-      {"Ctrl+A", Ctrl(Key(KeyName::Letter, 'a')), Char(1)},
-      {"Ctrl+Z", Ctrl(Key(KeyName::Letter, 'z')), Char(26)},
-      {"Ctrl+Shift+C", Shifted(Ctrl(Key(KeyName::Letter, 'c'))), Char(3)},
+      {"Ctrl+A", Ctrl(Key(KeyName::Letter, 'a')), plain(1)},
+      {"Ctrl+Z", Ctrl(Key(KeyName::Letter, 'z')), plain(26)},
+      {"Ctrl+Shift+C", Shifted(Ctrl(Key(KeyName::Letter, 'c'))), plain(3)},
       {"Ctrl+Alt+Q is AltGr: typed text", Alt(Ctrl(Key(KeyName::Letter, 'q'))), std::nullopt},
       {"a plain letter comes as text", Key(KeyName::Letter, 'a'), std::nullopt},
       {"a key a PC does not have", Key(KeyName::Other), std::nullopt},
   };
-  for (const KeyCase& C : Cases) EXPECT_EQ(DosKeyOf(C.Press), C.Want) << C.What;
+  for (const KeyCase& c : cases) EXPECT_EQ(DosKeyOf(c.Press), c.Want) << c.What;
 }
 
 class WindowDelivery : public ::testing::Test {
  protected:
   void SetUp() override {
     headless::Start({}, {});
-    Registers R{};
-    CallInterrupt(0x33, R);  // reset
+    Registers r{};
+    CallInterrupt(0x33, r);  // reset
     ClearKeyboard();
     while (TakeCloseRequest()) {
     }
   }
   static int Buttons() {
-    Registers R{};
-    R.AX = 3;
-    CallInterrupt(0x33, R);
-    return R.BX;
+    Registers r{};
+    r.AX = 3;
+    CallInterrupt(0x33, r);
+    return r.BX;
   }
   static std::vector<int> Keys() {
-    std::vector<int> Codes;
-    while (KeyWaiting()) Codes.push_back(ReadKeyCode());
-    return Codes;
+    std::vector<int> codes;
+    while (KeyWaiting()) codes.push_back(ReadKeyCode());
+    return codes;
   }
 };
 
@@ -121,82 +121,82 @@ TEST_F(WindowDelivery, ButtonChangesMoveTheCursorFirst) {
 }
 
 // What the gate hands on after each number of queries: the kinds in order.
-std::vector<Event::Kind> Drain(Gate& G, bool Held = true) {
-  std::vector<Event::Kind> Out;
-  while (std::optional<Event> E = G.Next(Held)) Out.push_back(E->What);
-  return Out;
+std::vector<Event::Kind> Drain(Gate& g, bool held = true) {
+  std::vector<Event::Kind> out;
+  while (std::optional<Event> e = g.Next(held)) out.push_back(e->What);
+  return out;
 }
 
-void Queries(Gate& G, int N) {
-  for (int i = 0; i < N; ++i) G.Query();
+void Queries(Gate& g, int n) {
+  for (int i = 0; i < n; ++i) g.Query();
 }
 
 using K = Event::Kind;
 
 TEST(WindowGate, AClickInOneBatchIsSeenDownBeforeItIsSeenUp) {
-  Gate G;
-  G.Add(Event::MoveTo(1, 1));
-  G.Add(Event::ButtonChange(0, true, 1, 1));
-  G.Add(Event::MoveTo(2, 2));
-  G.Add(Event::ButtonChange(0, false, 2, 2));
-  G.Add(Event::KeyDown(Key(KeyName::Enter)));
+  Gate g;
+  g.Add(Event::MoveTo(1, 1));
+  g.Add(Event::ButtonChange(0, true, 1, 1));
+  g.Add(Event::MoveTo(2, 2));
+  g.Add(Event::ButtonChange(0, false, 2, 2));
+  g.Add(Event::KeyDown(Key(KeyName::Enter)));
   // The first button change goes at once, and what is not a button follows it.
-  EXPECT_EQ(Drain(G), (std::vector<K>{K::Move, K::Press, K::Move}));
-  Queries(G, Gate::ButtonGapQueries - 1);
-  EXPECT_EQ(Drain(G), std::vector<K>{}) << "the release came before the program could see the press";
-  Queries(G, 1);
+  EXPECT_EQ(Drain(g), (std::vector<K>{K::Move, K::Press, K::Move}));
+  Queries(g, Gate::ButtonGapQueries - 1);
+  EXPECT_EQ(Drain(g), std::vector<K>{}) << "the release came before the program could see the press";
+  Queries(g, 1);
   // Order is kept: the key waited behind the release.
-  EXPECT_EQ(Drain(G), (std::vector<K>{K::Release, K::Key}));
-  EXPECT_TRUE(G.Empty());
+  EXPECT_EQ(Drain(g), (std::vector<K>{K::Release, K::Key}));
+  EXPECT_TRUE(g.Empty());
 }
 
 TEST(WindowGate, AKeyReadTakesButtonChangesWithoutHoldingThemBack) {
-  Gate G;
-  G.Add(Event::ButtonChange(0, true, 1, 1));
-  G.Add(Event::ButtonChange(0, false, 1, 1));
-  G.Add(Event::ButtonChange(1, true, 1, 1));
-  EXPECT_EQ(Drain(G, false), (std::vector<K>{K::Press, K::Release, K::Press}));
+  Gate g;
+  g.Add(Event::ButtonChange(0, true, 1, 1));
+  g.Add(Event::ButtonChange(0, false, 1, 1));
+  g.Add(Event::ButtonChange(1, true, 1, 1));
+  EXPECT_EQ(Drain(g, false), (std::vector<K>{K::Press, K::Release, K::Press}));
   // The gap still counts from the last of them.
-  G.Add(Event::ButtonChange(1, false, 1, 1));
-  EXPECT_EQ(Drain(G), std::vector<K>{});
-  Queries(G, Gate::ButtonGapQueries);
-  EXPECT_EQ(Drain(G), std::vector<K>{K::Release});
+  g.Add(Event::ButtonChange(1, false, 1, 1));
+  EXPECT_EQ(Drain(g), std::vector<K>{});
+  Queries(g, Gate::ButtonGapQueries);
+  EXPECT_EQ(Drain(g), std::vector<K>{K::Release});
 }
 
 TEST(WindowGate, WaitingOnlyAfterManyQueriesWithNothingNewOrPending) {
-  Gate G;
-  Queries(G, Gate::IdleQueries - 1);
-  EXPECT_FALSE(G.Waiting());
-  Queries(G, 1);
-  EXPECT_TRUE(G.Waiting());
+  Gate g;
+  Queries(g, Gate::IdleQueries - 1);
+  EXPECT_FALSE(g.Waiting());
+  Queries(g, 1);
+  EXPECT_TRUE(g.Waiting());
 
-  G.Add(Event::ButtonChange(0, true, 1, 1));
-  G.Add(Event::ButtonChange(0, false, 1, 1));
-  EXPECT_FALSE(G.Waiting()) << "an event came";
-  Drain(G);
-  Queries(G, Gate::IdleQueries);
-  EXPECT_FALSE(G.Waiting()) << "the release is still held back";
-  Drain(G);
-  Queries(G, Gate::IdleQueries - 1);
-  EXPECT_FALSE(G.Waiting()) << "handing on an event is news too";
-  Queries(G, 1);
-  EXPECT_TRUE(G.Waiting());
+  g.Add(Event::ButtonChange(0, true, 1, 1));
+  g.Add(Event::ButtonChange(0, false, 1, 1));
+  EXPECT_FALSE(g.Waiting()) << "an event came";
+  Drain(g);
+  Queries(g, Gate::IdleQueries);
+  EXPECT_FALSE(g.Waiting()) << "the release is still held back";
+  Drain(g);
+  Queries(g, Gate::IdleQueries - 1);
+  EXPECT_FALSE(g.Waiting()) << "handing on an event is news too";
+  Queries(g, 1);
+  EXPECT_TRUE(g.Waiting());
 
-  G.Busy();
-  EXPECT_FALSE(G.Waiting()) << "the program paused";
-  Queries(G, Gate::IdleQueries);
-  EXPECT_TRUE(G.Waiting());
+  g.Busy();
+  EXPECT_FALSE(g.Waiting()) << "the program paused";
+  Queries(g, Gate::IdleQueries);
+  EXPECT_TRUE(g.Waiting());
 
   // The screen as it stands is no news; a new frame or the cursor shown or hidden is.
-  G.Screen(0, false);
-  EXPECT_TRUE(G.Waiting());
-  G.Screen(1, false);
-  EXPECT_FALSE(G.Waiting()) << "the program drew";
-  Queries(G, Gate::IdleQueries);
-  G.Screen(1, false);
-  EXPECT_TRUE(G.Waiting());
-  G.Screen(1, true);
-  EXPECT_FALSE(G.Waiting()) << "the cursor came back";
+  g.Screen(0, false);
+  EXPECT_TRUE(g.Waiting());
+  g.Screen(1, false);
+  EXPECT_FALSE(g.Waiting()) << "the program drew";
+  Queries(g, Gate::IdleQueries);
+  g.Screen(1, false);
+  EXPECT_TRUE(g.Waiting());
+  g.Screen(1, true);
+  EXPECT_FALSE(g.Waiting()) << "the cursor came back";
 }
 
 struct ViewCase {
@@ -205,37 +205,37 @@ struct ViewCase {
 };
 
 TEST(WindowViewport, LargestWholeScaleThatFitsCentred) {
-  const ViewCase Cases[] = {
+  const ViewCase cases[] = {
       {640, 480, {1, 0, 0}},    {1280, 960, {2, 0, 0}},  {1279, 960, {1, 319, 240}}, {1000, 800, {1, 180, 160}},
       {2000, 960, {2, 360, 0}}, {1920, 1440, {3, 0, 0}}, {600, 400, {1, 0, 0}},  // smaller than the screen: cut at the
                                                                                  // right and bottom, never shifted off
   };
-  for (const ViewCase& C : Cases) {
-    const Viewport V = ViewportFor(C.Width, C.Height);
-    EXPECT_EQ(V, C.Want) << C.Width << "x" << C.Height << ": scale " << V.Scale << " at " << V.X << "," << V.Y;
+  for (const ViewCase& c : cases) {
+    const Viewport v = ViewportFor(c.Width, c.Height);
+    EXPECT_EQ(v, c.Want) << c.Width << "x" << c.Height << ": scale " << v.Scale << " at " << v.X << "," << v.Y;
   }
 }
 
 TEST(WindowViewport, WindowPixelsMapToScreenPixelsAndBack) {
-  const Viewport Boxed{2, 100, 20};
+  const Viewport boxed{2, 100, 20};
   struct PointCase {
     int WindowX, WindowY, ScreenX, ScreenY;
-  } Cases[] = {
+  } cases[] = {
       {100, 20, 0, 0},       {101, 21, 0, 0},        {102, 22, 1, 1},
       {1379, 979, 639, 479}, {99, 19, 0, 0},         {0, 0, 0, 0},  // the bars left and above are the screen's edge
       {1380, 980, 639, 479}, {5000, 5000, 639, 479}, {-7, 500, 0, 240},
   };
-  for (const PointCase& C : Cases) {
-    int X, Y;
-    ToScreen(Boxed, C.WindowX, C.WindowY, X, Y);
-    EXPECT_EQ(std::make_pair(X, Y), std::make_pair(C.ScreenX, C.ScreenY)) << C.WindowX << "," << C.WindowY;
+  for (const PointCase& c : cases) {
+    int x, y;
+    ToScreen(boxed, c.WindowX, c.WindowY, x, y);
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(c.ScreenX, c.ScreenY)) << c.WindowX << "," << c.WindowY;
   }
-  for (const Viewport V : {Viewport{1, 0, 0}, Viewport{2, 100, 20}, Viewport{3, 7, 0}}) {
+  for (const Viewport v : {Viewport{1, 0, 0}, Viewport{2, 100, 20}, Viewport{3, 7, 0}}) {
     for (const auto& [SX, SY] : {std::pair{0, 0}, std::pair{639, 479}, std::pair{320, 17}}) {
-      int WX, WY, X, Y;
-      ToWindow(V, SX, SY, WX, WY);
-      ToScreen(V, WX, WY, X, Y);
-      EXPECT_EQ(std::make_pair(X, Y), std::make_pair(SX, SY)) << "scale " << V.Scale;
+      int wx, wy, x, y;
+      ToWindow(v, SX, SY, wx, wy);
+      ToScreen(v, wx, wy, x, y);
+      EXPECT_EQ(std::make_pair(x, y), std::make_pair(SX, SY)) << "scale " << v.Scale;
     }
   }
 }

@@ -14,18 +14,18 @@ namespace hostio {
 
 namespace {
 
-int KindOf(mode_t Mode) {
-  if (S_ISREG(Mode)) return 0;
-  if (S_ISDIR(Mode)) return IsDirectory;
-  if (S_ISFIFO(Mode)) return IsFifo;
-  if (S_ISSOCK(Mode)) return IsSocket;
+int KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return 0;
+  if (S_ISDIR(mode)) return IsDirectory;
+  if (S_ISFIFO(mode)) return IsFifo;
+  if (S_ISSOCK(mode)) return IsSocket;
   return IsDevice;
 }
 
 }  // namespace
 
-std::string Reason(int Error) {
-  switch (Error) {
+std::string Reason(int error) {
+  switch (error) {
     case IsDirectory:
       return "not a regular file (a directory)";
     case IsFifo:
@@ -39,15 +39,15 @@ std::string Reason(int Error) {
     case platform::HostDanglingLink:
       return "a symbolic link to nothing";
     default:
-      return std::strerror(Error);
+      return std::strerror(error);
   }
 }
 
-std::string ShownText(std::string_view Text, size_t Limit) {
+std::string ShownText(std::string_view text, size_t limit) {
   std::string shown;
-  for (size_t i = 0; i < Text.size(); ++i) {
-    if (shown.size() >= Limit) return shown + "...";
-    const auto c = static_cast<unsigned char>(Text[i]);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (shown.size() >= limit) return shown + "...";
+    const auto c = static_cast<unsigned char>(text[i]);
     if (c >= 0x20 && c < 0x7F && c != '\\') {
       shown += static_cast<char>(c);
     } else {
@@ -59,50 +59,50 @@ std::string ShownText(std::string_view Text, size_t Limit) {
   return shown;
 }
 
-std::string Shown(const std::string& Path) {
-  if (Path.empty()) return "an empty path";
-  return ShownText(Path, 4096);
+std::string Shown(const std::string& path) {
+  if (path.empty()) return "an empty path";
+  return ShownText(path, 4096);
 }
 
-int OpenInput(const std::string& Path, int& Fd, struct stat& Info) {
-  Fd = -1;
-  if (Path.empty()) return ENOENT;
+int OpenInput(const std::string& path, int& fd, struct stat& info) {
+  fd = -1;
+  if (path.empty()) return ENOENT;
   // Looked at before it is opened, so that opening cannot act on a device; checked again after,
   // on what was opened. Without O_NONBLOCK opening a fifo would wait for a writer.
-  if (stat(Path.c_str(), &Info) != 0) return errno;
-  if (const int kind = KindOf(Info.st_mode)) return kind;
-  const int fd = open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  const int error = fstat(fd, &Info) != 0 ? errno : KindOf(Info.st_mode);
+  if (stat(path.c_str(), &info) != 0) return errno;
+  if (const int kind = KindOf(info.st_mode)) return kind;
+  const int opened = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (opened < 0) return errno;
+  const int error = fstat(opened, &info) != 0 ? errno : KindOf(info.st_mode);
   if (error != 0) {
-    close(fd);
+    close(opened);
     return error;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  Fd = fd;
+  fcntl(opened, F_SETFL, fcntl(opened, F_GETFL) & ~O_NONBLOCK);
+  fd = opened;
   return 0;
 }
 
-int ReadUpTo(int Fd, size_t Limit, std::vector<uint8_t>& Bytes) {
-  Bytes.clear();
+int ReadUpTo(int fd, size_t limit, std::vector<uint8_t>& bytes) {
+  bytes.clear();
   uint8_t chunk[65536];
-  while (Bytes.size() < Limit) {
-    const ssize_t got = read(Fd, chunk, std::min(sizeof chunk, Limit - Bytes.size()));
+  while (bytes.size() < limit) {
+    const ssize_t got = read(fd, chunk, std::min(sizeof chunk, limit - bytes.size()));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return errno;
     if (got == 0) break;
-    Bytes.insert(Bytes.end(), chunk, chunk + got);
+    bytes.insert(bytes.end(), chunk, chunk + got);
   }
   return 0;
 }
 
-bool Identify(const std::string& Path, struct stat& Info) { return !Path.empty() && stat(Path.c_str(), &Info) == 0; }
+bool Identify(const std::string& path, struct stat& info) { return !path.empty() && stat(path.c_str(), &info) == 0; }
 
-int WriteOutput(const std::string& Path, const void* Data, size_t Size) {
-  const int error = platform::ReplaceHostFile(Path, Data, Size);
+int WriteOutput(const std::string& path, const void* data, size_t size) {
+  const int error = platform::ReplaceHostFile(path, data, size);
   if (error == EISDIR || error == platform::HostNotRegularFile) {
     struct stat info;
-    if (stat(Path.c_str(), &info) == 0 && KindOf(info.st_mode) != 0) return KindOf(info.st_mode);
+    if (stat(path.c_str(), &info) == 0 && KindOf(info.st_mode) != 0) return KindOf(info.st_mode);
   }
   return error;
 }

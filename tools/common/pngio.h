@@ -18,11 +18,11 @@ constexpr uint8_t ClearIndex = 16;
 
 // An 8-bit indexed PNG whose palette index is the colour number (0..15), and with AllowClear
 // also ClearIndex for "nothing here" (icon sheets mark their unused cells so).
-bool EncodeIndexed(int Width, int Height, const uint8_t* Pixels, bool AllowClear, std::vector<uint8_t>& Png,
-                   std::string& Error);
+bool EncodeIndexed(int width, int height, const uint8_t* pixels, bool allowClear, std::vector<uint8_t>& png,
+                   std::string& error);
 // The same written to Path through hostio::WriteOutput: a failure leaves no half-written file.
-bool WriteIndexed(const std::string& Path, int Width, int Height, const uint8_t* Pixels, std::string& Error,
-                  bool AllowClear = false);
+bool WriteIndexed(const std::string& path, int width, int height, const uint8_t* pixels, std::string& error,
+                  bool allowClear = false);
 
 struct RgbaImage {
   int Width = 0;
@@ -41,13 +41,13 @@ struct SizeLimit {
 // file's gamma chunk says; 16-bit samples are rounded to the nearest 8-bit value (0x5555 is
 // 0x55). A picture beyond Limit is refused from its header, before any pixel is decoded.
 // Name is for the messages.
-bool ReadRgba(int Fd, const std::string& Name, const SizeLimit& Limit, RgbaImage& Out, std::string& Error);
+bool ReadRgba(int fd, const std::string& name, const SizeLimit& limit, RgbaImage& out, std::string& error);
 // The same for the file at Path, opened only when it is a regular file.
-bool ReadRgba(const std::string& Path, RgbaImage& Out, std::string& Error, const SizeLimit& Limit = {});
+bool ReadRgba(const std::string& path, RgbaImage& out, std::string& error, const SizeLimit& limit = {});
 
 // The colour number of an exact VGA colour (alpha ignored), or -1.
-int ExactColour(uint32_t Rgba);
+int ExactColour(uint32_t rgba);
 // The nearest VGA colour by squared RGB distance.
-int NearestColour(uint32_t Rgba);
+int NearestColour(uint32_t rgba);
 
 }  // namespace pngio

@@ -61,13 +61,13 @@ std::vector<uint8_t> LoadPsf(const std::string& path) {
 }
 
 struct Vertex {
-  int x, y;
-  bool draw;
+  int X, Y;
+  bool Draw;
 };
 
 struct Glyph {
-  int left = 0, right = 0;
-  std::vector<Vertex> vertices;  // raw Hershey coordinates
+  int Left = 0, Right = 0;
+  std::vector<Vertex> Vertices;  // raw Hershey coordinates
 };
 
 // A Hershey record: 5 columns glyph number, 3 columns vertex count, then two characters per
@@ -78,8 +78,8 @@ Glyph ParseRecord(const std::string& record) {
   const int pairs = std::stoi(record.substr(5, 3));
   if (pairs < 1 || record.size() < size_t(8 + 2 * pairs)) throw std::runtime_error("bad Hershey record: " + record);
   Glyph g;
-  g.left = record[8] - 'R';
-  g.right = record[9] - 'R';
+  g.Left = record[8] - 'R';
+  g.Right = record[9] - 'R';
   bool penUp = true;
   for (int i = 1; i < pairs; ++i) {
     const char cx = record[8 + 2 * i], cy = record[9 + 2 * i];
@@ -87,7 +87,7 @@ Glyph ParseRecord(const std::string& record) {
       penUp = true;
       continue;
     }
-    g.vertices.push_back({cx - 'R', cy - 'R', !penUp});
+    g.Vertices.push_back({cx - 'R', cy - 'R', !penUp});
     penUp = false;
   }
   return g;
@@ -133,17 +133,17 @@ void WriteBitmapFont(std::ostream& out, const std::vector<uint8_t>& glyphs) {
 }
 
 struct Metrics {
-  int capTop, capHeight, descent;
+  int CapTop, CapHeight, Descent;
 };
 
 // The cap line and the baseline are those of "H"; the descent reaches the lowest point of any glyph.
 Metrics Measure(const std::string& name, const std::vector<Glyph>& glyphs) {
   const Glyph& h = glyphs['H' - FirstChar];
-  if (h.vertices.empty()) throw std::runtime_error(name + ": no glyph for H");
-  int capTop = h.vertices[0].y, baseline = h.vertices[0].y, lowest = baseline;
-  for (const Vertex& v : h.vertices) capTop = std::min(capTop, v.y), baseline = std::max(baseline, v.y);
+  if (h.Vertices.empty()) throw std::runtime_error(name + ": no glyph for H");
+  int capTop = h.Vertices[0].Y, baseline = h.Vertices[0].Y, lowest = baseline;
+  for (const Vertex& v : h.Vertices) capTop = std::min(capTop, v.Y), baseline = std::max(baseline, v.Y);
   for (const Glyph& g : glyphs)
-    for (const Vertex& v : g.vertices) lowest = std::max(lowest, v.y);
+    for (const Vertex& v : g.Vertices) lowest = std::max(lowest, v.Y);
   return {capTop, baseline - capTop, lowest - baseline};
 }
 
@@ -154,14 +154,14 @@ void WriteStrokeTables(std::ostream& out, const std::string& name, const std::ve
   out << "const StrokeVertex " << name << "Vertices[] = {\n";
   for (const Glyph& g : glyphs) {
     out << "    ";
-    for (const Vertex& v : g.vertices)
-      out << "{" << CheckedByte(v.x - g.left, name) << ", " << CheckedByte(v.y - capTop, name) << ", "
-          << (v.draw ? "true" : "false") << "}, ";
+    for (const Vertex& v : g.Vertices)
+      out << "{" << CheckedByte(v.X - g.Left, name) << ", " << CheckedByte(v.Y - capTop, name) << ", "
+          << (v.Draw ? "true" : "false") << "}, ";
     out << "\n";
-    const int width = g.right - g.left;
+    const int width = g.Right - g.Left;
     if (width < 0 || width > 255) throw std::runtime_error(name + ": bad glyph width");
-    table << "    {" << width << ", " << first << ", " << g.vertices.size() << "},\n";
-    first += g.vertices.size();
+    table << "    {" << width << ", " << first << ", " << g.Vertices.size() << "},\n";
+    first += g.Vertices.size();
   }
   if (first > 65535) throw std::runtime_error(name + ": too many vertices");
   out << "    {0, 0, false}};\n\n";
@@ -169,8 +169,8 @@ void WriteStrokeTables(std::ostream& out, const std::string& name, const std::ve
 }
 
 void WriteStrokeFont(std::ostream& out, const std::string& name, const Metrics& m) {
-  out << "const StrokeFont " << name << " = {" << name << "Glyphs, " << name << "Vertices, " << m.capHeight << ", "
-      << m.descent << "};\n";
+  out << "const StrokeFont " << name << " = {" << name << "Glyphs, " << name << "Vertices, " << m.CapHeight << ", "
+      << m.Descent << "};\n";
 }
 
 void Generate(char** argv) {
@@ -184,8 +184,8 @@ void Generate(char** argv) {
   WriteBitmapFont(out, bitmap);
   const Metrics sansMetrics = Measure("SansSerif", sans), smallMetrics = Measure("Small", small);
   out << "namespace {\n\n";
-  WriteStrokeTables(out, "SansSerif", sans, sansMetrics.capTop);
-  WriteStrokeTables(out, "Small", small, smallMetrics.capTop);
+  WriteStrokeTables(out, "SansSerif", sans, sansMetrics.CapTop);
+  WriteStrokeTables(out, "Small", small, smallMetrics.CapTop);
   out << "}  // namespace\n\n";
   WriteStrokeFont(out, "SansSerif", sansMetrics);
   WriteStrokeFont(out, "Small", smallMetrics);

@@ -24,15 +24,15 @@ struct CommandLine {
   std::map<std::string, std::string> Values;
 };
 
-CommandLine Split(const Arguments& Args, const std::set<std::string>& Flags, const std::set<std::string>& Valued) {
+CommandLine Split(const Arguments& args, const std::set<std::string>& flags, const std::set<std::string>& valued) {
   CommandLine line;
-  for (size_t i = 0; i < Args.size(); ++i) {
-    const std::string& arg = Args[i];
-    if (Flags.count(arg)) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (flags.count(arg)) {
       line.Flags.insert(arg);
-    } else if (Valued.count(arg)) {
-      if (i + 1 >= Args.size()) throw UsageError(arg + " needs a value");
-      line.Values[arg] = Args[++i];
+    } else if (valued.count(arg)) {
+      if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+      line.Values[arg] = args[++i];
     } else if (arg.size() > 1 && arg[0] == '-') {
       throw UsageError("unknown option " + hostio::ShownText(arg));
     } else {
@@ -42,9 +42,9 @@ CommandLine Split(const Arguments& Args, const std::set<std::string>& Flags, con
   return line;
 }
 
-int ScaleOption(const CommandLine& Line) {
-  const auto found = Line.Values.find("--scale");
-  if (found == Line.Values.end()) return 1;
+int ScaleOption(const CommandLine& line) {
+  const auto found = line.Values.find("--scale");
+  if (found == line.Values.end()) return 1;
   const std::string& text = found->second;
   const bool digits = !text.empty() && text.size() <= 3 && text.find_first_not_of("0123456789") == std::string::npos;
   const int scale = digits ? std::stoi(text) : 0;
@@ -54,58 +54,58 @@ int ScaleOption(const CommandLine& Line) {
   return scale;
 }
 
-uint16_t Word(const std::vector<uint8_t>& Bytes, size_t At) { return uint16_t(Bytes[At] | Bytes[At + 1] << 8); }
+uint16_t Word(const std::vector<uint8_t>& bytes, size_t at) { return uint16_t(bytes[at] | bytes[at + 1] << 8); }
 
 // The header lines of info: whether every block in use reads 31,31. False when one does not.
-bool ReportHeaders(const std::vector<uint8_t>& Bytes, int InUse) {
+bool ReportHeaders(const std::vector<uint8_t>& bytes, int inUse) {
   bool good = true;
-  for (int slot = 1; slot <= InUse; ++slot) {
+  for (int slot = 1; slot <= inUse; ++slot) {
     const size_t start = 1 + size_t(slot - 1) * ImageBlockSize;
-    if (start >= Bytes.size()) {
+    if (start >= bytes.size()) {
       // One line for all the slots the file does not reach at all.
       std::cout << "  block:   "
-                << (slot == InUse ? "slot " + std::to_string(slot) + " lies"
-                                  : "slots " + std::to_string(slot) + " to " + std::to_string(InUse) + " lie")
+                << (slot == inUse ? "slot " + std::to_string(slot) + " lies"
+                                  : "slots " + std::to_string(slot) + " to " + std::to_string(inUse) + " lie")
                 << " past the end of the file\n";
       return false;
     }
-    if (start + ImageBlockSize > Bytes.size()) {
+    if (start + ImageBlockSize > bytes.size()) {
       std::cout << "  block:   slot " << slot << " is cut short by the end of the file\n";
       good = false;
       continue;
     }
-    const uint16_t width = Word(Bytes, start), height = Word(Bytes, start + 2);
+    const uint16_t width = Word(bytes, start), height = Word(bytes, start + 2);
     if (width == IconSide - 1 && height == IconSide - 1) continue;
     std::cout << "  header:  slot " << slot << " reads " << width << "," << height << ", not 31,31\n";
     good = false;
   }
   if (good)
     std::cout << "  headers: "
-              << (InUse == 0 ? "no blocks in use" : "all " + std::to_string(InUse) + " blocks in use read 31,31")
+              << (inUse == 0 ? "no blocks in use" : "all " + std::to_string(inUse) + " blocks in use read 31,31")
               << "\n";
   return good;
 }
 
-void StoreIcons(const std::vector<IconPixels>& Icons) {
+void StoreIcons(const std::vector<IconPixels>& icons) {
   StartEmptySet();
-  for (size_t i = 0; i < Icons.size(); ++i) {
+  for (size_t i = 0; i < icons.size(); ++i) {
     IconImage block = BlankImage;
-    EncodeIcon(Icons[i], block);
+    EncodeIcon(icons[i], block);
     PutSlotImage(static_cast<int16_t>(i + 1), block);
   }
-  SetSlotCount(static_cast<int16_t>(Icons.size()));
+  SetSlotCount(static_cast<int16_t>(icons.size()));
 }
 
 // The output of import comes first; a PNG there is a picture given as the output by mistake.
-void CheckNotAPicture(const std::string& Path) {
-  const std::string name = hostio::Shown(Path);
+void CheckNotAPicture(const std::string& path) {
+  const std::string name = hostio::Shown(path);
   const std::string hint = ", but the output of import is an icon data file, named first: import OUT.IDF IN.png...";
-  std::string tail = Path.substr(Path.size() < 4 ? 0 : Path.size() - 4);
+  std::string tail = path.substr(path.size() < 4 ? 0 : path.size() - 4);
   std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
   if (tail == ".png") throw IdfError(name + ": named as a PNG picture" + hint);
   int fd = -1;
   struct stat info;
-  if (hostio::OpenInput(Path, fd, info) != 0) return;  // nothing to lose there, or the write will say why
+  if (hostio::OpenInput(path, fd, info) != 0) return;  // nothing to lose there, or the write will say why
   std::vector<uint8_t> start;
   hostio::ReadUpTo(fd, 8, start);
   close(fd);
@@ -116,8 +116,8 @@ void CheckNotAPicture(const std::string& Path) {
 
 }  // namespace
 
-int CommandInfo(const Arguments& Args) {
-  const CommandLine line = Split(Args, {}, {});
+int CommandInfo(const Arguments& args) {
+  const CommandLine line = Split(args, {}, {});
   if (line.Plain.size() != 1) throw UsageError("info takes one file");
   const std::string path = hostio::Shown(line.Plain[0]);
   uint64_t size = 0;
@@ -145,8 +145,8 @@ int CommandInfo(const Arguments& Args) {
   return good ? 0 : 1;
 }
 
-int CommandExport(const Arguments& Args) {
-  const CommandLine line = Split(Args, {}, {"--scale", "--each"});
+int CommandExport(const Arguments& args) {
+  const CommandLine line = Split(args, {}, {"--scale", "--each"});
   const int scale = ScaleOption(line);
   const bool each = line.Values.count("--each") != 0;
   if (line.Plain.size() != (each ? 1u : 2u))
@@ -159,8 +159,8 @@ int CommandExport(const Arguments& Args) {
   return 0;
 }
 
-int CommandImport(const Arguments& Args) {
-  const CommandLine line = Split(Args, {"--nearest", "--sheet"}, {});
+int CommandImport(const Arguments& args) {
+  const CommandLine line = Split(args, {"--nearest", "--sheet"}, {});
   if (line.Plain.size() < 2) throw UsageError("import takes an output file and one or more PNG files");
   CheckNotAPicture(line.Plain[0]);
   std::vector<IconPixels> icons;
@@ -173,8 +173,8 @@ int CommandImport(const Arguments& Args) {
   return 0;
 }
 
-int CommandToText(const Arguments& Args) {
-  const CommandLine line = Split(Args, {}, {"-o"});
+int CommandToText(const Arguments& args) {
+  const CommandLine line = Split(args, {}, {"-o"});
   if (line.Plain.size() != 1) throw UsageError("to-text takes one file");
   const int count = LoadSetFile(line.Plain[0]);
   std::string text = "# " + std::to_string(count) + " icons\n";
@@ -191,8 +191,8 @@ int CommandToText(const Arguments& Args) {
   return 0;
 }
 
-int CommandFromText(const Arguments& Args) {
-  const CommandLine line = Split(Args, {}, {"-o"});
+int CommandFromText(const Arguments& args) {
+  const CommandLine line = Split(args, {}, {"-o"});
   const auto out = line.Values.find("-o");
   if (line.Plain.empty() || out == line.Values.end()) throw UsageError("from-text takes text files and -o OUT.IDF");
   std::vector<TextIcon> slots(MaxSlots + 1);

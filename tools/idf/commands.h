@@ -12,8 +12,8 @@ struct UsageError : std::runtime_error {
 
 using Arguments = std::vector<std::string>;
 
-int CommandInfo(const Arguments& Args);
-int CommandExport(const Arguments& Args);
-int CommandImport(const Arguments& Args);
-int CommandToText(const Arguments& Args);
-int CommandFromText(const Arguments& Args);
+int CommandInfo(const Arguments& args);
+int CommandExport(const Arguments& args);
+int CommandImport(const Arguments& args);
+int CommandToText(const Arguments& args);
+int CommandFromText(const Arguments& args);

@@ -25,22 +25,22 @@ const char* const Usage =
     "A sheet is 8 icons across, 256N x 32N pixels a row at scale N; cells after the last\n"
     "icon are transparent. Text art: 'icon SLOT [NAME]', then 32 rows of 32 characters 0-9 A-F.\n";
 
-int Run(const std::string& Command, const Arguments& Args) {
-  if (Command == "info") return CommandInfo(Args);
-  if (Command == "export") return CommandExport(Args);
-  if (Command == "import") return CommandImport(Args);
-  if (Command == "to-text") return CommandToText(Args);
-  if (Command == "from-text") return CommandFromText(Args);
-  if (Command == "help" || Command == "--help" || Command == "-h") {
+int Run(const std::string& command, const Arguments& args) {
+  if (command == "info") return CommandInfo(args);
+  if (command == "export") return CommandExport(args);
+  if (command == "import") return CommandImport(args);
+  if (command == "to-text") return CommandToText(args);
+  if (command == "from-text") return CommandFromText(args);
+  if (command == "help" || command == "--help" || command == "-h") {
     std::cout << Usage;
     return 0;
   }
-  if (Command == "--version") {
+  if (command == "--version") {
     std::cout << "idf " << TESSERA_VERSION << "\n";
     return 0;
   }
-  if (Command.size() > 1 && Command[0] == '-') throw UsageError("unknown option " + hostio::ShownText(Command));
-  throw UsageError("unknown command '" + hostio::ShownText(Command) + "'");
+  if (command.size() > 1 && command[0] == '-') throw UsageError("unknown option " + hostio::ShownText(command));
+  throw UsageError("unknown command '" + hostio::ShownText(command) + "'");
 }
 
 }  // namespace

@@ -17,26 +17,26 @@ struct IdfError : std::runtime_error {
 
 // Opens an input, which must be a regular file, and remembers it, so that no output of the
 // run can be written over it. The caller closes the descriptor.
-int OpenHostInput(const std::string& Path);
+int OpenHostInput(const std::string& path);
 
 // The first Limit bytes (or fewer) of a regular file, and with Size the size of the whole.
-std::vector<uint8_t> ReadHostPrefix(const std::string& Path, size_t Limit, uint64_t* Size = nullptr);
+std::vector<uint8_t> ReadHostPrefix(const std::string& path, size_t limit, uint64_t* size = nullptr);
 // The whole of a regular file; one longer than MaxBytes is refused.
-std::vector<uint8_t> ReadHostFile(const std::string& Path, size_t MaxBytes = 64u << 20);
+std::vector<uint8_t> ReadHostFile(const std::string& path, size_t maxBytes = 64u << 20);
 
 // Refuses an output that is one of the inputs opened so far (through any link or name).
-void CheckNotAnInput(const std::string& Path);
+void CheckNotAnInput(const std::string& path);
 
 // Writes a new file and puts it in place of Path only when it is complete, so that a failure
 // leaves Path as it was and no other file behind. An output that is an input is refused.
-void WriteHostFile(const std::string& Path, const void* Data, size_t Size);
+void WriteHostFile(const std::string& path, const void* data, size_t size);
 
 // An empty set in the store: every slot blank, no slot in use.
 void StartEmptySet();
 
 // Reads an icon data file into the store, refusing anything but 16577 bytes. Returns the
 // number of icons in use: the count byte, or 32 (with a warning) for a count above 32.
-int LoadSetFile(const std::string& Path);
+int LoadSetFile(const std::string& path);
 
 // Writes the store as an icon data file.
-void SaveSetFile(const std::string& Path);
+void SaveSetFile(const std::string& path);

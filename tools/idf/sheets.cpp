@@ -19,19 +19,19 @@ struct Canvas {
 };
 
 // Draws slot Slot's picture, scaled, with its top-left corner at (Left, Top).
-void PaintSlot(Canvas& C, int Slot, int Left, int Top, int Scale) {
-  const IconPixels pixels = DecodeIcon(SlotImage(static_cast<int16_t>(Slot)));
-  for (int y = 0; y < IconSide * Scale; ++y)
-    for (int x = 0; x < IconSide * Scale; ++x)
-      C.Pixels[size_t(Top + y) * C.Width + Left + x] = pixels[IconPixelIndex(x / Scale, y / Scale)];
+void PaintSlot(Canvas& c, int slot, int left, int top, int scale) {
+  const IconPixels pixels = DecodeIcon(SlotImage(static_cast<int16_t>(slot)));
+  for (int y = 0; y < IconSide * scale; ++y)
+    for (int x = 0; x < IconSide * scale; ++x)
+      c.Pixels[size_t(top + y) * c.Width + left + x] = pixels[IconPixelIndex(x / scale, y / scale)];
 }
 
-void Write(const std::string& Path, const Canvas& C, bool AllowClear) {
+void Write(const std::string& path, const Canvas& c, bool allowClear) {
   std::vector<uint8_t> png;
   std::string error;
-  if (!pngio::EncodeIndexed(C.Width, C.Height, C.Pixels.data(), AllowClear, png, error))
-    throw IdfError(hostio::Shown(Path) + ": " + error);
-  WriteHostFile(Path, png.data(), png.size());
+  if (!pngio::EncodeIndexed(c.Width, c.Height, c.Pixels.data(), allowClear, png, error))
+    throw IdfError(hostio::Shown(path) + ": " + error);
+  WriteHostFile(path, png.data(), png.size());
 }
 
 // The largest pictures idf writes, and so the largest it reads: 32 icons at the largest scale.
@@ -40,132 +40,132 @@ constexpr int LargestSheetHeight = (MaxSlots + SheetColumns - 1) / SheetColumns 
 const pngio::SizeLimit LargestSheet{SheetColumns * LargestCell, LargestSheetHeight, "the largest sheet idf writes"};
 const pngio::SizeLimit LargestIcon{LargestCell, LargestCell, "the largest icon picture idf writes"};
 
-std::string Hex(uint32_t Rgb) {
+std::string Hex(uint32_t rgb) {
   char text[8];
-  std::snprintf(text, sizeof text, "#%06X", unsigned(Rgb & 0xFFFFFF));
+  std::snprintf(text, sizeof text, "#%06X", unsigned(rgb & 0xFFFFFF));
   return text;
 }
 
-std::string PixelName(const std::string& Path, int x, int y) {
-  return hostio::Shown(Path) + ": pixel " + std::to_string(x) + "," + std::to_string(y);
+std::string PixelName(const std::string& path, int x, int y) {
+  return hostio::Shown(path) + ": pixel " + std::to_string(x) + "," + std::to_string(y);
 }
 
-uint8_t ColourOf(const pngio::RgbaImage& P, const std::string& Path, int x, int y, bool Nearest) {
-  const uint32_t rgba = P.Pixels[size_t(y) * P.Width + x];
+uint8_t ColourOf(const pngio::RgbaImage& p, const std::string& path, int x, int y, bool nearest) {
+  const uint32_t rgba = p.Pixels[size_t(y) * p.Width + x];
   const uint32_t alpha = rgba & 0xFF;
-  if (alpha == 0) throw IdfError(PixelName(Path, x, y) + " is transparent; an icon has a colour in every pixel");
-  if (Nearest) return static_cast<uint8_t>(pngio::NearestColour(rgba));
+  if (alpha == 0) throw IdfError(PixelName(path, x, y) + " is transparent; an icon has a colour in every pixel");
+  if (nearest) return static_cast<uint8_t>(pngio::NearestColour(rgba));
   if (alpha != 0xFF)
-    throw IdfError(PixelName(Path, x, y) + " is partly transparent (alpha " + std::to_string(alpha) +
+    throw IdfError(PixelName(path, x, y) + " is partly transparent (alpha " + std::to_string(alpha) +
                    "); use --nearest to map it");
   const int colour = pngio::ExactColour(rgba);
   if (colour < 0)
-    throw IdfError(PixelName(Path, x, y) + " has colour " + Hex(rgba >> 8) +
+    throw IdfError(PixelName(path, x, y) + " has colour " + Hex(rgba >> 8) +
                    ", which is not one of the 16 VGA colours; use --nearest to map it");
   return static_cast<uint8_t>(colour);
 }
 
 // The icon whose top-left pixel is (Left, Top) at scale Scale. Every N x N square must be
 // of one colour, or the picture is not a scaled icon.
-IconPixels ReadCell(const pngio::RgbaImage& P, const std::string& Path, int Left, int Top, int Scale, bool Nearest) {
+IconPixels ReadCell(const pngio::RgbaImage& p, const std::string& path, int left, int top, int scale, bool nearest) {
   IconPixels icon{};
   // Row by row, so the top-left pixel of each square is read before the rest of it.
-  for (int y = 0; y < IconSide * Scale; ++y)
-    for (int x = 0; x < IconSide * Scale; ++x) {
-      const uint8_t colour = ColourOf(P, Path, Left + x, Top + y, Nearest);
-      uint8_t& pixel = icon[IconPixelIndex(x / Scale, y / Scale)];
-      if (x % Scale == 0 && y % Scale == 0) {
+  for (int y = 0; y < IconSide * scale; ++y)
+    for (int x = 0; x < IconSide * scale; ++x) {
+      const uint8_t colour = ColourOf(p, path, left + x, top + y, nearest);
+      uint8_t& pixel = icon[IconPixelIndex(x / scale, y / scale)];
+      if (x % scale == 0 && y % scale == 0) {
         pixel = colour;
       } else if (colour != pixel) {
-        const int cx = Left + x / Scale * Scale, cy = Top + y / Scale * Scale;
-        throw IdfError(PixelName(Path, Left + x, Top + y) + " differs from pixel " + std::to_string(cx) + "," +
-                       std::to_string(cy) + ": at scale " + std::to_string(Scale) + " each icon pixel is a " +
-                       std::to_string(Scale) + " x " + std::to_string(Scale) + " square of one colour");
+        const int cx = left + x / scale * scale, cy = top + y / scale * scale;
+        throw IdfError(PixelName(path, left + x, top + y) + " differs from pixel " + std::to_string(cx) + "," +
+                       std::to_string(cy) + ": at scale " + std::to_string(scale) + " each icon pixel is a " +
+                       std::to_string(scale) + " x " + std::to_string(scale) + " square of one colour");
       }
     }
   return icon;
 }
 
-bool CellIsClear(const pngio::RgbaImage& P, int Left, int Top, int Side) {
-  for (int y = Top; y < Top + Side; ++y)
-    for (int x = Left; x < Left + Side; ++x)
-      if ((P.Pixels[size_t(y) * P.Width + x] & 0xFF) != 0) return false;
+bool CellIsClear(const pngio::RgbaImage& p, int left, int top, int side) {
+  for (int y = top; y < top + side; ++y)
+    for (int x = left; x < left + side; ++x)
+      if ((p.Pixels[size_t(y) * p.Width + x] & 0xFF) != 0) return false;
   return true;
 }
 
-std::string SizeText(const pngio::RgbaImage& P) {
-  return std::to_string(P.Width) + " x " + std::to_string(P.Height) + " pixels";
+std::string SizeText(const pngio::RgbaImage& p) {
+  return std::to_string(p.Width) + " x " + std::to_string(p.Height) + " pixels";
 }
 
-void ImportSheet(const pngio::RgbaImage& P, const std::string& Path, bool Nearest, std::vector<IconPixels>& Icons) {
+void ImportSheet(const pngio::RgbaImage& p, const std::string& path, bool nearest, std::vector<IconPixels>& icons) {
   const int cellsWide = SheetColumns * IconSide;
-  const int scale = P.Width / cellsWide;
-  if (P.Width % cellsWide != 0 || scale < 1 || P.Height % (IconSide * scale) != 0)
-    throw IdfError(hostio::Shown(Path) + ": a sheet of " + SizeText(P) + "; a sheet is " + std::to_string(cellsWide) +
+  const int scale = p.Width / cellsWide;
+  if (p.Width % cellsWide != 0 || scale < 1 || p.Height % (IconSide * scale) != 0)
+    throw IdfError(hostio::Shown(path) + ": a sheet of " + SizeText(p) + "; a sheet is " + std::to_string(cellsWide) +
                    "N pixels wide and a whole number of rows of 32N pixels high, for a scale N");
   const int side = IconSide * scale;
-  const int cells = SheetColumns * (P.Height / side);
+  const int cells = SheetColumns * (p.Height / side);
   int firstClear = -1;
   for (int cell = 0; cell < cells; ++cell) {
     const int left = cell % SheetColumns * side, top = cell / SheetColumns * side;
-    if (CellIsClear(P, left, top, side)) {
+    if (CellIsClear(p, left, top, side)) {
       if (firstClear < 0) firstClear = cell;
       continue;
     }
     if (firstClear >= 0)
-      throw IdfError(hostio::Shown(Path) + ": cell " + std::to_string(firstClear + 1) + " is empty but cell " +
+      throw IdfError(hostio::Shown(path) + ": cell " + std::to_string(firstClear + 1) + " is empty but cell " +
                      std::to_string(cell + 1) + " after it holds an icon; empty cells may only end a sheet");
-    Icons.push_back(ReadCell(P, Path, left, top, scale, Nearest));
+    icons.push_back(ReadCell(p, path, left, top, scale, nearest));
   }
 }
 
 }  // namespace
 
-void ExportSheet(const std::string& Path, int Count, int Scale) {
-  const int side = IconSide * Scale;
-  const int rows = Count == 0 ? 1 : (Count + SheetColumns - 1) / SheetColumns;
+void ExportSheet(const std::string& path, int count, int scale) {
+  const int side = IconSide * scale;
+  const int rows = count == 0 ? 1 : (count + SheetColumns - 1) / SheetColumns;
   Canvas canvas{SheetColumns * side, rows * side, {}};
   canvas.Pixels.assign(size_t(canvas.Width) * canvas.Height, pngio::ClearIndex);
-  for (int slot = 1; slot <= Count; ++slot)
-    PaintSlot(canvas, slot, (slot - 1) % SheetColumns * side, (slot - 1) / SheetColumns * side, Scale);
-  Write(Path, canvas, true);
+  for (int slot = 1; slot <= count; ++slot)
+    PaintSlot(canvas, slot, (slot - 1) % SheetColumns * side, (slot - 1) / SheetColumns * side, scale);
+  Write(path, canvas, true);
 }
 
-void ExportEach(const std::string& Dir, int Count, int Scale) {
+void ExportEach(const std::string& dir, int count, int scale) {
   std::error_code ec, probe;
-  if (!Dir.empty()) std::filesystem::create_directories(Dir, ec);
-  if (Dir.empty() || !std::filesystem::is_directory(Dir, probe))
-    throw IdfError(hostio::Shown(Dir) + ": not a directory, and cannot be made one" +
+  if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+  if (dir.empty() || !std::filesystem::is_directory(dir, probe))
+    throw IdfError(hostio::Shown(dir) + ": not a directory, and cannot be made one" +
                    (ec ? ": " + hostio::Reason(ec.value()) : std::string()));
   std::vector<std::string> names;
-  for (int slot = 1; slot <= Count; ++slot) {
+  for (int slot = 1; slot <= count; ++slot) {
     char name[32];
     std::snprintf(name, sizeof name, "ICON%02d.png", slot);
-    names.push_back((std::filesystem::path(Dir) / name).string());
+    names.push_back((std::filesystem::path(dir) / name).string());
   }
   // All refused before any is written.
   for (const std::string& name : names) CheckNotAnInput(name);
-  for (int slot = 1; slot <= Count; ++slot) {
-    Canvas canvas{IconSide * Scale, IconSide * Scale, {}};
+  for (int slot = 1; slot <= count; ++slot) {
+    Canvas canvas{IconSide * scale, IconSide * scale, {}};
     canvas.Pixels.resize(size_t(canvas.Width) * canvas.Height);
-    PaintSlot(canvas, slot, 0, 0, Scale);
+    PaintSlot(canvas, slot, 0, 0, scale);
     Write(names[slot - 1], canvas, false);
   }
 }
 
-void ImportPicture(const std::string& Path, bool Sheet, bool Nearest, std::vector<IconPixels>& Icons) {
+void ImportPicture(const std::string& path, bool sheet, bool nearest, std::vector<IconPixels>& icons) {
   pngio::RgbaImage picture;
   std::string error;
-  const int fd = OpenHostInput(Path);
-  const bool read = pngio::ReadRgba(fd, Path, Sheet ? LargestSheet : LargestIcon, picture, error);
+  const int fd = OpenHostInput(path);
+  const bool read = pngio::ReadRgba(fd, path, sheet ? LargestSheet : LargestIcon, picture, error);
   close(fd);
   if (!read) throw IdfError(error);
-  if (Sheet) {
-    ImportSheet(picture, Path, Nearest, Icons);
+  if (sheet) {
+    ImportSheet(picture, path, nearest, icons);
     return;
   }
   if (picture.Width != picture.Height || picture.Width % IconSide != 0)
-    throw IdfError(hostio::Shown(Path) + ": a picture of " + SizeText(picture) +
+    throw IdfError(hostio::Shown(path) + ": a picture of " + SizeText(picture) +
                    "; an icon is 32 x 32 pixels (32N x 32N at a scale N)");
-  Icons.push_back(ReadCell(picture, Path, 0, 0, picture.Width / IconSide, Nearest));
+  icons.push_back(ReadCell(picture, path, 0, 0, picture.Width / IconSide, nearest));
 }

@@ -15,10 +15,10 @@ constexpr int SheetColumns = 8;
 constexpr int MaxScale = 64;
 
 // Slots 1..Count of the store.
-void ExportSheet(const std::string& Path, int Count, int Scale);
+void ExportSheet(const std::string& path, int count, int scale);
 // One file per icon in Dir (made when missing): ICON01.png, ICON02.png, ...
-void ExportEach(const std::string& Dir, int Count, int Scale);
+void ExportEach(const std::string& dir, int count, int scale);
 
 // Appends the icons of a picture: one icon, or with Sheet all the icons of a sheet. Colours
 // must be exact VGA colours unless Nearest, which maps every colour to the nearest one.
-void ImportPicture(const std::string& Path, bool Sheet, bool Nearest, std::vector<IconPixels>& Icons);
+void ImportPicture(const std::string& path, bool sheet, bool nearest, std::vector<IconPixels>& icons);

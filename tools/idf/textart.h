@@ -22,7 +22,7 @@ struct TextIcon {
 };
 
 // Throws IdfError naming the file and line of the first fault.
-std::vector<TextIcon> ParseTextArt(const std::string& Path, std::string_view Text);
+std::vector<TextIcon> ParseTextArt(const std::string& path, std::string_view text);
 
 // One block in text-art form, ending with a newline.
-std::string FormatTextIcon(int Slot, std::string_view Name, const IconPixels& Pixels);
+std::string FormatTextIcon(int slot, std::string_view name, const IconPixels& pixels);

@@ -83,12 +83,12 @@ EndState ObservedEndState() {
   return {HeapInUse(), GraphicsActive(), CurrentTextMode(), CurrentTextColor(), CurrentTextBackground()};
 }
 
-std::string BrokenAtQuit(const EndState& End) {
-  if (End.HeapInUse != 0) return std::to_string(End.HeapInUse) + " heap bytes still in use";
-  if (End.Graphics) return "graphics mode still open";
-  if (End.TextMode != CO80) return "text mode " + std::to_string(End.TextMode);
-  if (End.TextColor != 7 || End.TextBackground != 0)
-    return "text colour " + std::to_string(End.TextColor) + " on " + std::to_string(End.TextBackground);
+std::string BrokenAtQuit(const EndState& end) {
+  if (end.HeapInUse != 0) return std::to_string(end.HeapInUse) + " heap bytes still in use";
+  if (end.Graphics) return "graphics mode still open";
+  if (end.TextMode != CO80) return "text mode " + std::to_string(end.TextMode);
+  if (end.TextColor != 7 || end.TextBackground != 0)
+    return "text colour " + std::to_string(end.TextColor) + " on " + std::to_string(end.TextBackground);
   return {};
 }
 

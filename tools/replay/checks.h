@@ -29,7 +29,7 @@ EndState ObservedEndState();
 
 // After a quit the user confirmed: no heap block still taken, the graphics mode closed and the
 // console back in text mode 3 with light grey on black. Empty when all holds.
-std::string BrokenAtQuit(const EndState& End);
+std::string BrokenAtQuit(const EndState& end);
 
 constexpr const char* BrokenAtQuitMark = "tessera-replay: broken at quit: ";
 // The replay's exit status when a run that quit broke the rule above.

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <limits>
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string_view>
 
@@ -24,26 +24,26 @@ bool SameWord(std::string_view a, std::string_view b) {
 
 class LineParser {
  public:
-  LineParser(int Line, std::vector<Step>& Steps) : line_(Line), steps_(Steps) {}
+  LineParser(int line, std::vector<Step>& steps) : Line(line), Steps(steps) {}
 
-  std::string error;
+  std::string Error;
 
   bool Parse(std::string_view text) {
     // "@N step": the step's first event comes N queries after the event before it.
     long after = -1;
     if (!text.empty() && text.front() == '@' && !After(Word(text), after)) return false;
-    const size_t first = steps_.size();
+    const size_t first = Steps.size();
     if (!ParseStep(text)) return false;
     if (after < 0) return true;
-    if (first == steps_.size() || steps_[first].What == Kind::Screenshot || steps_[first].What == Kind::End)
+    if (first == Steps.size() || Steps[first].What == Kind::Screenshot || Steps[first].What == Kind::End)
       return Fail("only an input step takes @N");
-    steps_[first].After = after;
+    Steps[first].After = after;
     return true;
   }
 
  private:
-  int line_;
-  std::vector<Step>& steps_;
+  int Line;
+  std::vector<Step>& Steps;
 
   bool After(std::string_view word, long& after) {
     int n = 0;
@@ -80,14 +80,14 @@ class LineParser {
   }
 
   bool Fail(std::string message) {
-    error = std::move(message);
+    Error = std::move(message);
     return false;
   }
 
   Step Make(Kind what) const {
     Step s;
     s.What = what;
-    s.Line = line_;
+    s.Line = Line;
     return s;
   }
 
@@ -123,14 +123,14 @@ class LineParser {
     Step s = Make(Kind::Move);
     s.X = x;
     s.Y = y;
-    steps_.push_back(s);
+    Steps.push_back(s);
   }
 
   void PushButton(int button, bool down) {
     Step s = Make(Kind::Button);
     s.Button = button;
     s.Down = down;
-    steps_.push_back(s);
+    Steps.push_back(s);
   }
 
   // One point or a run of them, each after the first with its own @N or none.
@@ -144,7 +144,7 @@ class LineParser {
       if (!Point(a[i], a[i + 1], x, y)) return false;
       i += 2;
       PushMove(x, y);
-      if (after >= 0) steps_.back().After = after;
+      if (after >= 0) Steps.back().After = after;
     }
     return true;
   }
@@ -237,7 +237,7 @@ class LineParser {
     for (uint8_t c : codes) {
       Step s = Make(Kind::Key);
       s.Code = c;
-      steps_.push_back(s);
+      Steps.push_back(s);
     }
     return true;
   }
@@ -248,7 +248,7 @@ class LineParser {
       if (SameWord(k.Name, a[0])) {
         Step s = Make(Kind::ExtendedKey);
         s.Code = k.ScanCode;
-        steps_.push_back(s);
+        Steps.push_back(s);
         return true;
       }
     }
@@ -257,7 +257,7 @@ class LineParser {
 
   bool NoArgs(const std::vector<std::string_view>& a, Kind what) {
     if (!a.empty()) return Fail("this step takes no arguments");
-    steps_.push_back(Make(what));
+    Steps.push_back(Make(what));
     return true;
   }
 
@@ -265,23 +265,23 @@ class LineParser {
     if (a.size() != 1) return Fail("screenshot needs one file name");
     Step s = Make(Kind::Screenshot);
     s.File = std::string(a[0]);
-    steps_.push_back(s);
+    Steps.push_back(s);
     return true;
   }
 };
 
 }  // namespace
 
-bool ParseScript(const std::string& Text, std::vector<Step>& Steps, ScriptError& Error) {
-  std::istringstream in(Text);
+bool ParseScript(const std::string& text, std::vector<Step>& steps, ScriptError& error) {
+  std::istringstream in(text);
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') continue;
-    LineParser parser(number, Steps);
+    LineParser parser(number, steps);
     if (!parser.Parse(std::string_view(line).substr(first))) {
-      Error = {number, parser.error};
+      error = {number, parser.Error};
       return false;
     }
   }

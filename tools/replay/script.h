@@ -14,6 +14,6 @@ struct ScriptError {
 };
 
 // Turns the script text into steps; false with the first error otherwise.
-bool ParseScript(const std::string& Text, std::vector<platform::headless::Step>& Steps, ScriptError& Error);
+bool ParseScript(const std::string& text, std::vector<platform::headless::Step>& steps, ScriptError& error);
 
 }  // namespace replay

@@ -21,9 +21,9 @@ void InputQuery();
 void WaitForKey();
 
 // The speaker and the clock.
-void ToneOn(uint16_t Hz);
+void ToneOn(uint16_t hz);
 void ToneOff();
-void Sleep(uint16_t Ms);
+void Sleep(uint16_t ms);
 
 // The mouse driver moved the cursor (function 4): move the real pointer too.
 void WarpPointer(int x, int y);

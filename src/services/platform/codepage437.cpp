@@ -24,36 +24,36 @@ constexpr uint32_t Broken = 0xFFFD;
 
 // Decodes the UTF-8 sequence at Utf8[At] and moves At past it; a broken sequence gives Broken
 // and moves past its first byte only.
-uint32_t NextCodePoint(std::string_view Utf8, size_t& At) {
-  auto Byte = [&](size_t i) { return static_cast<unsigned char>(Utf8[i]); };
-  unsigned char Lead = Byte(At++);
-  int More = Lead < 0x80 ? 0 : Lead >= 0xF8 ? -1 : Lead >= 0xF0 ? 3 : Lead >= 0xE0 ? 2 : Lead >= 0xC0 ? 1 : -1;
-  if (More < 0) return Broken;
-  uint32_t Code = More == 0 ? Lead : Lead & (0x3F >> More);
-  for (size_t i = 0; i < static_cast<size_t>(More); ++i) {
-    if (At + i >= Utf8.size() || (Byte(At + i) & 0xC0) != 0x80) return Broken;
-    Code = (Code << 6) | (Byte(At + i) & 0x3F);
+uint32_t NextCodePoint(std::string_view utf8, size_t& at) {
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(utf8[i]); };
+  unsigned char lead = byte(at++);
+  int more = lead < 0x80 ? 0 : lead >= 0xF8 ? -1 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+  if (more < 0) return Broken;
+  uint32_t code = more == 0 ? lead : lead & (0x3F >> more);
+  for (size_t i = 0; i < static_cast<size_t>(more); ++i) {
+    if (at + i >= utf8.size() || (byte(at + i) & 0xC0) != 0x80) return Broken;
+    code = (code << 6) | (byte(at + i) & 0x3F);
   }
-  At += static_cast<size_t>(More);
-  return Code;
+  at += static_cast<size_t>(more);
+  return code;
 }
 
 }  // namespace
 
-uint8_t Cp437FromUnicode(uint32_t CodePoint) {
-  if (CodePoint >= 0x20 && CodePoint < 0x7F) return static_cast<uint8_t>(CodePoint);
+uint8_t Cp437FromUnicode(uint32_t codePoint) {
+  if (codePoint >= 0x20 && codePoint < 0x7F) return static_cast<uint8_t>(codePoint);
   for (size_t i = 0; i < std::size(UpperHalf); ++i) {
-    if (UpperHalf[i] == CodePoint) return static_cast<uint8_t>(0x80 + i);
+    if (UpperHalf[i] == codePoint) return static_cast<uint8_t>(0x80 + i);
   }
   return 0;
 }
 
-std::string Cp437FromUtf8(std::string_view Utf8) {
-  std::string Codes;
-  for (size_t At = 0; At < Utf8.size();) {
-    if (uint8_t Code = Cp437FromUnicode(NextCodePoint(Utf8, At))) Codes.push_back(static_cast<char>(Code));
+std::string Cp437FromUtf8(std::string_view utf8) {
+  std::string codes;
+  for (size_t at = 0; at < utf8.size();) {
+    if (uint8_t code = Cp437FromUnicode(NextCodePoint(utf8, at))) codes.push_back(static_cast<char>(code));
   }
-  return Codes;
+  return codes;
 }
 
 }  // namespace platform

@@ -30,8 +30,8 @@ void TextBackground(uint8_t Color) { textBackground = Color; }
 // The text screen is standard output; clearing it leaves what was written before alone.
 void ClrScr() {}
 
-void WriteLine(std::string_view Text) {
-  std::fwrite(Text.data(), 1, Text.size(), stdout);
+void WriteLine(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }
@@ -53,17 +53,17 @@ uint8_t ReadKeyCode() {
   return code;
 }
 
-void SetCBreak(bool On) { checkBreak = On; }
+void SetCBreak(bool on) { checkBreak = on; }
 
 int16_t CurrentTextMode() { return textMode; }
 uint8_t CurrentTextColor() { return textColor; }
 uint8_t CurrentTextBackground() { return textBackground; }
 
-void PushKey(uint8_t Code) { keys.push_back(Code); }
+void PushKey(uint8_t code) { keys.push_back(code); }
 
-void PushExtendedKey(uint8_t ScanCode) {
+void PushExtendedKey(uint8_t scanCode) {
   keys.push_back(0);
-  keys.push_back(ScanCode);
+  keys.push_back(scanCode);
 }
 
 void ClearKeyboard() { keys.clear(); }

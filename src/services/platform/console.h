@@ -13,7 +13,7 @@ void TextColor(uint8_t Color);
 void TextBackground(uint8_t Color);
 void ClrScr();
 // A line on the text screen; the text screen is the process's standard output.
-void WriteLine(std::string_view Text);
+void WriteLine(std::string_view text);
 
 void Sound(uint16_t Hz);
 void NoSound();
@@ -26,7 +26,7 @@ uint8_t ReadKeyCode();
 
 // Ctrl+Break check (on by default): off means the break key never ends the program. The
 // emulated keyboard has no break key, so the setting is only kept.
-void SetCBreak(bool On);
+void SetCBreak(bool on);
 
 // What Halt throws; only the programs' entry points catch it.
 struct ProgramHalt {
@@ -44,8 +44,8 @@ uint8_t CurrentTextColor();
 uint8_t CurrentTextBackground();
 
 // Fed by the backends.
-void PushKey(uint8_t Code);
-void PushExtendedKey(uint8_t ScanCode);
+void PushKey(uint8_t code);
+void PushExtendedKey(uint8_t scanCode);
 void ClearKeyboard();
 // The set's name, as "Icon File :" shows it, for the desktop around the program (the window's
 // title); empty while the set has none.

@@ -151,11 +151,11 @@ uint16_t TextWidth(std::string_view TextString);
 uint16_t TextHeight(std::string_view TextString);
 
 // The same calls for a named area.
-inline void Bar(const Rect& R) { Bar(R.X1, R.Y1, R.X2, R.Y2); }
-inline void Bar3D(const Rect& R, uint16_t Depth, bool Top) { Bar3D(R.X1, R.Y1, R.X2, R.Y2, Depth, Top); }
-inline void Rectangle(const Rect& R) { Rectangle(R.X1, R.Y1, R.X2, R.Y2); }
-inline uint32_t ImageSize(const Rect& R) { return ImageSize(R.X1, R.Y1, R.X2, R.Y2); }
-inline void GetImage(const Rect& R, void* BitMap) { GetImage(R.X1, R.Y1, R.X2, R.Y2, BitMap); }
+inline void Bar(const Rect& r) { Bar(r.X1, r.Y1, r.X2, r.Y2); }
+inline void Bar3D(const Rect& r, uint16_t Depth, bool Top) { Bar3D(r.X1, r.Y1, r.X2, r.Y2, Depth, Top); }
+inline void Rectangle(const Rect& r) { Rectangle(r.X1, r.Y1, r.X2, r.Y2); }
+inline uint32_t ImageSize(const Rect& r) { return ImageSize(r.X1, r.Y1, r.X2, r.Y2); }
+inline void GetImage(const Rect& r, void* BitMap) { GetImage(r.X1, r.Y1, r.X2, r.Y2, BitMap); }
 
 // For the backends: the framebuffer (row-major, 640 x 480 colour numbers) and a counter
 // that changes whenever any pixel may have changed.

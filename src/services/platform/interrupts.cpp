@@ -23,10 +23,10 @@ void CallInterrupt(uint8_t IntNo, Registers& Regs) {
   if (vectors[IntNo]) vectors[IntNo](Regs);
 }
 
-void SetIntVec(uint8_t IntNo, InterruptHandler Handler) { vectors[IntNo] = Handler; }
+void SetIntVec(uint8_t IntNo, InterruptHandler handler) { vectors[IntNo] = handler; }
 
-void PokeBiosData(uint16_t Offset, uint8_t Value) {
-  if (Offset < biosData.size()) biosData[Offset] = Value;
+void PokeBiosData(uint16_t offset, uint8_t value) {
+  if (offset < biosData.size()) biosData[offset] = value;
 }
 
 }  // namespace platform

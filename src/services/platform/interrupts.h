@@ -16,9 +16,9 @@ void CallInterrupt(uint8_t IntNo, Registers& Regs);
 // The interrupt vector table, as DOS keeps it: a handler may be put in place of another
 // (tests watch the driver calls this way). Null means no handler.
 using InterruptHandler = void (*)(Registers& Regs);
-void SetIntVec(uint8_t IntNo, InterruptHandler Handler);
+void SetIntVec(uint8_t IntNo, InterruptHandler handler);
 
 // The BIOS data area bytes at segment 40h.
-void PokeBiosData(uint16_t Offset, uint8_t Value);
+void PokeBiosData(uint16_t offset, uint8_t value);
 
 }  // namespace platform

@@ -94,20 +94,20 @@ void Int33(Registers& r) {
   }
 }
 
-void SetInstalled(bool Installed) { installed = Installed; }
+void SetInstalled(bool present) { installed = present; }
 
-void OnMove(int NewX, int NewY) {
-  x = ClampX(NewX);
-  y = ClampY(NewY);
+void OnMove(int newX, int newY) {
+  x = ClampX(newX);
+  y = ClampY(newY);
 }
 
-void OnButton(int Button, bool Down) {
-  if (Button < 0 || Button >= static_cast<int>(counts.size())) return;
-  const uint16_t bit = static_cast<uint16_t>(1u << Button);
+void OnButton(int button, bool down) {
+  if (button < 0 || button >= static_cast<int>(counts.size())) return;
+  const uint16_t bit = static_cast<uint16_t>(1u << button);
   const bool wasDown = (buttons & bit) != 0;
-  if (wasDown == Down) return;
-  ButtonCounts& c = counts[Button];
-  if (Down) {
+  if (wasDown == down) return;
+  ButtonCounts& c = counts[button];
+  if (down) {
     buttons |= bit;
     if (c.Presses < 0xFFFF) ++c.Presses;
     c.PressX = static_cast<int16_t>(x);

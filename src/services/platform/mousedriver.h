@@ -11,11 +11,11 @@ namespace platform::mousedriver {
 void Int33(Registers& Regs);
 
 // Whether a driver is installed (the backend decides at start, --no-mouse says no).
-void SetInstalled(bool Installed);
+void SetInstalled(bool present);
 
 // Events from the backend. Buttons: 0 left, 1 right, 2 middle. Positions are clamped to the screen.
 void OnMove(int x, int y);
-void OnButton(int Button, bool Down);
+void OnButton(int button, bool down);
 
 // For the backend's cursor drawing.
 bool CursorShown();

@@ -18,10 +18,10 @@ namespace {
 
 int16_t PendingError = 0;
 
-void Fail(int16_t Code) { PendingError = Code; }
+void Fail(int16_t code) { PendingError = code; }
 
-int16_t ErrorFromErrno(int Error) {
-  switch (Error) {
+int16_t ErrorFromErrno(int error) {
+  switch (error) {
     case ENOENT:
       return doserrFileNotFound;
     case ENOTDIR:
@@ -51,20 +51,20 @@ void Release(DosFile& F) {
 
 // Opens a host file that must be a regular file. O_NONBLOCK keeps a pipe slipped in under
 // the name from hanging us; it is switched off again once we know it is a plain file.
-int OpenRegular(const std::string& HostPath, int Flags, mode_t Mode, int16_t& Error) {
-  int Fd = open(HostPath.c_str(), Flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, Mode);
-  if (Fd < 0) {
-    Error = errno == ELOOP ? doserrAccessDenied : ErrorFromErrno(errno);
+int OpenRegular(const std::string& hostPath, int flags, mode_t Mode, int16_t& error) {
+  int fd = open(hostPath.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, Mode);
+  if (fd < 0) {
+    error = errno == ELOOP ? doserrAccessDenied : ErrorFromErrno(errno);
     return -1;
   }
-  struct stat Info;
-  if (fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode)) {
-    close(Fd);
-    Error = doserrAccessDenied;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    error = doserrAccessDenied;
     return -1;
   }
-  fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
-  return Fd;
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 // Where a name to be opened or created lives on the host.
@@ -76,95 +76,95 @@ struct Target {
 };
 
 // Finds the file Path names. A missing file is no error here: the caller decides.
-int16_t FindTarget(std::string_view Path, Target& T) {
-  ResolvedPath Where;
-  if (int16_t Error = ResolveDosPath(Path, Where)) return Error;
-  std::string Name = NormaliseTypedName(Where.LastName);
+int16_t FindTarget(std::string_view Path, Target& t) {
+  ResolvedPath where;
+  if (int16_t error = ResolveDosPath(Path, where)) return error;
+  std::string name = NormaliseTypedName(where.LastName);
   // Wildcards, bad characters and empty names are no file names; DOS calls that a bad path.
-  if (!IsShortName(Name)) return doserrPathNotFound;
-  std::string Host;
-  int16_t Lookup = FindHostEntry(Where.HostDir, Name, Host, Where.LastName);
-  if (Lookup == doserrPathNotFound) return Lookup;
-  T.HostDir = Where.HostDir;
-  T.HostPath = JoinHost(Where.HostDir, Lookup == 0 ? Host : Name);
-  if (Lookup != 0) return 0;
-  struct stat Info;
-  if (lstat(T.HostPath.c_str(), &Info) != 0) return 0;  // gone since the listing: a new file
-  if (S_ISLNK(Info.st_mode)) {
+  if (!IsShortName(name)) return doserrPathNotFound;
+  std::string host;
+  int16_t lookup = FindHostEntry(where.HostDir, name, host, where.LastName);
+  if (lookup == doserrPathNotFound) return lookup;
+  t.HostDir = where.HostDir;
+  t.HostPath = JoinHost(where.HostDir, lookup == 0 ? host : name);
+  if (lookup != 0) return 0;
+  struct stat info;
+  if (lstat(t.HostPath.c_str(), &info) != 0) return 0;  // gone since the listing: a new file
+  if (S_ISLNK(info.st_mode)) {
     // A link to a file stands for that file: it is read, truncated or replaced where it lives.
-    char* Real = realpath(T.HostPath.c_str(), nullptr);
-    if (!Real) return doserrAccessDenied;
-    T.HostPath = Real;
-    std::free(Real);
-    T.HostDir = T.HostPath.substr(0, T.HostPath.rfind('/') + 1);
-    if (stat(T.HostPath.c_str(), &Info) != 0) return doserrAccessDenied;
+    char* real = realpath(t.HostPath.c_str(), nullptr);
+    if (!real) return doserrAccessDenied;
+    t.HostPath = real;
+    std::free(real);
+    t.HostDir = t.HostPath.substr(0, t.HostPath.rfind('/') + 1);
+    if (stat(t.HostPath.c_str(), &info) != 0) return doserrAccessDenied;
   }
-  if (!S_ISREG(Info.st_mode)) return doserrAccessDenied;
-  T.Exists = true;
-  T.Mode = Info.st_mode & 0777;
+  if (!S_ISREG(info.st_mode)) return doserrAccessDenied;
+  t.Exists = true;
+  t.Mode = info.st_mode & 0777;
   return 0;
 }
 
 // The file Path names, to be written: it must be new or writable.
-int16_t FindWritableTarget(std::string_view Path, Target& T) {
-  if (int16_t Error = FindTarget(Path, T)) return Error;
-  if (T.Exists && IsReadOnlyFile(T.HostPath, T.Mode)) return doserrAccessDenied;
+int16_t FindWritableTarget(std::string_view Path, Target& t) {
+  if (int16_t error = FindTarget(Path, t)) return error;
+  if (t.Exists && IsReadOnlyFile(t.HostPath, t.Mode)) return doserrAccessDenied;
   return 0;
 }
 
 }  // namespace
 
-void OpenFile(DosFile& F, std::string_view Path, FileAccess Access) {
+void OpenFile(DosFile& F, std::string_view Path, FileAccess access) {
   Release(F);
-  Target T;
-  int16_t Error = FindTarget(Path, T);
-  if (!Error && !T.Exists) Error = doserrFileNotFound;
-  bool Writing = Access == FileAccess::ReadWrite;
-  if (!Error && Writing && IsReadOnlyFile(T.HostPath, T.Mode)) Error = doserrAccessDenied;
-  int Fd = Error ? -1 : OpenRegular(T.HostPath, Writing ? O_RDWR : O_RDONLY, 0, Error);
-  if (Fd < 0) return Fail(Error);
-  F.Handle = Fd;
-  F.HostPath = T.HostPath;
+  Target t;
+  int16_t error = FindTarget(Path, t);
+  if (!error && !t.Exists) error = doserrFileNotFound;
+  bool writing = access == FileAccess::ReadWrite;
+  if (!error && writing && IsReadOnlyFile(t.HostPath, t.Mode)) error = doserrAccessDenied;
+  int fd = error ? -1 : OpenRegular(t.HostPath, writing ? O_RDWR : O_RDONLY, 0, error);
+  if (fd < 0) return Fail(error);
+  F.Handle = fd;
+  F.HostPath = t.HostPath;
 }
 
 void CreateFile(DosFile& F, std::string_view Path) {
   Release(F);
-  Target T;
-  int16_t Error = FindWritableTarget(Path, T);
-  int Flags = O_RDWR | (T.Exists ? O_TRUNC : O_CREAT | O_EXCL);
-  int Fd = Error ? -1 : OpenRegular(T.HostPath, Flags, 0666, Error);
-  if (Fd < 0) return Fail(Error);
-  F.Handle = Fd;
-  F.HostPath = T.HostPath;
+  Target t;
+  int16_t error = FindWritableTarget(Path, t);
+  int flags = O_RDWR | (t.Exists ? O_TRUNC : O_CREAT | O_EXCL);
+  int fd = error ? -1 : OpenRegular(t.HostPath, flags, 0666, error);
+  if (fd < 0) return Fail(error);
+  F.Handle = fd;
+  F.HostPath = t.HostPath;
 }
 
-void ReadBlock(DosFile& F, void* Buf, uint16_t Count, uint16_t& Moved) {
-  Moved = 0;
+void ReadBlock(DosFile& F, void* Buf, uint16_t Count, uint16_t& moved) {
+  moved = 0;
   if (F.Handle < 0) return Fail(doserrFileNotOpen);
-  auto* Bytes = static_cast<char*>(Buf);
-  while (Moved < Count) {
-    ssize_t Got = read(F.Handle, Bytes + Moved, Count - Moved);
-    if (Got < 0 && errno == EINTR) continue;
-    if (Got < 0) return Fail(doserrDiskRead);
-    if (Got == 0) return;
-    Moved = static_cast<uint16_t>(Moved + Got);
+  auto* bytes = static_cast<char*>(Buf);
+  while (moved < Count) {
+    ssize_t got = read(F.Handle, bytes + moved, Count - moved);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return Fail(doserrDiskRead);
+    if (got == 0) return;
+    moved = static_cast<uint16_t>(moved + got);
   }
 }
 
-void WriteBlock(DosFile& F, const void* Buf, uint16_t Count, uint16_t& Moved) {
-  Moved = 0;
+void WriteBlock(DosFile& F, const void* Buf, uint16_t Count, uint16_t& moved) {
+  moved = 0;
   if (F.Handle < 0) return Fail(doserrFileNotOpen);
   if (F.Replacing) {
     if (WriteHostReplacement(F.Replacement, Buf, Count) != 0) return Fail(doserrDiskWrite);
-    Moved = Count;
+    moved = Count;
     return;
   }
-  const auto* Bytes = static_cast<const char*>(Buf);
-  while (Moved < Count) {
-    ssize_t Put = write(F.Handle, Bytes + Moved, Count - Moved);
-    if (Put < 0 && errno == EINTR) continue;
-    if (Put <= 0) return Fail(doserrDiskWrite);
-    Moved = static_cast<uint16_t>(Moved + Put);
+  const auto* bytes = static_cast<const char*>(Buf);
+  while (moved < Count) {
+    ssize_t put = write(F.Handle, bytes + moved, Count - moved);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return Fail(doserrDiskWrite);
+    moved = static_cast<uint16_t>(moved + put);
   }
 }
 
@@ -178,11 +178,11 @@ void CloseFile(DosFile& F) {
 
 void CreateReplacement(DosFile& F, std::string_view Path) {
   Release(F);
-  Target T;
-  if (int16_t Error = FindWritableTarget(Path, T)) return Fail(Error);
-  if (int Error = BeginHostReplacement(T.HostPath, F.Replacement)) return Fail(ErrorFromErrno(Error));
+  Target t;
+  if (int16_t error = FindWritableTarget(Path, t)) return Fail(error);
+  if (int error = BeginHostReplacement(t.HostPath, F.Replacement)) return Fail(ErrorFromErrno(error));
   F.Handle = F.Replacement.Fd;
-  F.HostPath = T.HostPath;
+  F.HostPath = t.HostPath;
   F.Replacing = true;
 }
 
@@ -191,19 +191,19 @@ bool CommitReplacement(DosFile& F) {
     Fail(doserrFileNotOpen);
     return false;
   }
-  int Error = CommitHostReplacement(F.Replacement);
+  int error = CommitHostReplacement(F.Replacement);
   F = DosFile{};
-  if (Error == 0) return true;
-  Fail(ErrorFromErrno(Error));
+  if (error == 0) return true;
+  Fail(ErrorFromErrno(error));
   return false;
 }
 
 void AbandonReplacement(DosFile& F) { Release(F); }
 
 int16_t PendingIoError() {
-  int16_t Code = PendingError;
+  int16_t code = PendingError;
   PendingError = 0;
-  return Code;
+  return code;
 }
 
 }  // namespace platform

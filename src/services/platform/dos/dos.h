@@ -42,7 +42,8 @@ constexpr uint8_t Directory = 0x10;
 constexpr uint8_t Archive = 0x20;
 constexpr uint8_t AnyFile = 0x3F;
 
-enum class FileAccess { ReadWrite, ReadOnly };
+// The access a file is opened with; not the ReadOnly attribute above.
+enum class FileAccess { ReadWrite, Read };
 
 // An untyped file with record size 1. Closed until opened or created.
 struct DosFile {
@@ -54,12 +55,12 @@ struct DosFile {
 
 // Opens an existing file. The default access is read and write, so a read-only file fails (5).
 // Failure leaves an error code pending.
-void OpenFile(DosFile& F, std::string_view Path, FileAccess Access = FileAccess::ReadWrite);
+void OpenFile(DosFile& F, std::string_view Path, FileAccess access = FileAccess::ReadWrite);
 // Creates the file, or empties an existing one (matched by name without regard to case or by alias).
 void CreateFile(DosFile& F, std::string_view Path);
 // A short transfer is not an error; Moved tells it.
-void ReadBlock(DosFile& F, void* Buf, uint16_t Count, uint16_t& Moved);
-void WriteBlock(DosFile& F, const void* Buf, uint16_t Count, uint16_t& Moved);
+void ReadBlock(DosFile& F, void* Buf, uint16_t Count, uint16_t& moved);
+void WriteBlock(DosFile& F, const void* Buf, uint16_t Count, uint16_t& moved);
 // Closing a replacement that was never committed abandons it.
 void CloseFile(DosFile& F);
 
@@ -109,7 +110,7 @@ void FreeMem(void* P, size_t Size);
 // The largest block GetMem can give now, for a caller that would rather do without than stop.
 size_t MaxAvail();
 // The heap's total size: unlimited unless a tool or a test sets it, to see the program short of memory.
-void SetHeapSize(size_t Bytes);
+void SetHeapSize(size_t bytes);
 // Bytes taken and not yet given back (for tests).
 size_t HeapInUse();
 

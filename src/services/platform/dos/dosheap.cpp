@@ -26,11 +26,11 @@ std::unordered_map<void*, size_t>& Blocks() {
 void* GetMem(size_t Size) {
   if (Size > MaxAvail()) Halt(HeapOverflowExit);
   // A zero-byte block is still a block the caller will give back.
-  void* P = std::malloc(Size ? Size : 1);
-  if (!P) Halt(HeapOverflowExit);
-  Blocks()[P] = Size;
+  void* p = std::malloc(Size ? Size : 1);
+  if (!p) Halt(HeapOverflowExit);
+  Blocks()[p] = Size;
   BytesInUse += Size;
-  return P;
+  return p;
 }
 
 // The size the block was taken with counts, whatever the caller says.
@@ -47,6 +47,6 @@ size_t HeapInUse() { return BytesInUse; }
 
 size_t MaxAvail() { return BytesInUse < HeapSize ? HeapSize - BytesInUse : 0; }
 
-void SetHeapSize(size_t Bytes) { HeapSize = Bytes; }
+void SetHeapSize(size_t bytes) { HeapSize = bytes; }
 
 }  // namespace platform

@@ -16,116 +16,116 @@ namespace platform {
 
 namespace {
 
-std::string HostPathOf(const std::vector<std::string>& Parts) {
-  std::string Out;
-  for (const std::string& Part : Parts) Out += "/" + Part;
-  return Out.empty() ? "/" : Out;
+std::string HostPathOf(const std::vector<std::string>& parts) {
+  std::string out;
+  for (const std::string& part : parts) out += "/" + part;
+  return out.empty() ? "/" : out;
 }
 
-std::vector<std::string> HostParts(std::string_view HostPath) {
-  std::vector<std::string> Parts;
-  size_t Start = 0;
-  while (Start < HostPath.size()) {
-    size_t End = HostPath.find('/', Start);
-    if (End == std::string_view::npos) End = HostPath.size();
-    if (End > Start) Parts.emplace_back(HostPath.substr(Start, End - Start));
-    Start = End + 1;
+std::vector<std::string> HostParts(std::string_view hostPath) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start < hostPath.size()) {
+    size_t end = hostPath.find('/', start);
+    if (end == std::string_view::npos) end = hostPath.size();
+    if (end > start) parts.emplace_back(hostPath.substr(start, end - start));
+    start = end + 1;
   }
-  return Parts;
+  return parts;
 }
 
 // The host's current directory; false when it has none (it was removed under us).
-bool HostCurrentDirectory(std::string& Out) {
-  std::vector<char> Buffer(4096);
-  while (getcwd(Buffer.data(), Buffer.size()) == nullptr) {
-    if (errno != ERANGE || Buffer.size() > (1u << 20)) return false;
-    Buffer.resize(Buffer.size() * 2);
+bool HostCurrentDirectory(std::string& out) {
+  std::vector<char> buffer(4096);
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE || buffer.size() > (1u << 20)) return false;
+    buffer.resize(buffer.size() * 2);
   }
-  Out = Buffer.data();
-  return !Out.empty() && Out.front() == '/';
+  out = buffer.data();
+  return !out.empty() && out.front() == '/';
 }
 
 // Files, when given, gets the names the listing itself calls regular files.
-bool ReadHostNames(const std::string& HostDir, std::vector<std::string>& Names,
-                   std::unordered_set<std::string>* Files = nullptr) {
-  DIR* Dir = opendir(HostDir.c_str());
-  if (!Dir) return false;
-  while (const dirent* Entry = readdir(Dir)) {
-    std::string_view Name = Entry->d_name;
-    if (Name == "." || Name == "..") continue;
-    Names.emplace_back(Name);
-    if (Files && Entry->d_type == DT_REG) Files->emplace(Name);
+bool ReadHostNames(const std::string& hostDir, std::vector<std::string>& names,
+                   std::unordered_set<std::string>* files = nullptr) {
+  DIR* dir = opendir(hostDir.c_str());
+  if (!dir) return false;
+  while (const dirent* entry = readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    names.emplace_back(name);
+    if (files && entry->d_type == DT_REG) files->emplace(name);
   }
-  closedir(Dir);
+  closedir(dir);
   return true;
 }
 
-bool EqualsInCapitals(std::string_view Host, std::string_view Dos) {
-  if (Host.size() != Dos.size()) return false;
-  for (size_t I = 0; I < Host.size(); ++I) {
-    char C = Host[I];
-    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
-    if (C != Dos[I]) return false;
+bool EqualsInCapitals(std::string_view host, std::string_view dos) {
+  if (host.size() != dos.size()) return false;
+  for (size_t i = 0; i < host.size(); ++i) {
+    char c = host[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != dos[i]) return false;
   }
   return true;
 }
 
 // The first in byte order of the host names that read as Dos in capitals: the one that owns
 // that DOS name. Null when there is none.
-const std::string* OwnerOf(const std::vector<std::string>& Names, std::string_view Dos) {
-  const std::string* Owner = nullptr;
-  for (const std::string& Name : Names)
-    if (EqualsInCapitals(Name, Dos) && (!Owner || Name < *Owner)) Owner = &Name;
-  return Owner;
+const std::string* OwnerOf(const std::vector<std::string>& names, std::string_view dos) {
+  const std::string* owner = nullptr;
+  for (const std::string& name : names)
+    if (EqualsInCapitals(name, dos) && (!owner || name < *owner)) owner = &name;
+  return owner;
 }
 
 // The aliases handed out in this run, by host directory. A name keeps its alias while it is there,
 // so a file that arrives later, sorting before it, cannot take over the alias of a set that was
 // loaded, and the next save of that set cannot land on the newcomer.
-KeptAliases& AliasesKeptFor(std::string HostDir) {
-  static std::unordered_map<std::string, KeptAliases> Kept;
-  while (HostDir.size() > 1 && HostDir.back() == '/') HostDir.pop_back();  // one key for "/A/" and "/A"
-  return Kept[HostDir];
+KeptAliases& AliasesKeptFor(std::string hostDir) {
+  static std::unordered_map<std::string, KeptAliases> kept;
+  while (hostDir.size() > 1 && hostDir.back() == '/') hostDir.pop_back();  // one key for "/A/" and "/A"
+  return kept[hostDir];
 }
 
-std::vector<NamedEntry> NamedEntries(const std::string& HostDir, std::vector<std::string> Names) {
-  KeptAliases& Kept = AliasesKeptFor(HostDir);
-  std::vector<NamedEntry> Entries = AssignDosNames(std::move(Names), &Kept);
-  for (const NamedEntry& Entry : Entries)
-    if (Entry.Dos != UpperAscii(Entry.Host)) Kept[Entry.Host] = Entry.Dos;
-  return Entries;
+std::vector<NamedEntry> NamedEntries(const std::string& hostDir, std::vector<std::string> names) {
+  KeptAliases& kept = AliasesKeptFor(hostDir);
+  std::vector<NamedEntry> entries = AssignDosNames(std::move(names), &kept);
+  for (const NamedEntry& entry : entries)
+    if (entry.Dos != UpperAscii(entry.Host)) kept[entry.Host] = entry.Dos;
+  return entries;
 }
 
 // What a name would most likely show as, for when its directory cannot be listed.
-std::string LikelyDosName(const std::string& Host) { return IsShortName(Host) ? UpperAscii(Host) : MakeAlias(Host, 1); }
+std::string LikelyDosName(const std::string& host) { return IsShortName(host) ? UpperAscii(host) : MakeAlias(host, 1); }
 
 // The DOS name of one entry of a directory. Most names are plain 8.3 names with no twin, and
 // those need no aliases worked out.
-std::string DosNameOf(const std::string& HostDir, const std::string& Host) {
-  std::vector<std::string> Names;
-  if (!ReadHostNames(HostDir, Names)) return LikelyDosName(Host);
-  if (IsShortName(Host)) {
-    const std::string* Owner = OwnerOf(Names, UpperAscii(Host));
-    if (Owner && *Owner == Host) return UpperAscii(Host);
+std::string DosNameOf(const std::string& hostDir, const std::string& host) {
+  std::vector<std::string> names;
+  if (!ReadHostNames(hostDir, names)) return LikelyDosName(host);
+  if (IsShortName(host)) {
+    const std::string* owner = OwnerOf(names, UpperAscii(host));
+    if (owner && *owner == host) return UpperAscii(host);
   }
-  std::vector<NamedEntry> Entries = NamedEntries(HostDir, std::move(Names));
-  const NamedEntry* Entry = FindHostName(Entries, Host);
-  return Entry ? Entry->Dos : LikelyDosName(Host);
+  std::vector<NamedEntry> entries = NamedEntries(hostDir, std::move(names));
+  const NamedEntry* entry = FindHostName(entries, host);
+  return entry ? entry->Dos : LikelyDosName(host);
 }
 
-bool IsHostDirectory(const std::string& HostPath) {
-  struct stat Info;
-  return stat(HostPath.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
+bool IsHostDirectory(const std::string& hostPath) {
+  struct stat info;
+  return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // A name in a directory that cannot be listed, asked for directly.
-int16_t LookUpUnlisted(const std::string& HostDir, std::string_view Typed, std::string& Host) {
-  struct stat Info;
-  if (stat(HostDir.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode)) return doserrPathNotFound;
-  const std::string Given = TrimTypedName(Typed);
-  for (const std::string& Candidate : {Given, UpperAscii(Given), LowerAscii(Given)}) {
-    if (lstat(JoinHost(HostDir, Candidate).c_str(), &Info) == 0) {
-      Host = Candidate;
+int16_t LookUpUnlisted(const std::string& hostDir, std::string_view typed, std::string& host) {
+  struct stat info;
+  if (stat(hostDir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return doserrPathNotFound;
+  const std::string given = TrimTypedName(typed);
+  for (const std::string& candidate : {given, UpperAscii(given), LowerAscii(given)}) {
+    if (lstat(JoinHost(hostDir, candidate).c_str(), &info) == 0) {
+      host = candidate;
       return 0;
     }
     if (errno == EACCES) return doserrPathNotFound;  // not even to be entered
@@ -136,103 +136,103 @@ int16_t LookUpUnlisted(const std::string& HostDir, std::string_view Typed, std::
 // A directory that cannot be listed gives no aliases to look up, yet the folders on the way to
 // the current directory have the names CurrentDosDirectory showed for them, and those must lead
 // back there: the dialog lists and loads by that path.
-bool EnterTowardsCurrentDirectory(std::vector<std::string>& Parts, const std::string& Name) {
-  std::string Current;
-  if (!HostCurrentDirectory(Current)) return false;
-  const std::vector<std::string> Way = HostParts(Current);
-  if (Parts.size() >= Way.size() || !std::equal(Parts.begin(), Parts.end(), Way.begin())) return false;
-  const std::string& Next = Way[Parts.size()];
-  if (DosNameOf(HostPathOf(Parts), Next) != Name) return false;
-  Parts.push_back(Next);
-  return IsHostDirectory(HostPathOf(Parts));
+bool EnterTowardsCurrentDirectory(std::vector<std::string>& parts, const std::string& name) {
+  std::string current;
+  if (!HostCurrentDirectory(current)) return false;
+  const std::vector<std::string> way = HostParts(current);
+  if (parts.size() >= way.size() || !std::equal(parts.begin(), parts.end(), way.begin())) return false;
+  const std::string& next = way[parts.size()];
+  if (DosNameOf(HostPathOf(parts), next) != name) return false;
+  parts.push_back(next);
+  return IsHostDirectory(HostPathOf(parts));
 }
 
 // One step down from Parts into the directory DOS calls Typed.
-bool EnterDirectory(std::vector<std::string>& Parts, const std::string& Typed) {
-  std::string Name = NormaliseTypedName(Typed);
-  if (!IsShortName(Name)) return false;
-  std::string Host;
-  if (FindHostEntry(HostPathOf(Parts), Name, Host, Typed) != 0) return EnterTowardsCurrentDirectory(Parts, Name);
-  Parts.push_back(Host);
-  return IsHostDirectory(HostPathOf(Parts));
+bool EnterDirectory(std::vector<std::string>& parts, const std::string& typed) {
+  std::string name = NormaliseTypedName(typed);
+  if (!IsShortName(name)) return false;
+  std::string host;
+  if (FindHostEntry(HostPathOf(parts), name, host, typed) != 0) return EnterTowardsCurrentDirectory(parts, name);
+  parts.push_back(host);
+  return IsHostDirectory(HostPathOf(parts));
 }
 
 }  // namespace
 
-std::string JoinHost(std::string_view Dir, std::string_view Name) {
-  std::string Out(Dir);
-  if (Out.empty() || Out.back() != '/') Out += '/';
-  return Out += Name;
+std::string JoinHost(std::string_view dir, std::string_view name) {
+  std::string out(dir);
+  if (out.empty() || out.back() != '/') out += '/';
+  return out += name;
 }
 
-bool ListHostDirectory(const std::string& HostDir, std::vector<NamedEntry>& Out) {
-  std::vector<std::string> Names;
-  std::unordered_set<std::string> Files;
-  if (!ReadHostNames(HostDir, Names, &Files)) return false;
-  Out = NamedEntries(HostDir, std::move(Names));
-  for (NamedEntry& Entry : Out) Entry.KnownFile = Files.contains(Entry.Host);
+bool ListHostDirectory(const std::string& hostDir, std::vector<NamedEntry>& out) {
+  std::vector<std::string> names;
+  std::unordered_set<std::string> files;
+  if (!ReadHostNames(hostDir, names, &files)) return false;
+  out = NamedEntries(hostDir, std::move(names));
+  for (NamedEntry& entry : out) entry.KnownFile = files.contains(entry.Host);
   return true;
 }
 
-int16_t FindHostEntry(const std::string& HostDir, std::string_view Dos, std::string& Host, std::string_view Typed) {
-  std::vector<std::string> Names;
-  if (!ReadHostNames(HostDir, Names)) return LookUpUnlisted(HostDir, Typed.empty() ? Dos : Typed, Host);
-  if (const std::string* Owner = OwnerOf(Names, Dos)) {
-    Host = *Owner;
+int16_t FindHostEntry(const std::string& hostDir, std::string_view dos, std::string& host, std::string_view typed) {
+  std::vector<std::string> names;
+  if (!ReadHostNames(hostDir, names)) return LookUpUnlisted(hostDir, typed.empty() ? dos : typed, host);
+  if (const std::string* owner = OwnerOf(names, dos)) {
+    host = *owner;
     return 0;
   }
-  if (Dos.find('~') == std::string_view::npos) return doserrFileNotFound;  // and so no alias
-  std::vector<NamedEntry> Entries = NamedEntries(HostDir, std::move(Names));
-  const NamedEntry* Entry = FindDosName(Entries, Dos);
-  if (!Entry) return doserrFileNotFound;
-  Host = Entry->Host;
+  if (dos.find('~') == std::string_view::npos) return doserrFileNotFound;  // and so no alias
+  std::vector<NamedEntry> entries = NamedEntries(hostDir, std::move(names));
+  const NamedEntry* entry = FindDosName(entries, dos);
+  if (!entry) return doserrFileNotFound;
+  host = entry->Host;
   return 0;
 }
 
-int16_t ResolveDosPath(std::string_view Path, ResolvedPath& Out) {
-  if (Path.size() > MaxPathLength) return doserrPathNotFound;
-  DosPathText Text = ParseDosPath(Path);
-  if (Text.HasDrive && (Text.Drive == 'A' || Text.Drive == 'B')) return doserrDriveNotReady;
-  if (Text.HasDrive && Text.Drive != 'C') return doserrPathNotFound;
-  std::vector<std::string> Parts;
-  if (!Text.Absolute) {
-    std::string Current;
-    if (!HostCurrentDirectory(Current)) return doserrPathNotFound;
-    Parts = HostParts(Current);
+int16_t ResolveDosPath(std::string_view path, ResolvedPath& out) {
+  if (path.size() > MaxPathLength) return doserrPathNotFound;
+  DosPathText text = ParseDosPath(path);
+  if (text.HasDrive && (text.Drive == 'A' || text.Drive == 'B')) return doserrDriveNotReady;
+  if (text.HasDrive && text.Drive != 'C') return doserrPathNotFound;
+  std::vector<std::string> parts;
+  if (!text.Absolute) {
+    std::string current;
+    if (!HostCurrentDirectory(current)) return doserrPathNotFound;
+    parts = HostParts(current);
   }
-  std::vector<std::string>& Typed = Text.Parts;
-  Out.LastName.clear();
-  if (!Text.EndsWithSeparator && !Typed.empty()) {
-    Out.LastName = Typed.back();
-    Typed.pop_back();
+  std::vector<std::string>& typed = text.Parts;
+  out.LastName.clear();
+  if (!text.EndsWithSeparator && !typed.empty()) {
+    out.LastName = typed.back();
+    typed.pop_back();
   }
-  for (const std::string& Part : Typed) {
-    if (Part == ".") continue;
-    if (Part == "..") {
-      if (Parts.empty()) return doserrPathNotFound;
-      Parts.pop_back();
+  for (const std::string& part : typed) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (parts.empty()) return doserrPathNotFound;
+      parts.pop_back();
       continue;
     }
-    if (!EnterDirectory(Parts, Part)) return doserrPathNotFound;
+    if (!EnterDirectory(parts, part)) return doserrPathNotFound;
   }
-  Out.HostDir = HostPathOf(Parts);
+  out.HostDir = HostPathOf(parts);
   return 0;
 }
 
 std::string CurrentDosDirectory() {
-  std::string Current;
-  if (!HostCurrentDirectory(Current)) return "C:\\";
-  std::string Out = "C:\\";
-  std::vector<std::string> Walked;
-  for (const std::string& Part : HostParts(Current)) {
-    Out += DosNameOf(HostPathOf(Walked), Part) + '\\';
-    Walked.push_back(Part);
+  std::string current;
+  if (!HostCurrentDirectory(current)) return "C:\\";
+  std::string out = "C:\\";
+  std::vector<std::string> walked;
+  for (const std::string& part : HostParts(current)) {
+    out += DosNameOf(HostPathOf(walked), part) + '\\';
+    walked.push_back(part);
   }
-  return Out;
+  return out;
 }
 
-bool IsReadOnlyFile(const std::string& HostPath, unsigned Mode) {
-  return (Mode & 0222) == 0 || access(HostPath.c_str(), W_OK) != 0;
+bool IsReadOnlyFile(const std::string& hostPath, unsigned mode) {
+  return (mode & 0222) == 0 || access(hostPath.c_str(), W_OK) != 0;
 }
 
 }  // namespace platform

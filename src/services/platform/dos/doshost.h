@@ -13,19 +13,19 @@
 
 namespace platform {
 
-std::string JoinHost(std::string_view Dir, std::string_view Name);
+std::string JoinHost(std::string_view dir, std::string_view name);
 
 // The entries of a host directory (without . and ..) with their DOS names, sorted by host name,
 // each marked when the listing showed it to be a regular file. False when the directory cannot
 // be read.
-bool ListHostDirectory(const std::string& HostDir, std::vector<NamedEntry>& Out);
+bool ListHostDirectory(const std::string& hostDir, std::vector<NamedEntry>& out);
 
 // The host name that DOS calls Dos (a valid 8.3 name in capitals; Typed is the name as the user
 // gave it, when it was typed) in a host directory: 0 when found, 2 when there is no such entry,
 // 3 when the directory is not there. Quicker than a whole listing: aliases are only worked out
 // when Dos could be one. A directory that may be entered but not listed is asked for the name
 // directly, as typed, in capitals and in lower case, so what the host would open still opens.
-int16_t FindHostEntry(const std::string& HostDir, std::string_view Dos, std::string& Host, std::string_view Typed = {});
+int16_t FindHostEntry(const std::string& hostDir, std::string_view dos, std::string& host, std::string_view typed = {});
 
 struct ResolvedPath {
   std::string HostDir;   // the host directory that holds the last part
@@ -35,7 +35,7 @@ struct ResolvedPath {
 // 0, or the DOS error: 152 for the floppy drives A: and B:; 3 for any other failure on the way
 // (a path over 255 characters, an unknown drive, a missing or badly named directory, a file
 // where a directory should be, .. above the root).
-int16_t ResolveDosPath(std::string_view Path, ResolvedPath& Out);
+int16_t ResolveDosPath(std::string_view path, ResolvedPath& out);
 
 // The host's current directory as DOS shows it, with its closing backslash ("C:\HOME\ANN\").
 // Components that are no 8.3 names appear as their aliases.
@@ -43,6 +43,6 @@ std::string CurrentDosDirectory();
 
 // Whether DOS must treat a host file as read-only: the user cannot write it, or it has no write
 // permission bit at all (which also catches files that only root could still write).
-bool IsReadOnlyFile(const std::string& HostPath, unsigned Mode);
+bool IsReadOnlyFile(const std::string& hostPath, unsigned mode);
 
 }  // namespace platform

@@ -8,63 +8,63 @@ namespace platform {
 
 namespace {
 
-bool IsSeparator(char C) { return C == '\\' || C == '/'; }
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 }  // namespace
 
-DosPathText ParseDosPath(std::string_view Path) {
-  DosPathText Out;
-  if (Path.size() >= 2 && Path[1] == ':') {
-    Out.HasDrive = true;
-    Out.Drive = UpperAscii(Path.substr(0, 1))[0];
-    Path.remove_prefix(2);
+DosPathText ParseDosPath(std::string_view path) {
+  DosPathText out;
+  if (path.size() >= 2 && path[1] == ':') {
+    out.HasDrive = true;
+    out.Drive = UpperAscii(path.substr(0, 1))[0];
+    path.remove_prefix(2);
   }
-  Out.Absolute = !Path.empty() && IsSeparator(Path.front());
-  Out.EndsWithSeparator = !Path.empty() && IsSeparator(Path.back());
-  size_t Start = 0;
-  while (Start <= Path.size()) {
-    size_t End = Start;
-    while (End < Path.size() && !IsSeparator(Path[End])) ++End;
-    if (End > Start) Out.Parts.emplace_back(Path.substr(Start, End - Start));
-    Start = End + 1;
+  out.Absolute = !path.empty() && IsSeparator(path.front());
+  out.EndsWithSeparator = !path.empty() && IsSeparator(path.back());
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = start;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    if (end > start) out.Parts.emplace_back(path.substr(start, end - start));
+    start = end + 1;
   }
-  return Out;
+  return out;
 }
 
-std::string ExpandPathFrom(std::string_view Path, std::string_view CurrentDir) {
-  DosPathText Text = ParseDosPath(Path);
-  char Drive = Text.Drive;
-  std::vector<std::string> Parts;
-  if (!Text.Absolute && Drive == 'C') Parts = ParseDosPath(CurrentDir).Parts;
-  for (const std::string& Part : Text.Parts) {
-    if (Part == ".") continue;
-    if (Part == "..") {
+std::string ExpandPathFrom(std::string_view path, std::string_view currentDir) {
+  DosPathText text = ParseDosPath(path);
+  char drive = text.Drive;
+  std::vector<std::string> parts;
+  if (!text.Absolute && drive == 'C') parts = ParseDosPath(currentDir).Parts;
+  for (const std::string& part : text.Parts) {
+    if (part == ".") continue;
+    if (part == "..") {
       // Text work only: at the root there is nowhere further up to go.
-      if (!Parts.empty()) Parts.pop_back();
+      if (!parts.empty()) parts.pop_back();
       continue;
     }
-    Parts.push_back(UpperAscii(Part));
+    parts.push_back(UpperAscii(part));
   }
-  std::string Out{Drive, ':', '\\'};
-  for (size_t I = 0; I < Parts.size(); ++I) Out += (I ? "\\" : "") + Parts[I];
+  std::string out{drive, ':', '\\'};
+  for (size_t i = 0; i < parts.size(); ++i) out += (i ? "\\" : "") + parts[i];
   // A name that ends as a directory ("SUB\", "C:", or nothing at all) keeps its closing
   // backslash, so that splitting the result gives that directory whole.
-  bool NamesDirectory = Text.EndsWithSeparator || Text.Parts.empty();
-  if (NamesDirectory && !Parts.empty()) Out += '\\';
-  if (Out.size() > MaxPathLength) Out.resize(MaxPathLength);
-  return Out;
+  bool namesDirectory = text.EndsWithSeparator || text.Parts.empty();
+  if (namesDirectory && !parts.empty()) out += '\\';
+  if (out.size() > MaxPathLength) out.resize(MaxPathLength);
+  return out;
 }
 
-std::string ExpandPath(std::string_view Path) { return ExpandPathFrom(Path, CurrentDosDirectory()); }
+std::string ExpandPath(std::string_view path) { return ExpandPathFrom(path, CurrentDosDirectory()); }
 
-void SplitPath(std::string_view Path, std::string& Dir, std::string& Name, std::string& Ext) {
-  size_t Cut = Path.find_last_of("\\/:");
-  size_t NameStart = Cut == std::string_view::npos ? 0 : Cut + 1;
-  Dir = std::string(Path.substr(0, NameStart));
-  std::string_view Rest = Path.substr(NameStart);
-  size_t Dot = Rest.find('.');
-  Name = std::string(Rest.substr(0, std::min<size_t>(Dot, 8)));
-  Ext = Dot == std::string_view::npos ? std::string() : std::string(Rest.substr(Dot, 4));
+void SplitPath(std::string_view path, std::string& dir, std::string& name, std::string& ext) {
+  size_t cut = path.find_last_of("\\/:");
+  size_t nameStart = cut == std::string_view::npos ? 0 : cut + 1;
+  dir = std::string(path.substr(0, nameStart));
+  std::string_view rest = path.substr(nameStart);
+  size_t dot = rest.find('.');
+  name = std::string(rest.substr(0, std::min<size_t>(dot, 8)));
+  ext = dot == std::string_view::npos ? std::string() : std::string(rest.substr(dot, 4));
 }
 
 }  // namespace platform

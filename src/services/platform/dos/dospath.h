@@ -19,11 +19,11 @@ struct DosPathText {
   std::vector<std::string> Parts;  // as typed; empty parts (doubled separators) are left out
 };
 
-DosPathText ParseDosPath(std::string_view Path);
+DosPathText ParseDosPath(std::string_view path);
 
 // ExpandPath with the current directory of drive C: given, e.g. "C:\HOME\ANN\". Other drives'
 // current directory is their root. A result longer than 255 characters is cut to 255, as a DOS
 // string would cut it.
-std::string ExpandPathFrom(std::string_view Path, std::string_view CurrentDir);
+std::string ExpandPathFrom(std::string_view path, std::string_view currentDir);
 
 }  // namespace platform

@@ -31,15 +31,15 @@ struct HostReplacement {
   std::vector<uint8_t> Held;  // in place: the new content until the commit
 };
 
-int BeginHostReplacement(const std::string& Path, HostReplacement& R);
-int WriteHostReplacement(HostReplacement& R, const void* Data, size_t Size);
+int BeginHostReplacement(const std::string& path, HostReplacement& r);
+int WriteHostReplacement(HostReplacement& r, const void* data, size_t size);
 // Flushes the new content to the disk and puts it in place, unless a write failed. Whatever the
 // result, R is done.
-int CommitHostReplacement(HostReplacement& R);
+int CommitHostReplacement(HostReplacement& r);
 // Forgets the new content; the old file stays as it was.
-void DropHostReplacement(HostReplacement& R);
+void DropHostReplacement(HostReplacement& r);
 
 // The whole of Size bytes as the new content of Path.
-int ReplaceHostFile(const std::string& Path, const void* Data, size_t Size);
+int ReplaceHostFile(const std::string& path, const void* data, size_t size);
 
 }  // namespace platform

@@ -19,52 +19,52 @@ int16_t LastFindStatus = 0;
 constexpr char PendingSeparator = '/';
 
 // DOS packs a time stamp as date << 16 | time, in two-second steps from 1980.
-uint32_t DosTimeStamp(time_t When) {
-  std::tm Local{};
-  if (!localtime_r(&When, &Local) || Local.tm_year < 80) return (1u << 5 | 1u) << 16;  // 1 January 1980
-  int Year = std::min(Local.tm_year - 80, 127);  // the stamp's seven bits end in 2107
-  uint32_t Date = static_cast<uint32_t>(Year << 9 | (Local.tm_mon + 1) << 5 | Local.tm_mday);
-  uint32_t Time = static_cast<uint32_t>(Local.tm_hour << 11 | Local.tm_min << 5 | Local.tm_sec / 2);
-  return Date << 16 | Time;
+uint32_t DosTimeStamp(time_t when) {
+  std::tm local{};
+  if (!localtime_r(&when, &local) || local.tm_year < 80) return (1u << 5 | 1u) << 16;  // 1 January 1980
+  int year = std::min(local.tm_year - 80, 127);  // the stamp's seven bits end in 2107
+  uint32_t date = static_cast<uint32_t>(year << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
+  uint32_t time = static_cast<uint32_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
+  return date << 16 | time;
 }
 
 // The kind of entry DOS would see, without the read-only bit, which no search mask looks at.
 // Only regular files are files to DOS; links, pipes, devices and sockets show as directories,
 // so the program's file searches skip them.
-uint8_t KindAttributes(std::string_view Host, bool RegularFile) {
-  uint8_t Attr = RegularFile ? Archive : Directory;
-  if (!Host.empty() && Host.front() == '.' && Host != "." && Host != "..") Attr |= Hidden;
-  return Attr;
+uint8_t KindAttributes(std::string_view host, bool regularFile) {
+  uint8_t attr = regularFile ? Archive : Directory;
+  if (!host.empty() && host.front() == '.' && host != "." && host != "..") attr |= Hidden;
+  return attr;
 }
 
 // The attributes DOS would give the host entry.
-uint8_t DosAttributes(std::string_view Host, const std::string& HostPath, const struct stat& Info) {
-  uint8_t Attr = KindAttributes(Host, S_ISREG(Info.st_mode));
-  if (S_ISREG(Info.st_mode) && IsReadOnlyFile(HostPath, Info.st_mode)) Attr |= ReadOnly;
-  return Attr;
+uint8_t DosAttributes(std::string_view host, const std::string& hostPath, const struct stat& info) {
+  uint8_t attr = KindAttributes(host, S_ISREG(info.st_mode));
+  if (S_ISREG(info.st_mode) && IsReadOnlyFile(hostPath, info.st_mode)) attr |= ReadOnly;
+  return attr;
 }
 
 // DOS returns an entry only when the mask asks for every special kind it is.
-bool WantedBy(uint8_t Attr, uint8_t Mask) {
-  constexpr uint8_t Special = Hidden | SysFile | Directory;
-  return (Attr & Special & ~Mask) == 0;
+bool WantedBy(uint8_t Attr, uint8_t mask) {
+  constexpr uint8_t special = Hidden | SysFile | Directory;
+  return (Attr & special & ~mask) == 0;
 }
 
 // Fills the record with the next pending match that still exists. False when none is left.
 bool TakeNext(SearchRecord& S) {
   while (S.Next < S.Pending.size()) {
-    const std::string& Match = S.Pending[S.Next++];
-    size_t Cut = Match.find(PendingSeparator);
-    std::string Host = Match.substr(Cut + 1);
-    std::string HostPath = JoinHost(S.HostDir, Host);
-    struct stat Info;
-    if (stat(HostPath.c_str(), &Info) != 0) continue;  // links stand for what they point at
-    S.Name = Match.substr(0, Cut);
-    S.Attr = DosAttributes(Host, HostPath, Info);
-    S.Size = S_ISREG(Info.st_mode)
-                 ? static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(Info.st_size), UINT32_MAX))
+    const std::string& match = S.Pending[S.Next++];
+    size_t cut = match.find(PendingSeparator);
+    std::string host = match.substr(cut + 1);
+    std::string hostPath = JoinHost(S.HostDir, host);
+    struct stat info;
+    if (stat(hostPath.c_str(), &info) != 0) continue;  // links stand for what they point at
+    S.Name = match.substr(0, cut);
+    S.Attr = DosAttributes(host, hostPath, info);
+    S.Size = S_ISREG(info.st_mode)
+                 ? static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(info.st_size), UINT32_MAX))
                  : 0;
-    S.Time = DosTimeStamp(Info.st_mtime);
+    S.Time = DosTimeStamp(info.st_mtime);
     return true;
   }
   return false;
@@ -72,51 +72,51 @@ bool TakeNext(SearchRecord& S) {
 
 // Every entry of the directory that matches, in host-name order; "." and ".." first, as DOS
 // lists them, and only below the root.
-std::vector<std::string> Matches(const ResolvedPath& Where, const std::vector<NamedEntry>& Entries,
+std::vector<std::string> Matches(const ResolvedPath& where, const std::vector<NamedEntry>& entries,
                                  const SearchPattern& Pattern, uint8_t Attr) {
-  std::vector<std::string> Found;
-  if (Where.HostDir != "/" && (Attr & Directory)) {
-    for (const char* Dot : {".", ".."})
-      if (MatchesPattern(Pattern, Dot)) Found.push_back(std::string(Dot) + PendingSeparator + Dot);
+  std::vector<std::string> found;
+  if (where.HostDir != "/" && (Attr & Directory)) {
+    for (const char* dot : {".", ".."})
+      if (MatchesPattern(Pattern, dot)) found.push_back(std::string(dot) + PendingSeparator + dot);
   }
   // Each match is looked at again as it is taken, so here the kind is enough: a file the
   // listing already called a regular file needs no look at all.
-  for (const NamedEntry& Entry : Entries) {
-    if (!MatchesEntry(Pattern, Entry)) continue;
-    bool RegularFile = Entry.KnownFile;
-    if (!RegularFile) {
-      struct stat Info;
-      if (stat(JoinHost(Where.HostDir, Entry.Host).c_str(), &Info) != 0)
+  for (const NamedEntry& entry : entries) {
+    if (!MatchesEntry(Pattern, entry)) continue;
+    bool regularFile = entry.KnownFile;
+    if (!regularFile) {
+      struct stat info;
+      if (stat(JoinHost(where.HostDir, entry.Host).c_str(), &info) != 0)
         continue;  // links stand for what they point at
-      RegularFile = S_ISREG(Info.st_mode);
+      regularFile = S_ISREG(info.st_mode);
     }
-    if (WantedBy(KindAttributes(Entry.Host, RegularFile), Attr))
-      Found.push_back(Entry.Dos + PendingSeparator + Entry.Host);
+    if (WantedBy(KindAttributes(entry.Host, regularFile), Attr))
+      found.push_back(entry.Dos + PendingSeparator + entry.Host);
   }
-  return Found;
+  return found;
 }
 
 int16_t StartSearch(std::string_view Pattern, uint8_t Attr, SearchRecord& S) {
-  ResolvedPath Where;
-  if (int16_t Error = ResolveDosPath(Pattern, Where)) return Error;
-  SearchPattern Parsed;
-  if (!ParsePattern(Where.LastName, Parsed)) return doserrPathNotFound;
-  std::vector<NamedEntry> Entries;
-  if (!ListHostDirectory(Where.HostDir, Entries)) {
+  ResolvedPath where;
+  if (int16_t error = ResolveDosPath(Pattern, where)) return error;
+  SearchPattern parsed;
+  if (!ParsePattern(where.LastName, parsed)) return doserrPathNotFound;
+  std::vector<NamedEntry> entries;
+  if (!ListHostDirectory(where.HostDir, entries)) {
     // A directory that cannot be listed still answers for a name without wildcards.
-    std::string Name = NormaliseTypedName(Where.LastName), Host;
-    if (HasWildcards(Name) || !IsShortName(Name)) return doserrPathNotFound;
-    if (int16_t Error = FindHostEntry(Where.HostDir, Name, Host, Where.LastName)) return Error;
-    Entries.push_back({Host, Name});
+    std::string name = NormaliseTypedName(where.LastName), host;
+    if (HasWildcards(name) || !IsShortName(name)) return doserrPathNotFound;
+    if (int16_t error = FindHostEntry(where.HostDir, name, host, where.LastName)) return error;
+    entries.push_back({host, name});
   }
   // A mask of the volume label alone asks for the label, and host drives have none.
-  std::vector<std::string> Found;
-  if (Attr != VolumeID) Found = Matches(Where, Entries, Parsed, Attr);
-  S.Pending = std::move(Found);
-  S.HostDir = Where.HostDir;
+  std::vector<std::string> found;
+  if (Attr != VolumeID) found = Matches(where, entries, parsed, Attr);
+  S.Pending = std::move(found);
+  S.HostDir = where.HostDir;
   S.Next = 0;
   if (TakeNext(S)) return 0;
-  return HasWildcards(Where.LastName) ? doserrNoMoreFiles : doserrFileNotFound;
+  return HasWildcards(where.LastName) ? doserrNoMoreFiles : doserrFileNotFound;
 }
 
 }  // namespace

@@ -80,9 +80,9 @@ bool DeliverNext() {
 
 }  // namespace
 
-void Start(const Options& Opts, std::vector<Step> Steps) {
-  options = Opts;
-  steps = std::move(Steps);
+void Start(const Options& opts, std::vector<Step> script) {
+  options = opts;
+  steps = std::move(script);
   nextStep = 0;
   lastWasEnd = false;
   queries = sinceEvent = idleQueries = 0;
@@ -93,7 +93,7 @@ void Start(const Options& Opts, std::vector<Step> Steps) {
   mousedriver::SetInstalled(!options.NoMouse);
 }
 
-void SetScreenshotHandler(std::function<void(const std::string&)> Handler) { screenshotHandler = std::move(Handler); }
+void SetScreenshotHandler(std::function<void(const std::string&)> handler) { screenshotHandler = std::move(handler); }
 
 const std::vector<Tone>& Tones() { return tones; }
 const std::string& SetName() { return setName; }
@@ -130,10 +130,10 @@ void WaitForKey() {
   if (!DeliverNext()) EndOfScript();
 }
 
-void ToneOn(uint16_t Hz) {
+void ToneOn(uint16_t hz) {
   ToneOff();
   toneOn = true;
-  toneHz = Hz;
+  toneHz = hz;
   toneStart = nowMs;
 }
 
@@ -143,7 +143,7 @@ void ToneOff() {
   tones.push_back({toneHz, static_cast<uint32_t>(nowMs - toneStart)});
 }
 
-void Sleep(uint16_t Ms) { nowMs += Ms; }
+void Sleep(uint16_t ms) { nowMs += ms; }
 
 void WarpPointer(int, int) {}
 

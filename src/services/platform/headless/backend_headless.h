@@ -43,8 +43,8 @@ struct Tone {
 };
 
 // Starts a fresh run: options, steps, no tones, counters at zero.
-void Start(const Options& Opts, std::vector<Step> Steps);
-void SetScreenshotHandler(std::function<void(const std::string& File)> Handler);
+void Start(const Options& opts, std::vector<Step> steps);
+void SetScreenshotHandler(std::function<void(const std::string& file)> handler);
 
 const std::vector<Tone>& Tones();
 // The set's name the program last gave for the title (backend::ShowSetName).

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "services/platform/backend.h"
-#include "services/platform/window/backend_sdl_internal.h"
 #include "services/platform/graph.h"
 #include "services/platform/mousedriver.h"
 #include "services/platform/vga.h"
+#include "services/platform/window/backend_sdl_internal.h"
 #include "services/platform/window/desktop.h"
 #include "services/platform/window/recording.h"
 #include "services/platform/window/windowframe.h"
@@ -49,9 +49,9 @@ SDL_Surface* ShownSurface = nullptr;  // the window surface the last present dre
 Uint64 LastPresent = 0;               // performance counter
 Uint64 RefreshTicks = 0;              // one display refresh in performance counter ticks
 
-bool IsRealDisplay(const char* Driver) {
+bool IsRealDisplay(const char* driver) {
   // With no display to reach SDL quietly falls back to drivers that show nothing.
-  return Driver && std::strcmp(Driver, "offscreen") != 0 && std::strcmp(Driver, "dummy") != 0;
+  return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
 void SetHints() {
@@ -72,9 +72,9 @@ void SetHints() {
 // The scale asked for, or the largest whole-number one at which the window fits the usable part
 // of the display; a scale asked for that does not fit is said.
 int InitialScale() {
-  SDL_Rect Usable;
-  if (SDL_GetDisplayUsableBounds(0, &Usable) != 0) return Asked.Scale > 0 ? Asked.Scale : 1;
-  const int scale = windowinput::OpeningScale(Usable.w, Usable.h, Asked.Scale);
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return Asked.Scale > 0 ? Asked.Scale : 1;
+  const int scale = windowinput::OpeningScale(usable.w, usable.h, Asked.Scale);
   if (Asked.Scale > scale)
     std::fprintf(stderr, "tessera: scale %d does not fit the display; the window opens at scale %d\n", Asked.Scale,
                  scale);
@@ -82,130 +82,130 @@ int InitialScale() {
 }
 
 void MeasureRefresh() {
-  SDL_DisplayMode Mode;
-  int Hz = SDL_GetCurrentDisplayMode(0, &Mode) == 0 && Mode.refresh_rate > 0 ? Mode.refresh_rate : 60;
-  RefreshTicks = SDL_GetPerformanceFrequency() / static_cast<Uint64>(Hz);
+  SDL_DisplayMode mode;
+  int hz = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+  RefreshTicks = SDL_GetPerformanceFrequency() / static_cast<Uint64>(hz);
 }
 
-void MapPalette(const SDL_PixelFormat* Format) {
-  for (int i = 0; i < 16; ++i) Palette[i] = SDL_MapRGB(Format, vga::Red(i), vga::Green(i), vga::Blue(i));
+void MapPalette(const SDL_PixelFormat* format) {
+  for (int i = 0; i < 16; ++i) Palette[i] = SDL_MapRGB(format, vga::Red(i), vga::Green(i), vga::Blue(i));
 }
 
-bool Plain32(const SDL_Surface* S) {
-  return S->format->BytesPerPixel == 4 && !SDL_ISPIXELFORMAT_INDEXED(S->format->format) &&
-         !SDL_ISPIXELFORMAT_FOURCC(S->format->format);
+bool Plain32(const SDL_Surface* s) {
+  return s->format->BytesPerPixel == 4 && !SDL_ISPIXELFORMAT_INDEXED(s->format->format) &&
+         !SDL_ISPIXELFORMAT_FOURCC(s->format->format);
 }
 
 // The surface we draw into: the window's own, or the 32-bit one in between.
-SDL_Surface* Canvas(SDL_Surface* Surface) {
-  if (Plain32(Surface)) {
+SDL_Surface* Canvas(SDL_Surface* surface) {
+  if (Plain32(surface)) {
     if (Between) SDL_FreeSurface(Between);
     Between = nullptr;
-    return Surface;
+    return surface;
   }
-  if (!Between || Between->w != Surface->w || Between->h != Surface->h) {
+  if (!Between || Between->w != surface->w || Between->h != surface->h) {
     if (Between) SDL_FreeSurface(Between);
-    Between = SDL_CreateRGBSurfaceWithFormat(0, Surface->w, Surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+    Between = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
   }
   return Between;
 }
 
-windowframe::Target TargetIn(SDL_Surface* S) {
-  windowframe::Target T;
-  T.Pitch = S->pitch / 4;
-  T.Scale = View.Scale;
-  T.Pixels = static_cast<uint32_t*>(S->pixels) + static_cast<std::ptrdiff_t>(View.Y) * T.Pitch + View.X;
-  return T;
+windowframe::Target TargetIn(SDL_Surface* s) {
+  windowframe::Target t;
+  t.Pitch = s->pitch / 4;
+  t.Scale = View.Scale;
+  t.Pixels = static_cast<uint32_t*>(s->pixels) + static_cast<std::ptrdiff_t>(View.Y) * t.Pitch + View.X;
+  return t;
 }
 
-SDL_Rect WindowRect(const Area& A) {
-  return SDL_Rect{View.X + A.X1 * View.Scale, View.Y + A.Y1 * View.Scale, (A.X2 - A.X1 + 1) * View.Scale,
-                  (A.Y2 - A.Y1 + 1) * View.Scale};
+SDL_Rect WindowRect(const Area& a) {
+  return SDL_Rect{View.X + a.X1 * View.Scale, View.Y + a.Y1 * View.Scale, (a.X2 - a.X1 + 1) * View.Scale,
+                  (a.Y2 - a.Y1 + 1) * View.Scale};
 }
 
 Shown Wanted() {
-  Shown W;
-  W.FrameVersion = FrameVersion();
-  W.Pointer.Shown = mousedriver::CursorShown();
-  W.Pointer.X = W.Pointer.Shown ? mousedriver::CursorX() : 0;
-  W.Pointer.Y = W.Pointer.Shown ? mousedriver::CursorY() : 0;
-  W.Valid = true;
-  return W;
+  Shown w;
+  w.FrameVersion = FrameVersion();
+  w.Pointer.Shown = mousedriver::CursorShown();
+  w.Pointer.X = w.Pointer.Shown ? mousedriver::CursorX() : 0;
+  w.Pointer.Y = w.Pointer.Shown ? mousedriver::CursorY() : 0;
+  w.Valid = true;
+  return w;
 }
 
-bool Differs(const Shown& A, const Shown& B) {
-  return !A.Valid || !B.Valid || A.FrameVersion != B.FrameVersion || !(A.Pointer == B.Pointer);
+bool Differs(const Shown& a, const Shown& b) {
+  return !a.Valid || !b.Valid || a.FrameVersion != b.FrameVersion || !(a.Pointer == b.Pointer);
 }
 
 // The program hides the cursor before it draws: a cursor that has only gone away is not worth
 // a present of its own, the drawing that follows is.
-bool OnlyCursorHidden(const Shown& Now, const Shown& Before) {
-  return Now.Valid && Before.Valid && Now.FrameVersion == Before.FrameVersion && !Now.Pointer.Shown &&
-         Before.Pointer.Shown;
+bool OnlyCursorHidden(const Shown& now, const Shown& before) {
+  return now.Valid && before.Valid && now.FrameVersion == before.FrameVersion && !now.Pointer.Shown &&
+         before.Pointer.Shown;
 }
 
 // A pointer moving faster than the display refreshes gets no more presents than the display can
 // show: each costs the X server a request of its own.
-bool OnlyCursorMoved(const Shown& Now, const Shown& Before) {
-  return Now.Valid && Before.Valid && Now.FrameVersion == Before.FrameVersion && Now.Pointer.Shown &&
-         Before.Pointer.Shown;
+bool OnlyCursorMoved(const Shown& now, const Shown& before) {
+  return now.Valid && before.Valid && now.FrameVersion == before.FrameVersion && now.Pointer.Shown &&
+         before.Pointer.Shown;
 }
 
 // Everything, letter-box bars included. The window pixels sent.
-uint64_t DrawAll(SDL_Surface* Surface, SDL_Surface* Into, const Shown& W) {
-  View = windowinput::ViewportFor(Surface->w, Surface->h);
-  MapPalette(Into->format);
-  SDL_FillRect(Into, nullptr, SDL_MapRGB(Into->format, 0, 0, 0));
+uint64_t DrawAll(SDL_Surface* surface, SDL_Surface* into, const Shown& w) {
+  View = windowinput::ViewportFor(surface->w, surface->h);
+  MapPalette(into->format);
+  SDL_FillRect(into, nullptr, SDL_MapRGB(into->format, 0, 0, 0));
   std::memcpy(ShownFrame, FrameBuffer(), sizeof ShownFrame);
-  windowframe::DrawArea(ShownFrame, Area{0, 0, ScreenWidth - 1, ScreenHeight - 1}, W.Pointer, Palette, TargetIn(Into));
-  if (Into != Surface) SDL_BlitSurface(Into, nullptr, Surface, nullptr);
+  windowframe::DrawArea(ShownFrame, Area{0, 0, ScreenWidth - 1, ScreenHeight - 1}, w.Pointer, Palette, TargetIn(into));
+  if (into != surface) SDL_BlitSurface(into, nullptr, surface, nullptr);
   SDL_UpdateWindowSurface(Window);
-  return static_cast<uint64_t>(Surface->w) * static_cast<uint64_t>(Surface->h);
+  return static_cast<uint64_t>(surface->w) * static_cast<uint64_t>(surface->h);
 }
 
 // What changed since the last present: the frame's changed areas and the cursor's old and new box.
 // The window pixels sent.
-uint64_t DrawChanges(SDL_Surface* Surface, SDL_Surface* Into, const Shown& W) {
-  std::vector<Area> Areas;
-  if (W.FrameVersion != OnScreen.FrameVersion) {
-    Areas = windowframe::ChangedAreas(FrameBuffer(), ShownFrame);
+uint64_t DrawChanges(SDL_Surface* surface, SDL_Surface* into, const Shown& w) {
+  std::vector<Area> areas;
+  if (w.FrameVersion != OnScreen.FrameVersion) {
+    areas = windowframe::ChangedAreas(FrameBuffer(), ShownFrame);
     std::memcpy(ShownFrame, FrameBuffer(), sizeof ShownFrame);
   }
-  for (const Area& A : windowframe::CursorChange(OnScreen.Pointer, W.Pointer)) Areas.push_back(A);
-  if (Areas.empty()) return 0;
-  std::vector<SDL_Rect> Rects;
-  uint64_t Sent = 0;
-  const windowframe::Target T = TargetIn(Into);
-  for (const Area& A : Areas) {
-    windowframe::DrawArea(ShownFrame, A, W.Pointer, Palette, T);
-    Rects.push_back(WindowRect(A));
-    Sent += static_cast<uint64_t>(Rects.back().w) * static_cast<uint64_t>(Rects.back().h);
-    if (Into != Surface) SDL_BlitSurface(Into, &Rects.back(), Surface, &Rects.back());
+  for (const Area& a : windowframe::CursorChange(OnScreen.Pointer, w.Pointer)) areas.push_back(a);
+  if (areas.empty()) return 0;
+  std::vector<SDL_Rect> rects;
+  uint64_t sent = 0;
+  const windowframe::Target t = TargetIn(into);
+  for (const Area& a : areas) {
+    windowframe::DrawArea(ShownFrame, a, w.Pointer, Palette, t);
+    rects.push_back(WindowRect(a));
+    sent += static_cast<uint64_t>(rects.back().w) * static_cast<uint64_t>(rects.back().h);
+    if (into != surface) SDL_BlitSurface(into, &rects.back(), surface, &rects.back());
   }
-  SDL_UpdateWindowSurfaceRects(Window, Rects.data(), static_cast<int>(Rects.size()));
-  return Sent;
+  SDL_UpdateWindowSurfaceRects(Window, rects.data(), static_cast<int>(rects.size()));
+  return sent;
 }
 
-void Show(const Shown& W) {
+void Show(const Shown& w) {
   // The window system may hand us new pixels at any time (a resize does); then all is drawn anew.
-  SDL_Surface* Surface = SDL_GetWindowSurface(Window);
-  SDL_Surface* Into = Surface ? Canvas(Surface) : nullptr;
-  if (!Into) return;
-  if (SDL_MUSTLOCK(Into) && SDL_LockSurface(Into) != 0) return;
-  const bool Anew =
-      !OnScreen.Valid || Surface != ShownSurface || !(View == windowinput::ViewportFor(Surface->w, Surface->h));
-  const uint64_t Sent = Anew ? DrawAll(Surface, Into, W) : DrawChanges(Surface, Into, W);
-  if (SDL_MUSTLOCK(Into)) SDL_UnlockSurface(Into);
-  ShownSurface = Surface;
-  OnScreen = W;
+  SDL_Surface* surface = SDL_GetWindowSurface(Window);
+  SDL_Surface* into = surface ? Canvas(surface) : nullptr;
+  if (!into) return;
+  if (SDL_MUSTLOCK(into) && SDL_LockSurface(into) != 0) return;
+  const bool anew =
+      !OnScreen.Valid || surface != ShownSurface || !(View == windowinput::ViewportFor(surface->w, surface->h));
+  const uint64_t sent = anew ? DrawAll(surface, into, w) : DrawChanges(surface, into, w);
+  if (SDL_MUSTLOCK(into)) SDL_UnlockSurface(into);
+  ShownSurface = surface;
+  OnScreen = w;
   LastPresent = SDL_GetPerformanceCounter();
-  TracePresent(W.FrameVersion, Sent);
+  TracePresent(w.FrameVersion, sent);
 }
 
 void MeasureWindow() {
-  int Width, Height;
-  SDL_GetWindowSize(Window, &Width, &Height);
-  PointerView = windowinput::ViewportFor(Width, Height);
+  int width, height;
+  SDL_GetWindowSize(Window, &width, &height);
+  PointerView = windowinput::ViewportFor(width, height);
 }
 
 // "Tessera – NAME", with an en dash where the title can have one.
@@ -234,28 +234,28 @@ void DestroyWindow() {
 
 void Present() {
   if (!Window || !GraphicsActive()) return;
-  Shown W = Wanted();
-  if (Differs(W, OnScreen)) Show(W);
+  Shown w = Wanted();
+  if (Differs(w, OnScreen)) Show(w);
 }
 
 void PresentDrawing() {
   if (!Window || !GraphicsActive()) return;
-  Shown W = Wanted();
-  if (Differs(W, OnScreen) && !OnlyCursorHidden(W, OnScreen)) Show(W);
+  Shown w = Wanted();
+  if (Differs(w, OnScreen) && !OnlyCursorHidden(w, OnScreen)) Show(w);
 }
 
 int PresentBeforeWait() {
   if (!Window || !GraphicsActive()) return -1;
-  Shown W = Wanted();
-  if (!Differs(W, OnScreen)) return -1;
-  if (OnlyCursorMoved(W, OnScreen)) {
-    const Uint64 Since = SDL_GetPerformanceCounter() - LastPresent;
-    if (Since < RefreshTicks) {
-      const Uint64 Left = RefreshTicks - Since, PerMs = SDL_GetPerformanceFrequency() / 1000;
-      return static_cast<int>((Left + PerMs - 1) / PerMs);
+  Shown w = Wanted();
+  if (!Differs(w, OnScreen)) return -1;
+  if (OnlyCursorMoved(w, OnScreen)) {
+    const Uint64 since = SDL_GetPerformanceCounter() - LastPresent;
+    if (since < RefreshTicks) {
+      const Uint64 left = RefreshTicks - since, perMs = SDL_GetPerformanceFrequency() / 1000;
+      return static_cast<int>((left + perMs - 1) / perMs);
     }
   }
-  Show(W);
+  Show(w);
   return -1;
 }
 
@@ -280,8 +280,8 @@ void ToggleFullScreen() {
   Invalidate();
 }
 
-void ScreenPoint(int WindowX, int WindowY, int& ScreenX, int& ScreenY) {
-  windowinput::ToScreen(PointerView, WindowX, WindowY, ScreenX, ScreenY);
+void ScreenPoint(int windowX, int windowY, int& screenX, int& screenY) {
+  windowinput::ToScreen(PointerView, windowX, windowY, screenX, screenY);
 }
 
 }  // namespace platform::sdl
@@ -291,11 +291,11 @@ namespace platform::backend {
 using namespace platform::sdl;
 
 bool VideoPresent() {
-  static int Answer = -1;
-  if (Answer >= 0) return Answer == 1;
+  static int answer = -1;
+  if (answer >= 0) return answer == 1;
   OpenTrace();
   SetHints();
-  Answer = 0;
+  answer = 0;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   if (!IsRealDisplay(SDL_GetCurrentVideoDriver())) {
     SDL_Quit();
@@ -305,7 +305,7 @@ bool VideoPresent() {
   std::atexit([] {
     if (!DisplayLost()) SDL_Quit();
   });
-  Answer = 1;
+  answer = 1;
   return true;
 }
 
@@ -313,10 +313,10 @@ bool VideoPresent() {
 // be had are the driver lacking memory for its screen (grNoLoadMem).
 int16_t OpenGraphics() {
   if (!VideoPresent()) return grNotDetected;
-  int Scale = InitialScale();
+  int scale = InitialScale();
   const Uint32 flags = SDL_WINDOW_RESIZABLE | (Asked.FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  Window = SDL_CreateWindow("Tessera", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * Scale,
-                            ScreenHeight * Scale, flags);
+  Window = SDL_CreateWindow("Tessera", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
+                            ScreenHeight * scale, flags);
   if (!Window) return grError;
   if (!SDL_GetWindowSurface(Window)) {
     DestroyWindow();
@@ -348,10 +348,10 @@ void ShowSetName(std::string_view Name) {
 // user is doing in another window. The driver's position has moved in any case.
 void WarpPointer(int x, int y) {
   if (!Window || SDL_GetMouseFocus() != Window) return;
-  int WindowX, WindowY;
+  int windowX, windowY;
   // The middle of the screen pixel, so that the position read back is the same one.
-  windowinput::ToWindow(PointerView, x, y, WindowX, WindowY);
-  SDL_WarpMouseInWindow(Window, WindowX, WindowY);
+  windowinput::ToWindow(PointerView, x, y, windowX, windowY);
+  SDL_WarpMouseInWindow(Window, windowX, windowY);
 }
 
 }  // namespace platform::backend

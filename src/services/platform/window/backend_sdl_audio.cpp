@@ -43,10 +43,10 @@ uint64_t NowMicros() {
   return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-void FillSamples(void*, Uint8* Stream, int Length) {
-  std::unique_lock<std::mutex> Hold(Speaker.Lock);
-  Speaker.Wake.wait(Hold, [] { return Speaker.Closing || !Speaker.Wave.Silent(); });
-  Speaker.Wave.Fill(reinterpret_cast<int16_t*>(Stream), Length / static_cast<int>(sizeof(int16_t)));
+void FillSamples(void*, Uint8* stream, int length) {
+  std::unique_lock<std::mutex> hold(Speaker.Lock);
+  Speaker.Wake.wait(hold, [] { return Speaker.Closing || !Speaker.Wave.Silent(); });
+  Speaker.Wave.Fill(reinterpret_cast<int16_t*>(stream), length / static_cast<int>(sizeof(int16_t)));
 }
 
 // The sound libraries complain on standard error when there is no sound card; the program's
@@ -54,10 +54,10 @@ void FillSamples(void*, Uint8* Stream, int Length) {
 class QuietStderr {
  public:
   QuietStderr() : Saved(dup(STDERR_FILENO)) {
-    int Null = open("/dev/null", O_WRONLY);
-    if (Null >= 0) {
-      dup2(Null, STDERR_FILENO);
-      close(Null);
+    int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, STDERR_FILENO);
+      close(null);
     }
   }
   ~QuietStderr() {
@@ -75,26 +75,26 @@ class QuietStderr {
 // On the opener thread. Finding that there is no device can take long (the sound system's
 // hot-plug watch is stopped on the way out), which is why this is not the program's thread.
 void OpenSpeaker() {
-  QuietStderr Quiet;
+  QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  SDL_AudioSpec Want{};
-  Want.freq = SampleRate;
-  Want.format = AUDIO_S16SYS;
-  Want.channels = 1;
-  Want.samples = BufferSamples;
-  Want.callback = FillSamples;
-  SDL_AudioSpec Have{};
-  SDL_AudioDeviceID Opened = SDL_OpenAudioDevice(nullptr, 0, &Want, &Have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (Opened == 0) {
+  SDL_AudioSpec want{};
+  want.freq = SampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = BufferSamples;
+  want.callback = FillSamples;
+  SDL_AudioSpec have{};
+  SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (opened == 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
   {
-    std::lock_guard<std::mutex> Hold(Speaker.Lock);
-    Speaker.Wave.SetRate(Have.freq);
+    std::lock_guard<std::mutex> hold(Speaker.Lock);
+    Speaker.Wave.SetRate(have.freq);
   }
-  SDL_PauseAudioDevice(Opened, 0);
-  Device = Opened;
+  SDL_PauseAudioDevice(opened, 0);
+  Device = opened;
 }
 
 // At exit, before SDL goes: closing the device waits for its thread, which may be asleep in the
@@ -102,7 +102,7 @@ void OpenSpeaker() {
 void CloseSpeaker() {
   if (Opener.joinable()) Opener.join();
   {
-    std::lock_guard<std::mutex> Hold(Speaker.Lock);
+    std::lock_guard<std::mutex> hold(Speaker.Lock);
     Speaker.Closing = true;
   }
   Speaker.Wake.notify_all();
@@ -128,17 +128,17 @@ namespace platform::backend {
 
 using sdl::Speaker;
 
-void ToneOn(uint16_t Hz) {
+void ToneOn(uint16_t hz) {
   sdl::PrepareSpeaker();
   {
-    std::lock_guard<std::mutex> Hold(Speaker.Lock);
-    Speaker.Wave.ToneOn(Hz, sdl::NowMicros());
+    std::lock_guard<std::mutex> hold(Speaker.Lock);
+    Speaker.Wave.ToneOn(hz, sdl::NowMicros());
   }
   Speaker.Wake.notify_all();
 }
 
 void ToneOff() {
-  std::lock_guard<std::mutex> Hold(Speaker.Lock);
+  std::lock_guard<std::mutex> hold(Speaker.Lock);
   Speaker.Wave.ToneOff(sdl::NowMicros());
 }
 

@@ -8,9 +8,9 @@
 // window's next event, for as long as it takes. Any event ends the wait at once. A cursor that
 // only moved is shown once a refresh has passed since the last present, the wait ending then.
 #include "services/platform/backend.h"
-#include "services/platform/window/backend_sdl_internal.h"
 #include "services/platform/graph.h"
 #include "services/platform/mousedriver.h"
+#include "services/platform/window/backend_sdl_internal.h"
 
 namespace platform::sdl {
 
@@ -27,8 +27,8 @@ Uint64 LastPump = 0;
 Uint64 PumpTicks = 0;
 
 // The driver's button number, or -1 for a button the driver does not have.
-int DriverButton(Uint8 Button) {
-  switch (Button) {
+int DriverButton(Uint8 button) {
+  switch (button) {
     case SDL_BUTTON_LEFT:
       return 0;
     case SDL_BUTTON_RIGHT:
@@ -40,8 +40,8 @@ int DriverButton(Uint8 Button) {
   }
 }
 
-void OnWindowEvent(const SDL_WindowEvent& E) {
-  switch (E.event) {
+void OnWindowEvent(const SDL_WindowEvent& e) {
+  switch (e.event) {
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_RESTORED:
@@ -54,29 +54,29 @@ void OnWindowEvent(const SDL_WindowEvent& E) {
 }
 
 // Keeps the events the program sees, in order, as plain events.
-void Take(const SDL_Event& E) {
+void Take(const SDL_Event& e) {
   int x, y;
-  switch (E.type) {
+  switch (e.type) {
     case SDL_MOUSEMOTION:
       TraceInput("move");
-      ScreenPoint(E.motion.x, E.motion.y, x, y);
+      ScreenPoint(e.motion.x, e.motion.y, x, y);
       Input.Add(Event::MoveTo(x, y));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      int Button = DriverButton(E.button.button);
-      if (Button < 0) return;
-      bool Down = E.type == SDL_MOUSEBUTTONDOWN;
-      TraceInput(Down ? "down" : "up");
-      ScreenPoint(E.button.x, E.button.y, x, y);
-      Input.Add(Event::ButtonChange(Button, Down, x, y));
+      int button = DriverButton(e.button.button);
+      if (button < 0) return;
+      bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      TraceInput(down ? "down" : "up");
+      ScreenPoint(e.button.x, e.button.y, x, y);
+      Input.Add(Event::ButtonChange(button, down, x, y));
       break;
     }
     case SDL_KEYDOWN: {
       TraceInput("key");
-      const windowinput::KeyPress key = KeyPressOf(E.key.keysym);
+      const windowinput::KeyPress key = KeyPressOf(e.key.keysym);
       if (windowinput::TogglesFullScreen(key)) {
-        if (!E.key.repeat) ToggleFullScreen();
+        if (!e.key.repeat) ToggleFullScreen();
         return;
       }
       Input.Add(Event::KeyDown(key));
@@ -84,7 +84,7 @@ void Take(const SDL_Event& E) {
     }
     case SDL_TEXTINPUT:
       TraceInput("text");
-      Input.Add(Event::Typed(E.text.text));
+      Input.Add(Event::Typed(e.text.text));
       break;
     // Closing the last window also posts SDL_QUIT; taking only that one makes one request.
     case SDL_QUIT:
@@ -92,7 +92,7 @@ void Take(const SDL_Event& E) {
       Input.Add(Event::CloseRequest());
       break;
     case SDL_WINDOWEVENT:
-      OnWindowEvent(E.window);
+      OnWindowEvent(e.window);
       break;
     default:
       break;
@@ -101,30 +101,30 @@ void Take(const SDL_Event& E) {
 
 // True when there was any event.
 bool Pump() {
-  SDL_Event E;
-  bool Any = false;
-  while (SDL_PollEvent(&E)) {
-    Take(E);
-    Any = true;
+  SDL_Event e;
+  bool any = false;
+  while (SDL_PollEvent(&e)) {
+    Take(e);
+    any = true;
   }
   LastPump = SDL_GetPerformanceCounter();
-  return Any;
+  return any;
 }
 
 // Blocks until the window has an event for us, then takes it and whatever came with it; or until
 // TimeoutMs have passed, when that is not negative.
-void WaitForEvent(int TimeoutMs) {
+void WaitForEvent(int timeoutMs) {
   TraceWait();
   if (Pump()) return;
   // Nothing may touch the connection between the pump above and this wait.
-  if (WaitForDisplay(TheWindow(), TimeoutMs)) {
+  if (WaitForDisplay(TheWindow(), timeoutMs)) {
     Pump();
     return;
   }
-  SDL_Event E;
-  if (TimeoutMs >= 0 ? SDL_WaitEventTimeout(&E, TimeoutMs) : SDL_WaitEvent(&E)) {
-    Take(E);
-  } else if (TimeoutMs < 0) {
+  SDL_Event e;
+  if (timeoutMs >= 0 ? SDL_WaitEventTimeout(&e, timeoutMs) : SDL_WaitEvent(&e)) {
+    Take(e);
+  } else if (timeoutMs < 0) {
     SDL_Delay(10);  // the wait failed: never spin on it
   }
   Pump();
@@ -132,11 +132,11 @@ void WaitForEvent(int TimeoutMs) {
 
 // Hands on what is pending. Held: a button change waits for its turn. UntilKey: stops after the
 // first key or close request. True when it stopped there.
-bool Deliver(bool Held, bool UntilKey) {
+bool Deliver(bool held, bool untilKey) {
   bool stopped = false;
-  while (std::optional<Event> E = Input.Next(Held)) {
-    RecordEvent(*E);
-    if (windowinput::Deliver(*E) && UntilKey) {
+  while (std::optional<Event> e = Input.Next(held)) {
+    RecordEvent(*e);
+    if (windowinput::Deliver(*e) && untilKey) {
       stopped = true;
       break;
     }
@@ -159,9 +159,9 @@ void InputQuery() {
   Input.Screen(FrameVersion(), mousedriver::CursorShown());
   if (Input.Waiting()) {
     // The program is waiting for the user: show what it drew, then wait with it.
-    const int Due = PresentBeforeWait();
+    const int due = PresentBeforeWait();
     PrepareSpeaker();
-    WaitForEvent(Due);
+    WaitForEvent(due);
   } else {
     if (!PumpTicks) PumpTicks = SDL_GetPerformanceFrequency() / PumpsPerSecond;
     if (SDL_GetPerformanceCounter() - LastPump >= PumpTicks) Pump();
@@ -180,10 +180,10 @@ void WaitForKey() {
   }
 }
 
-void Sleep(uint16_t Ms) {
+void Sleep(uint16_t ms) {
   PresentDrawing();
-  TraceSleep(Ms);
-  SDL_Delay(Ms);
+  TraceSleep(ms);
+  SDL_Delay(ms);
   Input.Busy();
 }
 

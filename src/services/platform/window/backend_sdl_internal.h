@@ -28,7 +28,7 @@ void PresentIfDue();
 // The window lost its pixels (exposed, resized): the next present must draw even if nothing changed.
 void Invalidate();
 // The screen pixel under a pointer position in the window.
-void ScreenPoint(int WindowX, int WindowY, int& ScreenX, int& ScreenY);
+void ScreenPoint(int windowX, int windowY, int& screenX, int& screenY);
 // The window, while there is one.
 SDL_Window* TheWindow();
 // Alt+Enter: the window to the desktop's full screen, or back.
@@ -50,19 +50,19 @@ void FinishRecording();
 // Blocks until the window system has something new for the window, when SDL has taken all it had
 // before, or for TimeoutMs when that is not negative. False, at once, when the window is not
 // reached through an X connection.
-bool WaitForDisplay(SDL_Window* Window, int TimeoutMs);
+bool WaitForDisplay(SDL_Window* window, int timeoutMs);
 // Shows title (UTF-8) as the window's title on an X display, where SDL would lose what is not
 // ASCII; false when the window is not on one.
 bool SetUtf8Title(SDL_Window* window, const std::string& title);
 // Remembers the window's X connection, for DisplayLost.
-void NoteDisplay(SDL_Window* Window);
+void NoteDisplay(SDL_Window* window);
 // The X server has gone away. Then SDL must not be shut down: it would wait for ever for the
 // server to answer.
 bool DisplayLost();
 
 // ---- the keyboard (backend_sdl_keys.cpp)
 
-windowinput::KeyPress KeyPressOf(const SDL_Keysym& Sym);
+windowinput::KeyPress KeyPressOf(const SDL_Keysym& sym);
 
 // ---- the speaker (backend_sdl_audio.cpp)
 
@@ -75,18 +75,18 @@ void PrepareSpeaker();
 // Open only when TESSERA_TRACE names a file; every trace call is one test of this when it is not.
 extern std::FILE* TraceFile;
 void OpenTrace();
-void WriteTrace(const char* What, const char* Detail);
-void WriteTrace(const char* What, uint64_t Detail);
-void WriteTrace(const char* What, uint64_t Detail, uint64_t More);
+void WriteTrace(const char* what, const char* detail);
+void WriteTrace(const char* what, uint64_t detail);
+void WriteTrace(const char* what, uint64_t detail, uint64_t more);
 
-inline void TraceInput(const char* Kind) {
-  if (TraceFile) WriteTrace("in", Kind);
+inline void TraceInput(const char* kind) {
+  if (TraceFile) WriteTrace("in", kind);
 }
-inline void TracePresent(uint64_t FrameVersion, uint64_t PixelsSent) {
-  if (TraceFile) WriteTrace("present", FrameVersion, PixelsSent);
+inline void TracePresent(uint64_t frameVersion, uint64_t pixelsSent) {
+  if (TraceFile) WriteTrace("present", frameVersion, pixelsSent);
 }
-inline void TraceSleep(uint16_t Ms) {
-  if (TraceFile) WriteTrace("sleep", Ms);
+inline void TraceSleep(uint16_t ms) {
+  if (TraceFile) WriteTrace("sleep", ms);
 }
 inline void TraceWait() {
   if (TraceFile) WriteTrace("wait", uint64_t{0});

@@ -54,21 +54,21 @@ constexpr NamedKey Keys[] = {
 
 }  // namespace
 
-windowinput::KeyPress KeyPressOf(const SDL_Keysym& Sym) {
-  windowinput::KeyPress Key;
-  if (Sym.sym >= SDLK_a && Sym.sym <= SDLK_z) {
-    Key.Name = KeyName::Letter;
-    Key.Letter = static_cast<char>('a' + (Sym.sym - SDLK_a));
+windowinput::KeyPress KeyPressOf(const SDL_Keysym& sym) {
+  windowinput::KeyPress key;
+  if (sym.sym >= SDLK_a && sym.sym <= SDLK_z) {
+    key.Name = KeyName::Letter;
+    key.Letter = static_cast<char>('a' + (sym.sym - SDLK_a));
   } else {
-    for (const NamedKey& K : Keys) {
-      if (K.Key == Sym.sym) Key.Name = K.Name;
+    for (const NamedKey& k : Keys) {
+      if (k.Key == sym.sym) key.Name = k.Name;
     }
   }
-  Key.Shift = (Sym.mod & KMOD_SHIFT) != 0;
-  Key.Ctrl = (Sym.mod & KMOD_CTRL) != 0;
-  Key.Alt = (Sym.mod & KMOD_ALT) != 0;
-  Key.NumLock = (Sym.mod & KMOD_NUM) != 0;
-  return Key;
+  key.Shift = (sym.mod & KMOD_SHIFT) != 0;
+  key.Ctrl = (sym.mod & KMOD_CTRL) != 0;
+  key.Alt = (sym.mod & KMOD_ALT) != 0;
+  key.NumLock = (sym.mod & KMOD_NUM) != 0;
+  return key;
 }
 
 }  // namespace platform::sdl

@@ -22,23 +22,23 @@ uint64_t NowMicros() {
 }  // namespace
 
 void OpenTrace() {
-  const char* Name = std::getenv("TESSERA_TRACE");
-  if (!Name || !*Name || TraceFile) return;
-  TraceFile = std::fopen(Name, "a");
+  const char* name = std::getenv("TESSERA_TRACE");
+  if (!name || !*name || TraceFile) return;
+  TraceFile = std::fopen(name, "a");
   // Line-buffered, so a run that is killed still leaves every line it traced.
   if (TraceFile) std::setvbuf(TraceFile, nullptr, _IOLBF, 0);
 }
 
-void WriteTrace(const char* What, const char* Detail) {
-  std::fprintf(TraceFile, "%s %" PRIu64 " %s\n", What, NowMicros(), Detail);
+void WriteTrace(const char* what, const char* detail) {
+  std::fprintf(TraceFile, "%s %" PRIu64 " %s\n", what, NowMicros(), detail);
 }
 
-void WriteTrace(const char* What, uint64_t Detail) {
-  std::fprintf(TraceFile, "%s %" PRIu64 " %" PRIu64 "\n", What, NowMicros(), Detail);
+void WriteTrace(const char* what, uint64_t detail) {
+  std::fprintf(TraceFile, "%s %" PRIu64 " %" PRIu64 "\n", what, NowMicros(), detail);
 }
 
-void WriteTrace(const char* What, uint64_t Detail, uint64_t More) {
-  std::fprintf(TraceFile, "%s %" PRIu64 " %" PRIu64 " %" PRIu64 "\n", What, NowMicros(), Detail, More);
+void WriteTrace(const char* what, uint64_t detail, uint64_t more) {
+  std::fprintf(TraceFile, "%s %" PRIu64 " %" PRIu64 " %" PRIu64 "\n", what, NowMicros(), detail, more);
 }
 
 }  // namespace platform::sdl

@@ -19,25 +19,25 @@ namespace platform::sdl {
 namespace {
 
 // The X display of the window, or null when SDL reaches the window some other way.
-Display* XDisplayOf(SDL_Window* Window) {
-  SDL_SysWMinfo Info;
-  SDL_VERSION(&Info.version);
-  if (!Window || !SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return nullptr;
-  return Info.info.x11.display;
+Display* XDisplayOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  return info.info.x11.display;
 }
 
 int Connection = -1;  // the X connection's socket, once there is a window
 
 }  // namespace
 
-void NoteDisplay(SDL_Window* Window) {
-  if (Display* X = XDisplayOf(Window)) Connection = ConnectionNumber(X);
+void NoteDisplay(SDL_Window* window) {
+  if (Display* x = XDisplayOf(window)) Connection = ConnectionNumber(x);
 }
 
 bool DisplayLost() {
   if (Connection < 0) return false;
-  pollfd Socket{Connection, 0, 0};
-  return poll(&Socket, 1, 0) > 0 && (Socket.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+  pollfd socket{Connection, 0, 0};
+  return poll(&socket, 1, 0) > 0 && (socket.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 // SDL converts the title through the C library's locale, which is "C" here: it would drop a title
@@ -54,13 +54,13 @@ bool SetUtf8Title(SDL_Window* window, const std::string& title) {
   return true;
 }
 
-bool WaitForDisplay(SDL_Window* Window, int TimeoutMs) {
-  Display* X = XDisplayOf(Window);
-  if (!X) return false;
+bool WaitForDisplay(SDL_Window* window, int timeoutMs) {
+  Display* x = XDisplayOf(window);
+  if (!x) return false;
   // Events Xlib has read already would not make the socket readable again.
-  if (QLength(X) > 0) return true;
-  pollfd Socket{ConnectionNumber(X), POLLIN, 0};
-  while (poll(&Socket, 1, TimeoutMs) < 0 && errno == EINTR) {
+  if (QLength(x) > 0) return true;
+  pollfd socket{ConnectionNumber(x), POLLIN, 0};
+  while (poll(&socket, 1, timeoutMs) < 0 && errno == EINTR) {
   }
   return true;
 }

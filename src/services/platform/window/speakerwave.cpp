@@ -4,43 +4,43 @@
 
 namespace platform::speakerwave {
 
-void Wave::ToneOn(uint32_t NewHz, uint64_t NowUs) {
-  Hz = NewHz;
+void Wave::ToneOn(uint32_t newHz, uint64_t nowUs) {
+  Hz = newHz;
   Played = 0;
-  Started = NowUs;
+  Started = nowUs;
   Owed = 0;
 }
 
-void Wave::ToneOff(uint64_t NowUs) {
+void Wave::ToneOff(uint64_t nowUs) {
   if (!Hz) return;
-  const uint64_t Length = (NowUs - Started) * static_cast<uint64_t>(SampleRate) / 1000000u;
+  const uint64_t length = (nowUs - Started) * static_cast<uint64_t>(SampleRate) / 1000000u;
   OwedHz = Hz;
-  Owed = Length > Played ? Length - Played : 0;
+  Owed = length > Played ? length - Played : 0;
   Hz = 0;
 }
 
-void Wave::Fill(int16_t* Out, int Count) {
-  uint32_t Pitch = 0;
-  int Tone = 0;  // samples of tone at the start of this buffer; silence after them
+void Wave::Fill(int16_t* out, int count) {
+  uint32_t pitch = 0;
+  int tone = 0;  // samples of tone at the start of this buffer; silence after them
   if (Hz) {
-    Pitch = Hz;
-    Tone = Count;
-    Played += static_cast<uint64_t>(Count);
+    pitch = Hz;
+    tone = count;
+    Played += static_cast<uint64_t>(count);
   } else if (Owed) {
-    Pitch = OwedHz;
-    Tone = static_cast<int>(std::min<uint64_t>(Owed, static_cast<uint64_t>(Count)));
-    Owed -= static_cast<uint64_t>(Tone);
+    pitch = OwedHz;
+    tone = static_cast<int>(std::min<uint64_t>(Owed, static_cast<uint64_t>(count)));
+    Owed -= static_cast<uint64_t>(tone);
   }
-  SilentBuffers = Tone ? 0 : std::min(SilentBuffers + 1, SilenceBeforeSleep);
-  const uint32_t Rate = static_cast<uint32_t>(SampleRate);
-  if (Pitch >= Rate / 2) Tone = 0;  // above what the device can play: silence of the same length
-  for (int i = 0; i < Tone; ++i) {
-    Out[i] = Phase < Rate / 2 ? Amplitude : static_cast<int16_t>(-Amplitude);
-    Phase += Pitch;
-    if (Phase >= Rate) Phase -= Rate;
+  SilentBuffers = tone ? 0 : std::min(SilentBuffers + 1, SilenceBeforeSleep);
+  const uint32_t rate = static_cast<uint32_t>(SampleRate);
+  if (pitch >= rate / 2) tone = 0;  // above what the device can play: silence of the same length
+  for (int i = 0; i < tone; ++i) {
+    out[i] = Phase < rate / 2 ? Amplitude : static_cast<int16_t>(-Amplitude);
+    Phase += pitch;
+    if (Phase >= rate) Phase -= rate;
   }
-  std::fill(Out + Tone, Out + Count, int16_t{0});
-  if (Tone < Count) Phase = 0;
+  std::fill(out + tone, out + count, int16_t{0});
+  if (tone < count) Phase = 0;
 }
 
 }  // namespace platform::speakerwave

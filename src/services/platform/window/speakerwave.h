@@ -14,16 +14,16 @@ class Wave {
   // device's own buffers and nothing of it is cut.
   static constexpr int SilenceBeforeSleep = 2;
 
-  explicit Wave(int Rate = 48000) : SampleRate(Rate) {}
-  void SetRate(int Rate) { SampleRate = Rate; }
+  explicit Wave(int rate = 48000) : SampleRate(rate) {}
+  void SetRate(int rate) { SampleRate = rate; }
 
   // Times in microseconds, from any fixed point.
-  void ToneOn(uint32_t Hz, uint64_t NowUs);
-  void ToneOff(uint64_t NowUs);
+  void ToneOn(uint32_t hz, uint64_t nowUs);
+  void ToneOff(uint64_t nowUs);
 
   // The device's next Count samples. A tone ended before as much of it was played as it lasted
   // (the device came late, or it was shorter than a buffer) is still played to its length.
-  void Fill(int16_t* Out, int Count);
+  void Fill(int16_t* out, int count);
 
   // Nothing sounds or is owed, and the last tone has left the device: it may sleep until the
   // next tone.

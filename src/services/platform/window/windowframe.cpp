@@ -20,77 +20,77 @@ namespace {
 // the few unchanged rows sent with it.
 constexpr int JoinRows = 4;
 
-Area Clip(Area A) {
-  A.X1 = std::max(A.X1, 0);
-  A.Y1 = std::max(A.Y1, 0);
-  A.X2 = std::min(A.X2, ScreenWidth - 1);
-  A.Y2 = std::min(A.Y2, ScreenHeight - 1);
-  return A;
+Area Clip(Area a) {
+  a.X1 = std::max(a.X1, 0);
+  a.Y1 = std::max(a.Y1, 0);
+  a.X2 = std::min(a.X2, ScreenWidth - 1);
+  a.Y2 = std::min(a.Y2, ScreenHeight - 1);
+  return a;
 }
 
 }  // namespace
 
-Area CursorArea(const Cursor& C) {
-  if (!C.Shown) return Area{};
-  return Clip(Area{C.X, C.Y, C.X + ArrowWidth - 1, C.Y + ArrowHeight - 1});
+Area CursorArea(const Cursor& c) {
+  if (!c.Shown) return Area{};
+  return Clip(Area{c.X, c.Y, c.X + ArrowWidth - 1, c.Y + ArrowHeight - 1});
 }
 
-std::vector<Area> CursorChange(const Cursor& Before, const Cursor& Now) {
-  if (Before == Now) return {};
-  const Area A = CursorArea(Before), B = CursorArea(Now);
-  if (A.Empty() || B.Empty()) return B.Empty() ? (A.Empty() ? std::vector<Area>{} : std::vector{A}) : std::vector{B};
-  const Area Both{std::min(A.X1, B.X1), std::min(A.Y1, B.Y1), std::max(A.X2, B.X2), std::max(A.Y2, B.Y2)};
-  auto Size = [](const Area& R) { return (R.X2 - R.X1 + 1) * (R.Y2 - R.Y1 + 1); };
-  if (Size(Both) <= 2 * (Size(A) + Size(B))) return {Both};
-  return {A, B};
+std::vector<Area> CursorChange(const Cursor& before, const Cursor& now) {
+  if (before == now) return {};
+  const Area a = CursorArea(before), b = CursorArea(now);
+  if (a.Empty() || b.Empty()) return b.Empty() ? (a.Empty() ? std::vector<Area>{} : std::vector{a}) : std::vector{b};
+  const Area both{std::min(a.X1, b.X1), std::min(a.Y1, b.Y1), std::max(a.X2, b.X2), std::max(a.Y2, b.Y2)};
+  auto size = [](const Area& r) { return (r.X2 - r.X1 + 1) * (r.Y2 - r.Y1 + 1); };
+  if (size(both) <= 2 * (size(a) + size(b))) return {both};
+  return {a, b};
 }
 
-std::vector<Area> ChangedAreas(const uint8_t* Now, const uint8_t* Before) {
-  std::vector<Area> Areas;
+std::vector<Area> ChangedAreas(const uint8_t* now, const uint8_t* before) {
+  std::vector<Area> areas;
   for (int y = 0; y < ScreenHeight; ++y) {
-    const uint8_t* A = Now + static_cast<size_t>(y) * ScreenWidth;
-    const uint8_t* B = Before + static_cast<size_t>(y) * ScreenWidth;
-    if (std::memcmp(A, B, ScreenWidth) == 0) continue;
-    int First = 0, Last = ScreenWidth - 1;
-    while (A[First] == B[First]) ++First;
-    while (A[Last] == B[Last]) --Last;
-    if (!Areas.empty() && (y - Areas.back().Y2 <= JoinRows || static_cast<int>(Areas.size()) == MaxAreas)) {
-      Area& Run = Areas.back();
-      Run.X1 = std::min(Run.X1, First);
-      Run.X2 = std::max(Run.X2, Last);
-      Run.Y2 = y;
+    const uint8_t* a = now + static_cast<size_t>(y) * ScreenWidth;
+    const uint8_t* b = before + static_cast<size_t>(y) * ScreenWidth;
+    if (std::memcmp(a, b, ScreenWidth) == 0) continue;
+    int first = 0, last = ScreenWidth - 1;
+    while (a[first] == b[first]) ++first;
+    while (a[last] == b[last]) --last;
+    if (!areas.empty() && (y - areas.back().Y2 <= JoinRows || static_cast<int>(areas.size()) == MaxAreas)) {
+      Area& run = areas.back();
+      run.X1 = std::min(run.X1, first);
+      run.X2 = std::max(run.X2, last);
+      run.Y2 = y;
     } else {
-      Areas.push_back(Area{First, y, Last, y});
+      areas.push_back(Area{first, y, last, y});
     }
   }
-  return Areas;
+  return areas;
 }
 
-void DrawArea(const uint8_t* Frame, const Area& Where, const Cursor& C, const uint32_t (&Palette)[16],
-              const Target& T) {
-  const Area A = Clip(Where);
-  if (A.Empty()) return;
-  const int S = T.Scale;
-  const size_t Width = static_cast<size_t>(A.X2 - A.X1 + 1) * S;
-  for (int y = A.Y1; y <= A.Y2; ++y) {
-    uint32_t* Row = T.Pixels + static_cast<std::ptrdiff_t>(y) * S * T.Pitch + static_cast<std::ptrdiff_t>(A.X1) * S;
-    const uint8_t* From = Frame + static_cast<size_t>(y) * ScreenWidth;
-    uint32_t* Out = Row;
-    for (int x = A.X1; x <= A.X2; ++x) {
-      const uint32_t Colour = Palette[From[x] & 15];
-      for (int i = 0; i < S; ++i) *Out++ = Colour;
+void DrawArea(const uint8_t* frame, const Area& where, const Cursor& c, const uint32_t (&palette)[16],
+              const Target& t) {
+  const Area a = Clip(where);
+  if (a.Empty()) return;
+  const int s = t.Scale;
+  const size_t width = static_cast<size_t>(a.X2 - a.X1 + 1) * s;
+  for (int y = a.Y1; y <= a.Y2; ++y) {
+    uint32_t* row = t.Pixels + static_cast<std::ptrdiff_t>(y) * s * t.Pitch + static_cast<std::ptrdiff_t>(a.X1) * s;
+    const uint8_t* from = frame + static_cast<size_t>(y) * ScreenWidth;
+    uint32_t* out = row;
+    for (int x = a.X1; x <= a.X2; ++x) {
+      const uint32_t colour = palette[from[x] & 15];
+      for (int i = 0; i < s; ++i) *out++ = colour;
     }
-    const int dy = y - C.Y;
-    if (C.Shown && dy >= 0 && dy < ArrowHeight) {
-      for (int x = std::max(A.X1, C.X); x <= std::min(A.X2, C.X + ArrowWidth - 1); ++x) {
-        const char Dot = Arrow[dy][x - C.X];
-        if (Dot == ' ') continue;
-        uint32_t* At = Row + static_cast<std::ptrdiff_t>(x - A.X1) * S;
-        for (int i = 0; i < S; ++i) At[i] = Palette[Dot == '#' ? 0 : 15];
+    const int dy = y - c.Y;
+    if (c.Shown && dy >= 0 && dy < ArrowHeight) {
+      for (int x = std::max(a.X1, c.X); x <= std::min(a.X2, c.X + ArrowWidth - 1); ++x) {
+        const char dot = Arrow[dy][x - c.X];
+        if (dot == ' ') continue;
+        uint32_t* at = row + static_cast<std::ptrdiff_t>(x - a.X1) * s;
+        for (int i = 0; i < s; ++i) at[i] = palette[dot == '#' ? 0 : 15];
       }
     }
-    for (int i = 1; i < S; ++i)
-      std::memcpy(Row + static_cast<std::ptrdiff_t>(i) * T.Pitch, Row, Width * sizeof(uint32_t));
+    for (int i = 1; i < s; ++i)
+      std::memcpy(row + static_cast<std::ptrdiff_t>(i) * t.Pitch, row, width * sizeof(uint32_t));
   }
 }
 

@@ -27,17 +27,17 @@ constexpr int ArrowHeight = 17;
 extern const char* const Arrow[ArrowHeight];
 
 // What the cursor covers, cut at the screen's edges; empty while it is hidden.
-Area CursorArea(const Cursor& C);
+Area CursorArea(const Cursor& c);
 
 // What must be drawn again when the cursor goes from Before to Now: both boxes, or one around
 // them when they lie close (one request to the window system costs more than a few pixels).
-std::vector<Area> CursorChange(const Cursor& Before, const Cursor& Now);
+std::vector<Area> CursorChange(const Cursor& before, const Cursor& now);
 
 // Frames of ScreenWidth x ScreenHeight colour numbers. The areas in which they differ: runs of
 // differing rows, each as wide as the differences within it. Runs a few rows apart are one area,
 // and there are never more than MaxAreas (the last then takes in all that follow).
 constexpr int MaxAreas = 32;
-std::vector<Area> ChangedAreas(const uint8_t* Now, const uint8_t* Before);
+std::vector<Area> ChangedAreas(const uint8_t* now, const uint8_t* before);
 
 // 32-bit window pixels: Pixels is the window pixel of the screen's top left corner, Pitch the
 // distance between window rows in pixels.
@@ -48,6 +48,6 @@ struct Target {
 };
 
 // Draws area A of the frame, with the cursor over it, as Scale x Scale blocks of Palette colours.
-void DrawArea(const uint8_t* Frame, const Area& A, const Cursor& C, const uint32_t (&Palette)[16], const Target& T);
+void DrawArea(const uint8_t* frame, const Area& a, const Cursor& c, const uint32_t (&palette)[16], const Target& t);
 
 }  // namespace platform::windowframe

@@ -41,20 +41,20 @@ constexpr ScanKey KeypadKeys[] = {
     {KeyName::Keypad0, ScanCodeOf("Ins")},  {KeyName::KeypadPeriod, ScanCodeOf("Del")},
 };
 
-uint8_t ScanCodeOfKey(const KeyPress& Key) {
-  for (const ScanKey& K : CursorAndFunctionKeys) {
-    if (K.Name == Key.Name) return K.ScanCode;
+uint8_t ScanCodeOfKey(const KeyPress& key) {
+  for (const ScanKey& k : CursorAndFunctionKeys) {
+    if (k.Name == key.Name) return k.ScanCode;
   }
-  if (Key.NumLock) return 0;
-  for (const ScanKey& K : KeypadKeys) {
-    if (K.Name == Key.Name) return K.ScanCode;
+  if (key.NumLock) return 0;
+  for (const ScanKey& k : KeypadKeys) {
+    if (k.Name == key.Name) return k.ScanCode;
   }
   return 0;
 }
 
 // The character code of a key that has one but types no text, or 0.
-uint8_t ControlCodeOf(const KeyPress& Key) {
-  switch (Key.Name) {
+uint8_t ControlCodeOf(const KeyPress& key) {
+  switch (key.Name) {
     case KeyName::Enter:
     case KeyName::KeypadEnter:
       return 13;
@@ -66,8 +66,8 @@ uint8_t ControlCodeOf(const KeyPress& Key) {
       return 9;
     case KeyName::Letter:
       // Ctrl+A..Ctrl+Z are 1..26. With Alt as well it is AltGr on some systems, which types text.
-      if (Key.Ctrl && !Key.Alt && Key.Letter >= 'a' && Key.Letter <= 'z') {
-        return static_cast<uint8_t>(Key.Letter - 'a' + 1);
+      if (key.Ctrl && !key.Alt && key.Letter >= 'a' && key.Letter <= 'z') {
+        return static_cast<uint8_t>(key.Letter - 'a' + 1);
       }
       return 0;
     default:
@@ -75,17 +75,17 @@ uint8_t ControlCodeOf(const KeyPress& Key) {
   }
 }
 
-bool IsButton(const Event& E) { return E.What == Event::Kind::Press || E.What == Event::Kind::Release; }
+bool IsButton(const Event& e) { return e.What == Event::Kind::Press || e.What == Event::Kind::Release; }
 
 // Floor division: the letter-box bar left of the screen is left of pixel 0, not pixel 0 itself.
-int FloorDiv(int N, int D) { return N >= 0 ? N / D : -((-N + D - 1) / D); }
+int FloorDiv(int n, int d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
 
 }  // namespace
 
-std::optional<DosKey> DosKeyOf(const KeyPress& Key) {
-  if (Key.Name == KeyName::Tab && Key.Shift) return DosKey{true, 15};  // the back-tab key
-  if (uint8_t Code = ControlCodeOf(Key)) return DosKey{false, Code};
-  if (uint8_t Scan = ScanCodeOfKey(Key)) return DosKey{true, Scan};
+std::optional<DosKey> DosKeyOf(const KeyPress& key) {
+  if (key.Name == KeyName::Tab && key.Shift) return DosKey{true, 15};  // the back-tab key
+  if (uint8_t code = ControlCodeOf(key)) return DosKey{false, code};
+  if (uint8_t scan = ScanCodeOfKey(key)) return DosKey{true, scan};
   return std::nullopt;
 }
 
@@ -93,65 +93,65 @@ bool TogglesFullScreen(const KeyPress& key) {
   return (key.Name == KeyName::Enter || key.Name == KeyName::KeypadEnter) && key.Alt && !key.Ctrl && !key.Shift;
 }
 
-Event Event::MoveTo(int X, int Y) {
-  Event E;
-  E.What = Kind::Move;
-  E.X = X;
-  E.Y = Y;
-  return E;
+Event Event::MoveTo(int x, int y) {
+  Event e;
+  e.What = Kind::Move;
+  e.X = x;
+  e.Y = y;
+  return e;
 }
 
-Event Event::ButtonChange(int Button, bool Down, int X, int Y) {
-  Event E = MoveTo(X, Y);
-  E.What = Down ? Kind::Press : Kind::Release;
-  E.Button = Button;
-  return E;
+Event Event::ButtonChange(int button, bool down, int x, int y) {
+  Event e = MoveTo(x, y);
+  e.What = down ? Kind::Press : Kind::Release;
+  e.Button = button;
+  return e;
 }
 
-Event Event::KeyDown(const KeyPress& Key) {
-  Event E;
-  E.What = Kind::Key;
-  E.Key = Key;
-  return E;
+Event Event::KeyDown(const KeyPress& key) {
+  Event e;
+  e.What = Kind::Key;
+  e.Key = key;
+  return e;
 }
 
-Event Event::Typed(std::string Utf8) {
-  Event E;
-  E.What = Kind::Text;
-  E.Text = std::move(Utf8);
-  return E;
+Event Event::Typed(std::string utf8) {
+  Event e;
+  e.What = Kind::Text;
+  e.Text = std::move(utf8);
+  return e;
 }
 
 Event Event::CloseRequest() {
-  Event E;
-  E.What = Kind::Close;
-  return E;
+  Event e;
+  e.What = Kind::Close;
+  return e;
 }
 
-bool Deliver(const Event& E) {
-  switch (E.What) {
+bool Deliver(const Event& e) {
+  switch (e.What) {
     case Event::Kind::Move:
-      mousedriver::OnMove(E.X, E.Y);
+      mousedriver::OnMove(e.X, e.Y);
       return false;
     case Event::Kind::Press:
     case Event::Kind::Release:
-      mousedriver::OnMove(E.X, E.Y);
-      mousedriver::OnButton(E.Button, E.What == Event::Kind::Press);
+      mousedriver::OnMove(e.X, e.Y);
+      mousedriver::OnButton(e.Button, e.What == Event::Kind::Press);
       return false;
     case Event::Kind::Key: {
-      std::optional<DosKey> Key = DosKeyOf(E.Key);
-      if (!Key) return false;
-      if (Key->Extended) {
-        PushExtendedKey(Key->Code);
+      std::optional<DosKey> key = DosKeyOf(e.Key);
+      if (!key) return false;
+      if (key->Extended) {
+        PushExtendedKey(key->Code);
       } else {
-        PushKey(Key->Code);
+        PushKey(key->Code);
       }
       return true;
     }
     case Event::Kind::Text: {
-      std::string Codes = Cp437FromUtf8(E.Text);
-      for (char Code : Codes) PushKey(static_cast<uint8_t>(Code));
-      return !Codes.empty();
+      std::string codes = Cp437FromUtf8(e.Text);
+      for (char code : codes) PushKey(static_cast<uint8_t>(code));
+      return !codes.empty();
     }
     case Event::Kind::Close:
       RequestClose();
@@ -165,51 +165,51 @@ void Gate::Query() {
   if (Quiet < IdleQueries) ++Quiet;
 }
 
-void Gate::Screen(uint64_t FrameVersion, bool CursorShown) {
-  if (FrameVersion == SeenVersion && CursorShown == SeenCursor) return;
-  SeenVersion = FrameVersion;
-  SeenCursor = CursorShown;
+void Gate::Screen(uint64_t frameVersion, bool cursorShown) {
+  if (frameVersion == SeenVersion && cursorShown == SeenCursor) return;
+  SeenVersion = frameVersion;
+  SeenCursor = cursorShown;
   Busy();
 }
 
-void Gate::Add(Event E) {
-  Pending.push_back(std::move(E));
+void Gate::Add(Event e) {
+  Pending.push_back(std::move(e));
   Quiet = 0;
 }
 
-std::optional<Event> Gate::Next(bool Held) {
+std::optional<Event> Gate::Next(bool held) {
   if (Pending.empty()) return std::nullopt;
-  bool Button = IsButton(Pending.front());
-  if (Held && Button && SinceButton < ButtonGapQueries) return std::nullopt;
-  Event E = std::move(Pending.front());
+  bool button = IsButton(Pending.front());
+  if (held && button && SinceButton < ButtonGapQueries) return std::nullopt;
+  Event e = std::move(Pending.front());
   Pending.pop_front();
-  if (Button) SinceButton = 0;
+  if (button) SinceButton = 0;
   Quiet = 0;
-  return E;
+  return e;
 }
 
-Viewport ViewportFor(int WindowWidth, int WindowHeight) {
-  Viewport V;
-  V.Scale = std::max(1, std::min(WindowWidth / ScreenWidth, WindowHeight / ScreenHeight));
-  V.X = std::max(0, (WindowWidth - ScreenWidth * V.Scale) / 2);
-  V.Y = std::max(0, (WindowHeight - ScreenHeight * V.Scale) / 2);
-  return V;
+Viewport ViewportFor(int windowWidth, int windowHeight) {
+  Viewport v;
+  v.Scale = std::max(1, std::min(windowWidth / ScreenWidth, windowHeight / ScreenHeight));
+  v.X = std::max(0, (windowWidth - ScreenWidth * v.Scale) / 2);
+  v.Y = std::max(0, (windowHeight - ScreenHeight * v.Scale) / 2);
+  return v;
 }
 
 int OpeningScale(int usableWidth, int usableHeight, int wanted) {
-  constexpr int TitleBarRoom = 32;
-  const int fits = std::max(1, std::min(usableWidth / ScreenWidth, (usableHeight - TitleBarRoom) / ScreenHeight));
+  constexpr int titleBarRoom = 32;
+  const int fits = std::max(1, std::min(usableWidth / ScreenWidth, (usableHeight - titleBarRoom) / ScreenHeight));
   return wanted > 0 ? std::min(wanted, fits) : fits;
 }
 
-void ToScreen(const Viewport& V, int WindowX, int WindowY, int& ScreenX, int& ScreenY) {
-  ScreenX = std::clamp(FloorDiv(WindowX - V.X, V.Scale), 0, ScreenWidth - 1);
-  ScreenY = std::clamp(FloorDiv(WindowY - V.Y, V.Scale), 0, ScreenHeight - 1);
+void ToScreen(const Viewport& v, int windowX, int windowY, int& screenX, int& screenY) {
+  screenX = std::clamp(FloorDiv(windowX - v.X, v.Scale), 0, ScreenWidth - 1);
+  screenY = std::clamp(FloorDiv(windowY - v.Y, v.Scale), 0, ScreenHeight - 1);
 }
 
-void ToWindow(const Viewport& V, int ScreenX, int ScreenY, int& WindowX, int& WindowY) {
-  WindowX = V.X + ScreenX * V.Scale + V.Scale / 2;
-  WindowY = V.Y + ScreenY * V.Scale + V.Scale / 2;
+void ToWindow(const Viewport& v, int screenX, int screenY, int& windowX, int& windowY) {
+  windowX = v.X + screenX * v.Scale + v.Scale / 2;
+  windowY = v.Y + screenY * v.Scale + v.Scale / 2;
 }
 
 }  // namespace platform::windowinput

@@ -71,7 +71,7 @@ struct DosKey {
 };
 
 // Nothing for a key that types text (that comes as text) or means nothing on a PC.
-std::optional<DosKey> DosKeyOf(const KeyPress& Key);
+std::optional<DosKey> DosKeyOf(const KeyPress& key);
 
 // Alt+Enter (either Enter) switches between the window and the full screen; it is the window's
 // key, never the program's. Ctrl or Shift with it makes it an ordinary Enter.
@@ -87,16 +87,16 @@ struct Event {
   KeyPress Key;      // Key
   std::string Text;  // Text: what was typed, UTF-8
 
-  static Event MoveTo(int X, int Y);
-  static Event ButtonChange(int Button, bool Down, int X, int Y);
-  static Event KeyDown(const KeyPress& Key);
-  static Event Typed(std::string Utf8);
+  static Event MoveTo(int x, int y);
+  static Event ButtonChange(int button, bool down, int x, int y);
+  static Event KeyDown(const KeyPress& key);
+  static Event Typed(std::string utf8);
   static Event CloseRequest();
 };
 
 // Hands one event to the mouse driver or the keyboard queue. True when it queued a key or asked
 // to close the window: what a key read waits for.
-bool Deliver(const Event& E);
+bool Deliver(const Event& e);
 
 // ---- when events reach the program
 
@@ -114,16 +114,16 @@ class Gate {
   // The program asked (a driver call, a key test).
   void Query();
   // An event from the window, in the order they came.
-  void Add(Event E);
+  void Add(Event e);
   // The program did something of its own (paused): it is not waiting.
   void Busy() { Quiet = 0; }
   // The screen as the program has it now, at each query: a changed frame or a cursor shown or
   // hidden means it is at work.
-  void Screen(uint64_t FrameVersion, bool CursorShown);
+  void Screen(uint64_t frameVersion, bool cursorShown);
 
   // The next event the program may have now, taken from the queue, or nothing. Held: a button
   // change waits for its turn (false while the program is not polling, as in a key read).
-  std::optional<Event> Next(bool Held = true);
+  std::optional<Event> Next(bool held = true);
 
   // Nothing is left to hand on and the program has asked often enough with nothing new.
   bool Waiting() const { return Pending.empty() && Quiet >= IdleQueries; }
@@ -146,7 +146,7 @@ struct Viewport {
   bool operator==(const Viewport&) const = default;
 };
 
-Viewport ViewportFor(int WindowWidth, int WindowHeight);
+Viewport ViewportFor(int windowWidth, int windowHeight);
 
 // The scale a window opens at on a desktop whose usable area is usableWidth x usableHeight: the
 // largest that fits with room for a title bar, or wanted (when above 0) if that fits; never
@@ -154,8 +154,8 @@ Viewport ViewportFor(int WindowWidth, int WindowHeight);
 int OpeningScale(int usableWidth, int usableHeight, int wanted = 0);
 
 // The screen pixel under a window pixel; the letter-box bars count as the nearest screen edge.
-void ToScreen(const Viewport& V, int WindowX, int WindowY, int& ScreenX, int& ScreenY);
+void ToScreen(const Viewport& v, int windowX, int windowY, int& screenX, int& screenY);
 // The window pixel in the middle of a screen pixel.
-void ToWindow(const Viewport& V, int ScreenX, int ScreenY, int& WindowX, int& WindowY);
+void ToWindow(const Viewport& v, int screenX, int screenY, int& windowX, int& windowY);
 
 }  // namespace platform::windowinput
