@@ -24,8 +24,8 @@ void ShowNotSaved() {
   MouseHide();
 }
 
-bool Saved(const std::string& path) {
-  if (SaveIconFile(path) == 0) return true;
+bool Saved(int16_t result) {
+  if (result == 0) return true;
   ShowNotSaved();
   return false;
 }
@@ -53,7 +53,7 @@ void SaveUnderNewName() {
     return;
   }
   const std::string name = typed + ".IDF";
-  if (!Saved(name)) return;
+  if (!Saved(SaveIconFile(name))) return;
   SavePath = name;
   ShowIconFileName(name);
 }
@@ -66,8 +66,10 @@ void SaveCommand() {
   MouseGetXY(x, y);
   MouseHide();
   SaveDrawState();
-  if (IconFileName != NoName) {
-    Saved(SavePath);
+  // A set whose last save failed has no file to go to (it may be read-only, or its folder gone):
+  // it is asked for a name, which saves it in the current directory.
+  if (IconFileName != NoName && SetHasFile()) {
+    Saved(ResaveIconFile());
   } else {
     SaveUnderNewName();
   }

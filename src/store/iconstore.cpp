@@ -13,11 +13,14 @@ uint8_t SlotCount = 0;
 namespace {
 
 IconImage* Slots[MaxSlots] = {};
+// The host file of the set: the one it was loaded from or last saved to.
+platform::HostFileId SetFile;
 
 // What reading a set file gave: the codes of its open and of its read, and the bytes that arrived.
 struct SetRead {
   int16_t OpenError = 0, ReadError = 0;
   uint16_t Moved = 0;
+  platform::HostFileId File;
 };
 
 // A set is only read, so we open it for reading: a read-only set loads too. A code left pending
@@ -31,16 +34,16 @@ SetRead ReadSetFile(std::string_view Name, IconFileImage& bytes) {
   if (read.OpenError != 0) return read;
   platform::ReadBlock(file, bytes.data(), IconFileSize, read.Moved);
   read.ReadError = platform::PendingIoError();
+  read.File = file.Identity;
   platform::CloseFile(file);
   platform::PendingIoError();
   return read;
 }
 
-// Writes all of Bytes into a replacement for Name; 0 or the code of the failed step.
-// A replacement that was not made, or is abandoned, leaves the old file as it was.
-int16_t WriteReplacement(std::string_view Name, const IconFileImage& bytes) {
-  platform::DosFile file;
-  platform::CreateReplacement(file, Name);
+// Writes all of Bytes into the replacement begun in file; 0 or the code of the failed step.
+// A replacement that was not made, or is abandoned, leaves the old file as it was. A saved set
+// has its file.
+int16_t WriteReplacement(platform::DosFile& file, const IconFileImage& bytes) {
   if (int16_t error = platform::PendingIoError()) return error;
   uint16_t moved = 0;
   platform::WriteBlock(file, bytes.data(), IconFileSize, moved);
@@ -51,7 +54,10 @@ int16_t WriteReplacement(std::string_view Name, const IconFileImage& bytes) {
     platform::PendingIoError();
     return error;
   }
-  if (platform::CommitReplacement(file)) return 0;
+  if (platform::CommitReplacement(file)) {
+    SetFile = file.Identity;
+    return 0;
+  }
   error = platform::PendingIoError();
   return error != 0 ? error : platform::doserrDiskWrite;
 }
@@ -98,6 +104,7 @@ int16_t LoadWholeIconFile(std::string_view Name) {
   if (read.OpenError != 0) return read.OpenError;
   if (read.ReadError != 0) return read.ReadError;
   TakeIconFileBytes(bytes.data(), read.Moved);
+  SetFile = read.File;
   return 0;
 }
 
@@ -106,8 +113,24 @@ int16_t SaveIconFile(std::string_view Name) {
   platform::PendingIoError();  // not ours
   IconFileImage bytes;
   MakeIconFileImage(bytes);
-  return WriteReplacement(Name, bytes);
+  platform::DosFile file;
+  platform::CreateReplacement(file, Name);
+  return WriteReplacement(file, bytes);
 }
+
+int16_t ResaveIconFile() {
+  platform::PendingIoError();
+  if (!SetFile.Known()) return platform::doserrFileNotFound;
+  IconFileImage bytes;
+  MakeIconFileImage(bytes);
+  platform::DosFile file;
+  platform::CreateReplacementOf(file, SetFile);
+  const int16_t error = WriteReplacement(file, bytes);
+  if (error != 0) SetFile = {};
+  return error;
+}
+
+bool SetHasFile() { return SetFile.Known(); }
 
 void MakeIconFileImage(IconFileImage& bytes) {
   bytes[0] = SlotCount;

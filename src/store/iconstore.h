@@ -39,6 +39,12 @@ int16_t LoadWholeIconFile(std::string_view Name);
 // Returns 0, or the DOS code of the step that failed (the old file then stays as it was).
 // An empty Name writes nothing.
 int16_t SaveIconFile(std::string_view Name);
+// The set's host file is the one the last LoadWholeIconFile read or the last SaveIconFile wrote.
+// This writes the set there as SaveIconFile does, and onto no other file: found gone, the file
+// is made anew under its host name; a link or another file in its place fails the save (5).
+// After a failed save the set has no file until it is saved under a name or loaded again.
+int16_t ResaveIconFile();
+bool SetHasFile();
 
 // Puts the slot's picture at (X, Y) when the slot is in use, and unless NoFrame draws a
 // one-pixel frame in FrameColour just outside it, for a free slot too.

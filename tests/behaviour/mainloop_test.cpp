@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "checks.h"
 #include "replay_run.h"
 
 namespace {
@@ -112,6 +113,33 @@ TEST(CloseRequest, AsksAsTheQuitButtonDoesAndASecondOneQuits) {
   EXPECT_EQ(twice.Status, 0);
   ASSERT_FALSE(twice.Screen.empty());
   EXPECT_EQ(twice.Pixel(320, 240), 0);
+}
+
+TEST(CloseRequest, ARunEndingWhileTheAnsweredBoxWaitsForTheButtonsIsStillWaitingNotALeak) {
+  // Two closes with the right button held answer "Yes"; the box then waits until every button is
+  // up, with the slots and the box's background still taken.
+  const std::string held = "down right\nclose\nclose\n";
+  const struct {
+    const char* Name;
+    std::string Script;
+    int Status;
+    bool Ended;
+  } cases[] = {
+      {"the script runs out", held, 0, false},
+      {"the script expected the end", held + "end\n", 124, false},
+      {"the button goes up", held + "up right\nend\n", 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const ReplayRun run = Replay(c.Script);  // fails the test on a rule broken at quit
+    EXPECT_EQ(run.Status, c.Status);
+    EXPECT_EQ(run.Err.find(replay::QuitNotReachedNote) != std::string::npos, !c.Ended) << run.Err;
+    EXPECT_EQ(QuitBoxShown(run), !c.Ended);
+    if (c.Ended) {
+      ASSERT_FALSE(run.Screen.empty());
+      EXPECT_EQ(run.Pixel(320, 240), 0);
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "arrow_picture.h"
 #include "replay_run.h"
 
 namespace {
@@ -56,6 +57,37 @@ TEST(ReplayScript, ScreensAre8BitIndexedWithTheVgaPalette) {
   ASSERT_NE(plte, std::string::npos);
   EXPECT_EQ(png.substr(plte + 4, 6), std::string("\x00\x00\x00\x00\x00\xAA", 6));  // black, blue
   EXPECT_EQ(run.Pixel(300, 2), 1);
+}
+
+TEST(ReplayScript, ScreensShowTheDriversArrowWithItsTipOnTheCursorWhileItIsShown) {
+  // The same run with and without the cursor: the arrow over what the program drew, where the
+  // mouse went (over the grid, and cut at the screen's corner), and nothing while a box hides it.
+  const std::string script =
+      "screenshot start.png\nmove 201 305\nscreenshot grid.png\nmove 636 476\nscreenshot corner.png\n"
+      "click 570 378\nscreenshot hidden.png\ntype \\e\n";
+  const ReplayRun with = Replay(script, {.Cursor = true}), without = Replay(script);
+  const struct {
+    const char* Shot;
+    int X, Y;  // the tip; -1 when hidden
+  } cases[] = {{"start.png", 0, 0}, {"grid.png", 201, 305}, {"corner.png", 636, 476}, {"hidden.png", -1, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Shot);
+    const std::vector<uint8_t> seen = with.Shot(c.Shot), drawn = without.Shot(c.Shot);
+    ASSERT_EQ(seen.size(), 640u * 480u);
+    ASSERT_EQ(drawn.size(), seen.size());
+    int wrong = 0, changed = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const int under = drawn[y * 640 + x];
+        const int want = c.X < 0 ? under : ArrowOver(x - c.X, y - c.Y, under);
+        wrong += seen[y * 640 + x] != want;
+        changed += seen[y * 640 + x] != under;
+      }
+    EXPECT_EQ(wrong, 0);
+    if (c.X >= 0) {
+      EXPECT_GT(changed, 0);
+    }
+  }
 }
 
 }  // namespace

@@ -217,6 +217,24 @@ TEST(Save, AFailedSaveSaysSoAndChangesNothing) {
   EXPECT_EQ(At(run.Shot("asks.png"), 360, 334), 4);
 }
 
+// A loaded set that cannot be written (read-only here) fails its save; the next Save asks for a
+// name, the way out, and saves the set under it in the current directory.
+TEST(Save, AfterAFailedSaveOfALoadedSetTheNextSaveAsksForAName) {
+  const std::string set = EmptySet().replace(1, 6, "loaded");
+  const ReplayRun run = Replay("click 490 378\nclick 345 220\n" + SaveClick + OkClick + "move 100 300\n" + SaveClick +
+                                   "screenshot asks.png\ntype copy\\n\nmove 100 300\nscreenshot saved.png\n",
+                               Preparing([&](const std::string& dir) {
+                                 std::ofstream(dir + "/RO.IDF", std::ios::binary) << set;
+                                 fs::permissions(dir + "/RO.IDF", fs::perms::owner_read | fs::perms::group_read);
+                               }));
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Tones, (Tones{Click, Click, Alert, Click}));
+  EXPECT_EQ(At(run.Shot("asks.png"), 360, 334), 4) << "the name box";
+  EXPECT_TRUE(ReadFile(run.Dir + "/RO.IDF") == set);
+  EXPECT_TRUE(ReadFile(run.Dir + "/COPY.IDF") == set);
+  EXPECT_EQ(Written(run), (std::set<std::string>{"COPY.IDF", "RO.IDF"}));
+}
+
 TEST(Save, AFolderThatCannotBeWrittenFailsTheSave) {
   // Run as a plain user, in a folder they may read but not write; the tones come out elsewhere.
   ScratchFolder top("tessera-save");

@@ -64,6 +64,7 @@ ReplayRun Replay(const std::string& script, const ReplayOptions& options) {
   const std::string at = "'" + run.Dir + "/";
   std::string command =
       "cd '" + run.WorkDir + "' && '" TESSERA_REPLAY "' --screen " + at + "screen.png' --tones " + at + "tones.txt'";
+  if (!options.Cursor) command += " --no-cursor";
   for (const std::string& flag : options.Flags) command += " " + flag;
   command += " " + at + "script.txt' > " + at + "out.txt' 2> " + at + "err.txt'";
   const int raw = std::system(command.c_str());

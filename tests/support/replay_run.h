@@ -25,6 +25,7 @@ struct ReplayOptions {
   bool InterfaceIcons = true;                                // copy the built TESSERA.IDF into the folder
   std::function<void(const std::string& dir)> Prepare = {};  // anything else the folder should hold
   std::string WorkIn = {};  // a folder inside it, made by Prepare, to run in (TESSERA.IDF is copied there)
+  bool Cursor = false;      // screens with the mouse cursor over them; without, the screen as the program drew it
 };
 
 // Also fails the running test when the replay reports a rule broken between main-loop passes or

@@ -297,7 +297,8 @@ TEST_F(DosHostileHost, EveryFileIsReachedByExactlyOneDosNameAndNothingElseOpens)
 }
 
 // A directory that may be entered but not listed (mode 0711): the names in it are asked for
-// directly, so what the host would open still opens; what needs a listing fails as before.
+// directly, so what the host would open still opens; a pattern finds nothing there, as in an
+// empty folder, and is no path that is not there.
 TEST_F(DosScratch, ADirectoryThatCannotBeListedStillOpensItsFiles) {
   std::filesystem::create_directories(Host("locked/inner"));
   std::filesystem::create_directories(Host("sealed"));
@@ -356,7 +357,7 @@ TEST_F(DosScratch, ADirectoryThatCannotBeListedStillOpensItsFiles) {
                 "..\\LOCKED\\TESSERA.IDF=0:interface\n"
                 "find TESSERA.IDF=0:TESSERA.IDF\n"
                 "find *.IDF=" +
-                std::to_string(doserrPathNotFound) +
+                std::to_string(doserrNoMoreFiles) +
                 "\n"
                 "here=\\LOCKED\\\n");
 }

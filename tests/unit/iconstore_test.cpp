@@ -473,17 +473,39 @@ TEST_F(StoreTest, AHardLinkedSetIsRewrittenInPlaceAndKeepsItsLinks) {
   EXPECT_EQ(DirectoryListing(), listing);
 }
 
+// The copy that stands while the set is rewritten cannot go beside it: it goes to the user's state
+// folder, and without one the save fails before the set is touched.
 TEST_F(StoreTest, AWritableSetInAReadOnlyDirectorySavesInPlace) {
-  Write("SET.IDF", std::string(20000, 'o'));  // longer than a set: the rest must go
+  const std::string old(20000, 'o');  // longer than a set: the rest must go
+  Write("SET.IDF", old);
   Write("NEW.IDF", RandomSet(3, 23));
   LoadIconFile("NEW.IDF");
   GiveToNobody("SET.IDF");
+  ASSERT_TRUE(std::filesystem::create_directory("state"));
+  GiveToNobody("state");
+  const std::string state = (Root / "state").string();
   ASSERT_EQ(chmod(".", 0555), 0);
-  const int status = InChild([] { return SaveIconFile("SET.IDF"); }, true);
+  const int homeless = InChild(
+      [] {
+        unsetenv("XDG_STATE_HOME");
+        setenv("HOME", "/nonexistent", 1);
+        return SaveIconFile("SET.IDF");
+      },
+      true);
+  const bool untouched = Read("SET.IDF") == old;
+  const int status = InChild(
+      [&] {
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+        return SaveIconFile("SET.IDF");
+      },
+      true);
   const int created = InChild([] { return SaveIconFile("OTHER.IDF"); }, true);
   ASSERT_EQ(chmod(".", 0755), 0);
+  EXPECT_NE(homeless, 0);
+  EXPECT_TRUE(untouched) << "no room for the copy: the set stays as it was";
   EXPECT_EQ(status, 0);
   EXPECT_EQ(Read("SET.IDF"), Read("NEW.IDF"));
+  EXPECT_TRUE(std::filesystem::is_empty(Root / "state" / "tessera")) << "the copy goes once the set is synced";
   EXPECT_EQ(created, platform::doserrAccessDenied) << "no new file in a directory that cannot be written";
   EXPECT_FALSE(std::filesystem::exists("OTHER.IDF"));
 }

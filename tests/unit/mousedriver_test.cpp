@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "arrow_picture.h"
+
+#include "services/platform/graph.h"
 #include "services/platform/headless/backend_headless.h"
 #include "services/platform/interrupts.h"
 #include "services/platform/mousedriver.h"
@@ -89,6 +95,39 @@ TEST_F(MouseDriver, OtherFunctionsAndInterruptsChangeNothing) {
   other.AX = 5;
   CallInterrupt(0x10, other);
   EXPECT_EQ(other.AX, 5);
+}
+
+TEST_F(MouseDriver, TheCursorIsTheDefaultArrowOverAnyGround) {
+  // Every colour as the ground, and one that changes from pixel to pixel: only the arrow's own
+  // pixels change, to black and white, none is inverted.
+  for (int ground = 0; ground <= 16; ++ground) {
+    SCOPED_TRACE(ground);
+    for (int dy = -1; dy <= 16; ++dy)
+      for (int dx = -1; dx <= 16; ++dx) {
+        const uint8_t under = static_cast<uint8_t>(ground < 16 ? ground : (dx * 7 + dy * 3 + 32) % 16);
+        ASSERT_EQ(mousedriver::CursorPixel(dx, dy, under), ArrowOver(dx, dy, under)) << dx << "," << dy;
+      }
+  }
+}
+
+TEST_F(MouseDriver, TheCursorIsDrawnWithItsTipOnThePositionWhileShownAndCutAtTheEdges) {
+  std::vector<uint8_t> screen(static_cast<size_t>(ScreenWidth) * ScreenHeight, 9);
+  auto at = [&](int x, int y) { return screen[static_cast<size_t>(y) * ScreenWidth + x]; };
+  mousedriver::OnMove(100, 200);
+  mousedriver::DrawCursorOver(screen.data());  // hidden after the reset
+  EXPECT_EQ(std::vector<uint8_t>(screen.size(), 9), screen);
+
+  Int33(1);
+  mousedriver::DrawCursorOver(screen.data());
+  for (int y = 190; y < 230; ++y)
+    for (int x = 90; x < 120; ++x) ASSERT_EQ(at(x, y), ArrowOver(x - 100, y - 200, 9)) << x << "," << y;
+
+  std::fill(screen.begin(), screen.end(), 9);
+  mousedriver::OnMove(ScreenWidth - 3, ScreenHeight - 2);
+  mousedriver::DrawCursorOver(screen.data());  // must not write past the screen
+  EXPECT_EQ(at(ScreenWidth - 3, ScreenHeight - 2), 0);
+  EXPECT_EQ(at(ScreenWidth - 2, ScreenHeight - 1), 15);
+  EXPECT_EQ(at(ScreenWidth - 1, ScreenHeight - 1), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "arrow_picture.h"
 #include "services/platform/graph.h"
 
 using namespace platform;
@@ -70,7 +71,7 @@ TEST(WindowFrame, ManyChangesStayFewAreasAndMissNothing) {
 
 TEST(WindowFrame, CursorAreaIsTheArrowCutAtTheEdges) {
   EXPECT_TRUE(CursorArea(Cursor{false, 10, 10}).Empty());
-  EXPECT_EQ(CursorArea(Cursor{true, 10, 20}), (Area{10, 20, 10 + ArrowWidth - 1, 20 + ArrowHeight - 1}));
+  EXPECT_EQ(CursorArea(Cursor{true, 10, 20}), (Area{10, 20, 10 + ArrowColumns - 1, 20 + ArrowRows - 1}));
   EXPECT_EQ(CursorArea(Cursor{true, 635, 470}), (Area{635, 470, 639, 479}));
 }
 
@@ -82,7 +83,7 @@ TEST(WindowFrame, ACursorMoveRedrawsBothBoxesAndNoMore) {
   EXPECT_EQ(CursorChange(hidden, at10), std::vector<Area>{box10});
   // A step of a few pixels: one box around both.
   EXPECT_EQ(CursorChange(at10, Cursor{true, 13, 12}),
-            (std::vector<Area>{{10, 10, 13 + ArrowWidth - 1, 12 + ArrowHeight - 1}}));
+            (std::vector<Area>{{10, 10, 13 + ArrowColumns - 1, 12 + ArrowRows - 1}}));
   // A jump across the screen: the two boxes, not the span between them.
   const Cursor far{true, 500, 400};
   EXPECT_EQ(CursorChange(at10, far), (std::vector<Area>{box10, CursorArea(far)}));
@@ -118,10 +119,7 @@ TEST(WindowFrame, AnAreaIsDrawnScaledWithTheCursorOverItAndNothingElse) {
         const bool inside = wx >= 0 && wy >= 0 && x >= a.X1 && x <= a.X2 && y >= a.Y1 && y <= a.Y2;
         uint32_t want = Window::Untouched;
         if (inside) {
-          want = Palette[At(f, x, y)];
-          const int dx = x - c.X, dy = y - c.Y;
-          if (dx >= 0 && dx < ArrowWidth && dy >= 0 && dy < ArrowHeight && Arrow[dy][dx] != ' ')
-            want = Arrow[dy][dx] == '#' ? Palette[0] : Palette[15];
+          want = Palette[ArrowOver(x - c.X, y - c.Y, At(f, x, y))];
         }
         ASSERT_EQ(w.Pixel(wx, wy), want) << "window pixel " << wx << "," << wy << " at scale " << scale;
       }

@@ -31,14 +31,14 @@ replay_to() {
   (cd "$work/replay" && "$replay" --screen "$1" "$script" >out.txt 2>&1) || fail "tessera-replay: $(cat "$work/replay/out.txt")"
 }
 
-# The window's picture against the replay's screen $1, the cursor at ($2, $3). The window may
-# still be answering the last step: a few tries.
+# The window's picture against the replay's screen $1, where the cursor is drawn as the driver
+# shows it. The window may still be answering the last step: a few tries.
 same_as() {
-  local shot=$work/replay/$1 x=$2 y=$3 report=
+  local shot=$work/replay/$1 report=
   for _ in $(seq 20); do
     sleep 0.25
     xwd -silent -id "$win" -out "$work/window.xwd" || fail "no screenshot of the window"
-    report=$(python3 "$here/lib/frame.py" "$work/window.xwd" "$shot" "$x" "$y") && { echo "$report"; return 0; }
+    report=$(python3 "$here/lib/frame.py" "$work/window.xwd" "$shot") && { echo "$report"; return 0; }
   done
   echo "$report"
   fail "the window is not the screen"
@@ -62,7 +62,7 @@ step click 590 377  # "No": the area beneath comes back
 for xy in "201 301" "202 302" "203 303" "204 304"; do echo "move $xy" >>"$script"; move_to $xy; done
 step move 205 305   # the cursor over a painted cell
 replay_to first.png
-same_as first.png 205 305
+same_as first.png
 
 xdotool windowsize "$win" 1000 800
 for _ in $(seq 50); do measure; [ "$scale" -eq 1 ] && break; sleep 0.1; done
@@ -71,5 +71,5 @@ step click 541 136  # the light magenta swatch
 step click 60 130
 step move 636 476   # the cursor cut at the screen's corner
 replay_to last.png
-same_as last.png 636 476
+same_as last.png
 echo "ok: the window shows the screen pixel for pixel at both sizes"

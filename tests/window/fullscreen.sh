@@ -28,7 +28,7 @@ report=
 for _ in $(seq 20); do
   sleep 0.25
   xwd -silent -root -out "$work/display.xwd" || fail "no screenshot of the display"
-  report=$(python3 "$here/lib/frame.py" "$work/display.xwd" "$work/replayed.png" 200 300) && break
+  report=$(python3 "$here/lib/frame.py" "$work/display.xwd" "$work/replayed.png") && break
 done
 echo "$report"
 [[ $report == *"pixel for pixel"* ]] || fail "the display is not the screen letter-boxed"

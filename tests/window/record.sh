@@ -56,7 +56,7 @@ echo "ok: the recording has $lines lines of steps"
   fail "tessera-replay: $(cat "$work/replay.out")"
 cmp "$work/start/ROBOT.IDF" "$work/ROBOT.IDF" || fail "the replay saved another ROBOT.IDF"
 echo "ok: the replay saved the same ROBOT.IDF"
-python3 "$here/lib/frame.py" "$work/window.xwd" "$work/replayed.png" 500 250 ||
+python3 "$here/lib/frame.py" "$work/window.xwd" "$work/replayed.png" ||
   fail "the replay ends on another screen; the session: $(cat "$work/session.txt")"
 echo "ok: the replay ends on the window's last screen"
 

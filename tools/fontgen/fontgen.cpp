@@ -1,15 +1,15 @@
-// fontgen: turns the console's 8 x 8 PSF font and two Hershey stroke fonts into the C++
-// tables of src/services/platform/fonts.h, so the program carries its fonts inside it.
+// fontgen: turns the PC's 8 x 8 ROM font, found inside a video BIOS image, and two Hershey stroke
+// fonts into the C++ tables of src/services/platform/fonts.h, so the program carries its fonts
+// inside it.
 //
-//   fontgen <console .psf[.gz]> <sans-serif .jhf> <small .jhf> <output .cpp>
-
-#include <zlib.h>
+//   fontgen <video BIOS image> <sans-serif .jhf> <small .jhf> <output .cpp>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -20,44 +20,33 @@ namespace {
 constexpr int FirstChar = 32;
 constexpr int LastChar = 126;
 
-std::vector<uint8_t> ReadMaybeGzipped(const std::string& path) {
-  // gzread passes plain files through unchanged, so an unpacked PSF works as well.
-  gzFile file = gzopen(path.c_str(), "rb");
-  if (!file) throw std::runtime_error("cannot open " + path);
-  std::vector<uint8_t> data;
-  uint8_t buffer[4096];
-  int got;
-  while ((got = gzread(file, buffer, sizeof buffer)) > 0) data.insert(data.end(), buffer, buffer + got);
-  gzclose(file);
-  if (got < 0) throw std::runtime_error("cannot read " + path);
+std::vector<uint8_t> ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open " + path);
+  std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) throw std::runtime_error("cannot read " + path);
   return data;
 }
 
-uint32_t Le32(const std::vector<uint8_t>& d, size_t at) {
-  return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | uint32_t(d[at + 3]) << 24;
-}
+// The ROM font's glyphs for codes 1 and 2 (the two smiling faces). Nothing else in a video BIOS
+// looks like them, and the 8 x 14 and 8 x 16 fonts draw them taller, so they find the 8 x 8 table
+// wherever a build of the BIOS placed it.
+constexpr uint8_t RomFontMark[16] = {0x7E, 0x81, 0xA5, 0x81, 0xBD, 0x99, 0x81, 0x7E,
+                                     0x7E, 0xFF, 0xDB, 0xFF, 0xC3, 0xE7, 0xFF, 0x7E};
+constexpr size_t GlyphBytes = 8, TableBytes = 256 * GlyphBytes;
 
-// Returns the 256 glyphs of 8 bytes; both PSF versions are understood.
-std::vector<uint8_t> LoadPsf(const std::string& path) {
-  const std::vector<uint8_t> d = ReadMaybeGzipped(path);
-  size_t offset = 0, height = 0, width = 8, stride = 0, count = 0;
-  if (d.size() >= 4 && d[0] == 0x36 && d[1] == 0x04) {
-    offset = 4;
-    height = d[3];
-    stride = height;
-    count = (d[2] & 1) ? 512 : 256;
-  } else if (d.size() >= 32 && Le32(d, 0) == 0x864ab572) {
-    offset = Le32(d, 8);
-    count = Le32(d, 16);
-    stride = Le32(d, 20);
-    height = Le32(d, 24);
-    width = Le32(d, 28);
-  } else {
-    throw std::runtime_error(path + " is not a PSF font");
-  }
-  if (width != 8 || height != 8 || stride != 8 || count < 256 || d.size() < offset + 256 * 8)
-    throw std::runtime_error(path + " is not an 8 x 8 font of 256 glyphs");
-  return {d.begin() + offset, d.begin() + offset + 256 * 8};
+// Returns the 256 glyphs of 8 bytes of the 8 x 8 font inside a video BIOS image, code 0 first.
+std::vector<uint8_t> LoadRomFont(const std::string& path) {
+  const std::vector<uint8_t> d = ReadWhole(path);
+  const auto mark = std::search(d.begin(), d.end(), std::begin(RomFontMark), std::end(RomFontMark));
+  const size_t at = static_cast<size_t>(mark - d.begin());
+  if (mark == d.end() || at < GlyphBytes || d.size() - (at - GlyphBytes) < TableBytes)
+    throw std::runtime_error(path + " holds no 8 x 8 ROM font (the glyphs of codes 1 and 2, 7E 81 A5 81 BD 99 81 7E " +
+                             "7E FF DB FF C3 E7 FF 7E, were not found whole in it)");
+  const auto table = d.begin() + static_cast<std::ptrdiff_t>(at - GlyphBytes);
+  if (std::any_of(table, table + GlyphBytes, [](uint8_t b) { return b != 0; }))
+    throw std::runtime_error(path + ": the glyph before code 1 is not the blank code 0; no ROM font table here");
+  return {table, table + TableBytes};
 }
 
 struct Vertex {
@@ -174,7 +163,7 @@ void WriteStrokeFont(std::ostream& out, const std::string& name, const Metrics& 
 }
 
 void Generate(char** argv) {
-  const std::vector<uint8_t> bitmap = LoadPsf(argv[1]);
+  const std::vector<uint8_t> bitmap = LoadRomFont(argv[1]);
   const std::vector<Glyph> sans = LoadHershey(argv[2]);
   const std::vector<Glyph> small = LoadHershey(argv[3]);
 
@@ -200,7 +189,7 @@ void Generate(char** argv) {
 
 int main(int argc, char** argv) {
   if (argc != 5) {
-    std::cerr << "usage: fontgen <console .psf[.gz]> <sans-serif .jhf> <small .jhf> <output .cpp>\n";
+    std::cerr << "usage: fontgen <video BIOS image> <sans-serif .jhf> <small .jhf> <output .cpp>\n";
     return 2;
   }
   try {

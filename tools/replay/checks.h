@@ -34,5 +34,8 @@ std::string BrokenAtQuit(const EndState& end);
 constexpr const char* BrokenAtQuitMark = "tessera-replay: broken at quit: ";
 // The replay's exit status when a run that quit broke the rule above.
 constexpr int BrokenAtQuitStatus = 3;
+// Said instead when the script ran out after a confirmed quit, before the program ended.
+constexpr const char* QuitNotReachedNote =
+    "tessera-replay: the script ran out after the quit was confirmed, before the program ended";
 
 }  // namespace replay

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "checks.h"
 #include "hostio.h"
@@ -15,6 +16,7 @@
 #include "services/platform/dos/dos.h"
 #include "services/platform/graph.h"
 #include "services/platform/headless/backend_headless.h"
+#include "services/platform/mousedriver.h"
 #include "shell/mainloop.h"
 #include "shell/startup.h"
 
@@ -24,17 +26,20 @@ namespace headless = platform::headless;
 
 struct Arguments {
   std::string Screen, Tones, Script;
+  bool Cursor = true;  // screens show the mouse cursor, as the user sees them
   headless::Options Options;
   long long HeapSize = -1;  // the emulated heap's size; unlimited when not given
 };
 
 constexpr const char* Usage =
-    "usage: tessera-replay [--screen FILE.png] [--tones FILE] [--no-vga] [--graph-error N] [--no-mouse] [--heap BYTES] "
-    "SCRIPT\n"
+    "usage: tessera-replay [--screen FILE.png] [--no-cursor] [--tones FILE] [--no-vga] [--graph-error N] [--no-mouse]\n"
+    "                      [--heap BYTES] SCRIPT\n"
     "\n"
     "The icon editor driven by a script, without a window. SCRIPT is a file, or - for standard input.\n"
     "\n"
-    "  --screen FILE.png  write the last screen as an indexed PNG (index = colour number)\n"
+    "  --screen FILE.png  write the last screen as an indexed PNG (index = colour number), as the user\n"
+    "                     sees it: the mouse cursor over it where the driver shows it (screenshot steps too)\n"
+    "  --no-cursor        leave the cursor out of the screens: the screen as the program drew it\n"
     "  --tones FILE       write the tones the speaker played, one 'HZ MS' a line\n"
     "  --no-vga           run as on a PC without a VGA card\n"
     "  --graph-error N    run as if the graphics driver failed with error code N\n"
@@ -44,7 +49,10 @@ constexpr const char* Usage =
     "  --version          show the version and end\n"
     "\n"
     "A quit the user confirmed must leave no heap block taken and the text screen as it was;\n"
-    "otherwise the run ends with status 3. A bad script or command line ends it with status 2.\n";
+    "otherwise the run ends with status 3. A script that runs out after the quit is confirmed but\n"
+    "before the program has ended (the quit box waits until every button is up) ends as a run still\n"
+    "waiting does: status 0, or 124 when its last step is `end`. A bad script or command line ends\n"
+    "it with status 2.\n";
 
 // What ParseArguments found.
 enum class Parsed { Run, Help, Version, Bad };
@@ -64,6 +72,8 @@ Parsed ParseArguments(int argc, char** argv, Arguments& a) {
     };
     if (arg == "--screen") {
       if (!value(a.Screen)) return Parsed::Bad;
+    } else if (arg == "--no-cursor") {
+      a.Cursor = false;
     } else if (arg == "--tones") {
       if (!value(a.Tones)) return Parsed::Bad;
     } else if (arg == "--no-vga") {
@@ -119,10 +129,13 @@ bool ReadScript(const std::string& name, std::string& text) {
   return !in.bad();
 }
 
-bool WriteScreen(const std::string& file) {
+// The screen as the user sees it: the frame with the mouse cursor over it while the driver shows it.
+bool WriteScreen(const std::string& file, bool withCursor) {
+  std::vector<uint8_t> screen(platform::FrameBuffer(),
+                              platform::FrameBuffer() + size_t{platform::ScreenWidth} * platform::ScreenHeight);
+  if (withCursor) platform::mousedriver::DrawCursorOver(screen.data());
   std::string error;
-  if (pngio::WriteIndexed(file, platform::ScreenWidth, platform::ScreenHeight, platform::FrameBuffer(), error))
-    return true;
+  if (pngio::WriteIndexed(file, platform::ScreenWidth, platform::ScreenHeight, screen.data(), error)) return true;
   std::cerr << "tessera-replay: " << error << "\n";
   return false;
 }
@@ -167,7 +180,8 @@ int main(int argc, char** argv) {
   }
 
   bool outputsOk = true;
-  headless::SetScreenshotHandler([&](const std::string& file) { outputsOk = WriteScreen(file) && outputsOk; });
+  headless::SetScreenshotHandler(
+      [&](const std::string& file) { outputsOk = WriteScreen(file, args.Cursor) && outputsOk; });
   headless::Start(args.Options, std::move(steps));
   replay::InstallChecks();
   if (args.HeapSize >= 0) platform::SetHeapSize(static_cast<size_t>(args.HeapSize));
@@ -179,14 +193,19 @@ int main(int argc, char** argv) {
   }
   std::fflush(stdout);
   // Only a quit the user confirmed runs the whole shutdown; the other ends stop where they stand.
-  if (QuitRequested) {
+  // A script may run out after the quit is confirmed but before the program gets to its
+  // shutdown (the quit box waits until every button is up): that run is still waiting, and
+  // ends as any other such run does.
+  if (QuitRequested && headless::ScriptRanOut()) {
+    std::cerr << replay::QuitNotReachedNote << "\n";
+  } else if (QuitRequested) {
     const std::string broken = replay::BrokenAtQuit(replay::ObservedEndState());
     if (!broken.empty()) {
       std::cerr << replay::BrokenAtQuitMark << broken << "\n";
       status = replay::BrokenAtQuitStatus;
     }
   }
-  if (!args.Screen.empty()) outputsOk = WriteScreen(args.Screen) && outputsOk;
+  if (!args.Screen.empty()) outputsOk = WriteScreen(args.Screen, args.Cursor) && outputsOk;
   if (!args.Tones.empty()) outputsOk = WriteTones(args.Tones) && outputsOk;
   return outputsOk ? status : 2;
 }

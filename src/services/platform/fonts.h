@@ -7,7 +7,8 @@
 
 namespace platform::fonts {
 
-// Code page 437 order; row 0 is the top row, bit 7 the leftmost pixel.
+// The PC's 8 x 8 ROM font, as its video BIOS carries it: code page 437 order, row 0 the top row,
+// bit 7 the leftmost pixel.
 extern const uint8_t DefaultGlyphs[256][8];
 
 // One point of a glyph's strokes, in font units: X from the glyph's left edge, Y down from

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 
 #include "services/platform/backend.h"
 #include "services/platform/graph.h"
@@ -117,6 +118,27 @@ void OnButton(int button, bool down) {
     if (c.Releases < 0xFFFF) ++c.Releases;
     c.ReleaseX = static_cast<int16_t>(x);
     c.ReleaseY = static_cast<int16_t>(y);
+  }
+}
+
+uint8_t CursorPixel(int dx, int dy, uint8_t under) {
+  // A row each, bit 15 the leftmost pixel.
+  static constexpr uint16_t screenMask[16] = {0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F,
+                                              0x003F, 0x001F, 0x01FF, 0x00FF, 0x30FF, 0xF87F, 0xF87F, 0xFCFF};
+  static constexpr uint16_t cursorMask[16] = {0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x7F00,
+                                              0x7F80, 0x7C00, 0x6C00, 0x4600, 0x0600, 0x0300, 0x0300, 0x0000};
+  if (dx < 0 || dx >= 16 || dy < 0 || dy >= 16) return under;
+  const uint16_t bit = static_cast<uint16_t>(0x8000u >> dx);
+  const uint8_t keep = (screenMask[dy] & bit) ? 0x0F : 0x00;
+  const uint8_t flip = (cursorMask[dy] & bit) ? 0x0F : 0x00;
+  return static_cast<uint8_t>((under & keep) ^ flip);
+}
+
+void DrawCursorOver(uint8_t* screen) {
+  if (!CursorShown()) return;
+  for (int dy = 0; dy < CursorHeight && y + dy < ScreenHeight; ++dy) {
+    uint8_t* row = screen + static_cast<size_t>(y + dy) * ScreenWidth;
+    for (int dx = 0; dx < CursorWidth && x + dx < ScreenWidth; ++dx) row[x + dx] = CursorPixel(dx, dy, row[x + dx]);
   }
 }
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Compares a screenshot of the window (xwd) with a screen of tessera-replay (8-bit indexed PNG),
-pixel for pixel: the screen at the window's scale, centred on black, with the mouse cursor's arrow
-over it where the driver has it.
+"""Compares a screenshot of the window (xwd) with a screen of tessera-replay (8-bit indexed PNG,
+the mouse cursor drawn in it where the driver shows it), pixel for pixel: the screen at the
+window's scale, centred on black.
 
-usage: frame.py WINDOW.xwd SCREEN.png CURSOR_X CURSOR_Y     (CURSOR_X -1: the cursor is hidden)
+usage: frame.py WINDOW.xwd SCREEN.png
 Prints what differs and exits 1 when anything does.
 """
 import struct
@@ -13,13 +13,6 @@ import zlib
 W, H = 640, 480
 VGA = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF]
-
-# The mouse cursor as the user sees it: hot spot at the tip, '#' black, '.' white.
-ARROW = [
-    "#          ", "##         ", "#.#        ", "#..#       ", "#...#      ", "#....#     ",
-    "#.....#    ", "#......#   ", "#.......#  ", "#........# ", "#.....#####", "#..#..#    ",
-    "#.# #..#   ", "##  #..#   ", "#    #..#  ", "     #..#  ", "      ##   ",
-]
 
 
 def read_png(path):
@@ -77,17 +70,12 @@ def read_xwd(path):
 
 
 def main():
-    window, screen, cx, cy = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+    window, screen = sys.argv[1], sys.argv[2]
     ww, wh, shot = read_xwd(window)
     frame = read_png(screen)
     scale = max(1, min(ww // W, wh // H))
     ox, oy = (ww - W * scale) // 2, (wh - H * scale) // 2
     want = [[VGA[frame[y][x] & 15] for x in range(W)] for y in range(H)]
-    if cx >= 0:
-        for dy, line in enumerate(ARROW):
-            for dx, dot in enumerate(line):
-                if dot != " " and cx + dx < W and cy + dy < H:
-                    want[cy + dy][cx + dx] = VGA[0 if dot == "#" else 15]
     wrong, first = 0, []
     box = [W, H, -1, -1]
     for wy in range(wh):

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "services/platform/dos/doshost.h"
 #include "services/platform/dos/dosnames.h"
@@ -52,7 +51,7 @@ void Release(DosFile& F) {
 // Opens a host file that must be a regular file. O_NONBLOCK keeps a pipe slipped in under
 // the name from hanging us; it is switched off again once we know it is a plain file.
 int OpenRegular(const std::string& hostPath, int flags, mode_t Mode, int16_t& error) {
-  int fd = open(hostPath.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, Mode);
+  int fd = open(HostArg(hostPath).c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, Mode);
   if (fd < 0) {
     error = errno == ELOOP ? doserrAccessDenied : ErrorFromErrno(errno);
     return -1;
@@ -89,15 +88,14 @@ int16_t FindTarget(std::string_view Path, Target& t) {
   t.HostPath = JoinHost(where.HostDir, lookup == 0 ? host : name);
   if (lookup != 0) return 0;
   struct stat info;
-  if (lstat(t.HostPath.c_str(), &info) != 0) return 0;  // gone since the listing: a new file
+  if (lstat(HostArg(t.HostPath).c_str(), &info) != 0) return 0;  // gone since the listing: a new file
   if (S_ISLNK(info.st_mode)) {
     // A link to a file stands for that file: it is read, truncated or replaced where it lives.
-    char* real = realpath(t.HostPath.c_str(), nullptr);
-    if (!real) return doserrAccessDenied;
+    std::string real;
+    if (ResolveHostLink(t.HostPath, real) != 0) return doserrAccessDenied;
     t.HostPath = real;
-    std::free(real);
     t.HostDir = t.HostPath.substr(0, t.HostPath.rfind('/') + 1);
-    if (stat(t.HostPath.c_str(), &info) != 0) return doserrAccessDenied;
+    if (stat(HostArg(t.HostPath).c_str(), &info) != 0) return doserrAccessDenied;
   }
   if (!S_ISREG(info.st_mode)) return doserrAccessDenied;
   t.Exists = true;
@@ -125,6 +123,7 @@ void OpenFile(DosFile& F, std::string_view Path, FileAccess access) {
   if (fd < 0) return Fail(error);
   F.Handle = fd;
   F.HostPath = t.HostPath;
+  F.Identity = IdentifyHostFile(fd, t.HostPath);
 }
 
 void CreateFile(DosFile& F, std::string_view Path) {
@@ -136,6 +135,7 @@ void CreateFile(DosFile& F, std::string_view Path) {
   if (fd < 0) return Fail(error);
   F.Handle = fd;
   F.HostPath = t.HostPath;
+  F.Identity = IdentifyHostFile(fd, t.HostPath);
 }
 
 void ReadBlock(DosFile& F, void* Buf, uint16_t Count, uint16_t& moved) {
@@ -186,13 +186,31 @@ void CreateReplacement(DosFile& F, std::string_view Path) {
   F.Replacing = true;
 }
 
+void CreateReplacementOf(DosFile& F, const HostFileId& id) {
+  Release(F);
+  if (int error = BeginHostReplacementOf(id, F.Replacement)) return Fail(ErrorFromErrno(error));
+  // A file that became read-only since stays as it is, as one named by path would.
+  struct stat info;
+  const std::string hostPath = JoinHost(id.Dir, id.Name);
+  if (F.Replacement.Exists && fstatat(F.Replacement.DirFd, id.Name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+      IsReadOnlyFile(hostPath, info.st_mode)) {
+    DropHostReplacement(F.Replacement);
+    return Fail(doserrAccessDenied);
+  }
+  F.Handle = F.Replacement.Fd;
+  F.HostPath = JoinHost(id.Dir, id.Name);
+  F.Replacing = true;
+}
+
 bool CommitReplacement(DosFile& F) {
   if (F.Handle < 0 || !F.Replacing) {
     Fail(doserrFileNotOpen);
     return false;
   }
   int error = CommitHostReplacement(F.Replacement);
+  const HostFileId written = F.Replacement.Written;
   F = DosFile{};
+  F.Identity = written;
   if (error == 0) return true;
   Fail(ErrorFromErrno(error));
   return false;

@@ -49,6 +49,9 @@ enum class FileAccess { ReadWrite, Read };
 struct DosFile {
   int Handle = -1;
   std::string HostPath;  // what the handle refers to
+  // Which host file was opened or created; after a committed replacement, the file that holds the
+  // new content (the handle is closed then).
+  HostFileId Identity;
   bool Replacing = false;
   HostReplacement Replacement;  // for a replacement: the new content on its way
 };
@@ -71,6 +74,10 @@ void CloseFile(DosFile& F);
 // directory that cannot be written, more than one hard link, an owner we cannot give), the old
 // file is rewritten in place at the commit.
 void CreateReplacement(DosFile& F, std::string_view Path);
+// A replacement of the host file Id and of no other: gone, it is made anew under its own host
+// name in its own folder; a link or another file in its place, or another folder at the
+// folder's path, fails (5). No DOS name is looked up, so no alias a newcomer took can lead astray.
+void CreateReplacementOf(DosFile& F, const HostFileId& id);
 // Flushes, closes and renames into place. False (with an error pending) when any step failed.
 bool CommitReplacement(DosFile& F);
 // Leaves the pending error code alone, so that a caller cleaning up still sees why it failed.
@@ -87,6 +94,7 @@ struct SearchRecord {
   // The search's own state.
   std::vector<std::string> Pending;
   std::string HostDir;
+  std::string HostDirArg;  // HostDir as handed to the host (HostArg)
   size_t Next = 0;
 };
 

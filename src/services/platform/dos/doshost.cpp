@@ -1,11 +1,13 @@
 #include "services/platform/dos/doshost.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -36,7 +38,14 @@ std::vector<std::string> HostParts(std::string_view hostPath) {
 
 // The host's current directory; false when it has none (it was removed under us).
 bool HostCurrentDirectory(std::string& out) {
-  std::vector<char> buffer(4096);
+  // Asked for every host path handed over: the usual length needs no buffer from the heap.
+  char quick[4096];
+  if (getcwd(quick, sizeof quick) != nullptr) {
+    out = quick;
+    return out.front() == '/';
+  }
+  if (errno != ERANGE) return false;
+  std::vector<char> buffer(8192);
   while (getcwd(buffer.data(), buffer.size()) == nullptr) {
     if (errno != ERANGE || buffer.size() > (1u << 20)) return false;
     buffer.resize(buffer.size() * 2);
@@ -48,7 +57,7 @@ bool HostCurrentDirectory(std::string& out) {
 // Files, when given, gets the names the listing itself calls regular files.
 bool ReadHostNames(const std::string& hostDir, std::vector<std::string>& names,
                    std::unordered_set<std::string>* files = nullptr) {
-  DIR* dir = opendir(hostDir.c_str());
+  DIR* dir = opendir(HostArg(hostDir).c_str());
   if (!dir) return false;
   while (const dirent* entry = readdir(dir)) {
     std::string_view name = entry->d_name;
@@ -115,16 +124,16 @@ std::string DosNameOf(const std::string& hostDir, const std::string& host) {
 
 bool IsHostDirectory(const std::string& hostPath) {
   struct stat info;
-  return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return stat(HostArg(hostPath).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // A name in a directory that cannot be listed, asked for directly.
 int16_t LookUpUnlisted(const std::string& hostDir, std::string_view typed, std::string& host) {
   struct stat info;
-  if (stat(hostDir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return doserrPathNotFound;
+  if (stat(HostArg(hostDir).c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return doserrPathNotFound;
   const std::string given = TrimTypedName(typed);
   for (const std::string& candidate : {given, UpperAscii(given), LowerAscii(given)}) {
-    if (lstat(JoinHost(hostDir, candidate).c_str(), &info) == 0) {
+    if (lstat(HostArg(JoinHost(hostDir, candidate)).c_str(), &info) == 0) {
       host = candidate;
       return 0;
     }
@@ -136,13 +145,13 @@ int16_t LookUpUnlisted(const std::string& hostDir, std::string_view typed, std::
 // A directory that cannot be listed gives no aliases to look up, yet the folders on the way to
 // the current directory have the names CurrentDosDirectory showed for them, and those must lead
 // back there: the dialog lists and loads by that path.
-bool EnterTowardsCurrentDirectory(std::vector<std::string>& parts, const std::string& name) {
+bool EnterTowardsCurrentDirectory(std::vector<std::string>& parts, const std::string& Name) {
   std::string current;
   if (!HostCurrentDirectory(current)) return false;
   const std::vector<std::string> way = HostParts(current);
   if (parts.size() >= way.size() || !std::equal(parts.begin(), parts.end(), way.begin())) return false;
   const std::string& next = way[parts.size()];
-  if (DosNameOf(HostPathOf(parts), next) != name) return false;
+  if (DosNameOf(HostPathOf(parts), next) != Name) return false;
   parts.push_back(next);
   return IsHostDirectory(HostPathOf(parts));
 }
@@ -159,10 +168,49 @@ bool EnterDirectory(std::vector<std::string>& parts, const std::string& typed) {
 
 }  // namespace
 
-std::string JoinHost(std::string_view dir, std::string_view name) {
-  std::string out(dir);
+std::string JoinHost(std::string_view Dir, std::string_view Name) {
+  std::string out(Dir);
   if (out.empty() || out.back() != '/') out += '/';
-  return out += name;
+  return out += Name;
+}
+
+std::string HostArg(const std::string& hostPath) {
+  if (hostPath.empty() || hostPath.front() != '/') return hostPath;
+  std::string current;
+  if (!HostCurrentDirectory(current) || current == "/") return hostPath;
+  std::string path = hostPath;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  if (path == current) return ".";
+  if (path.size() > current.size() && path.compare(0, current.size(), current) == 0 && path[current.size()] == '/')
+    return path.substr(current.size() + 1);
+  // Above: as it is where the way from the root is open, else one step up for each part of the
+  // current directory below it (each step needs a search of the folder it leaves).
+  if (path == "/" || current.size() <= path.size() || current.compare(0, path.size(), path) != 0 ||
+      current[path.size()] != '/' || access(path.c_str(), F_OK) == 0 || errno != EACCES)
+    return hostPath;
+  std::string up = "..";
+  for (size_t at = current.find('/', path.size() + 1); at != std::string::npos; at = current.find('/', at + 1))
+    up += "/..";
+  return up;
+}
+
+int ResolveHostLink(const std::string& hostPath, std::string& target) {
+  const int fd = open(HostArg(hostPath).c_str(), O_PATH | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? HostDanglingLink : errno;
+  // The host's own name for what was opened needs no search of the folders on the way.
+  std::vector<char> buffer(4096);
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t size = readlink(self.c_str(), buffer.data(), buffer.size());
+  close(fd);
+  if (size > 0 && static_cast<size_t>(size) < buffer.size() && buffer[0] == '/') {
+    target.assign(buffer.data(), static_cast<size_t>(size));
+    return 0;
+  }
+  char* real = realpath(hostPath.c_str(), nullptr);
+  if (!real) return errno == ENOENT ? HostDanglingLink : errno;
+  target = real;
+  std::free(real);
+  return 0;
 }
 
 bool ListHostDirectory(const std::string& hostDir, std::vector<NamedEntry>& out) {
@@ -189,9 +237,9 @@ int16_t FindHostEntry(const std::string& hostDir, std::string_view dos, std::str
   return 0;
 }
 
-int16_t ResolveDosPath(std::string_view path, ResolvedPath& out) {
-  if (path.size() > MaxPathLength) return doserrPathNotFound;
-  DosPathText text = ParseDosPath(path);
+int16_t ResolveDosPath(std::string_view Path, ResolvedPath& out) {
+  if (Path.size() > MaxPathLength) return doserrPathNotFound;
+  DosPathText text = ParseDosPath(Path);
   if (text.HasDrive && (text.Drive == 'A' || text.Drive == 'B')) return doserrDriveNotReady;
   if (text.HasDrive && text.Drive != 'C') return doserrPathNotFound;
   std::vector<std::string> parts;
@@ -231,8 +279,8 @@ std::string CurrentDosDirectory() {
   return out;
 }
 
-bool IsReadOnlyFile(const std::string& hostPath, unsigned mode) {
-  return (mode & 0222) == 0 || access(hostPath.c_str(), W_OK) != 0;
+bool IsReadOnlyFile(const std::string& hostPath, unsigned Mode) {
+  return (Mode & 0222) == 0 || access(HostArg(hostPath).c_str(), W_OK) != 0;
 }
 
 }  // namespace platform

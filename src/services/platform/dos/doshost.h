@@ -15,6 +15,13 @@ namespace platform {
 
 std::string JoinHost(std::string_view dir, std::string_view name);
 
+// An absolute host path in the form to hand to the host: relative to the current directory (the
+// folder the program was started in) where it lies in it, below it or above it, so that a start
+// folder inside one we may not search still works. Other paths go as they are.
+std::string HostArg(const std::string& hostPath);
+// The absolute path of the file a link at HostPath leads to: 0, HostDanglingLink or an errno value.
+int ResolveHostLink(const std::string& hostPath, std::string& target);
+
 // The entries of a host directory (without . and ..) with their DOS names, sorted by host name,
 // each marked when the listing showed it to be a regular file. False when the directory cannot
 // be read.

@@ -56,7 +56,8 @@ bool TakeNext(SearchRecord& S) {
     const std::string& match = S.Pending[S.Next++];
     size_t cut = match.find(PendingSeparator);
     std::string host = match.substr(cut + 1);
-    std::string hostPath = JoinHost(S.HostDir, host);
+    // The folder's host form is worked out once for the search: every entry is looked at.
+    std::string hostPath = S.HostDirArg == "." ? host : JoinHost(S.HostDirArg, host);
     struct stat info;
     if (stat(hostPath.c_str(), &info) != 0) continue;  // links stand for what they point at
     S.Name = match.substr(0, cut);
@@ -75,6 +76,7 @@ bool TakeNext(SearchRecord& S) {
 std::vector<std::string> Matches(const ResolvedPath& where, const std::vector<NamedEntry>& entries,
                                  const SearchPattern& Pattern, uint8_t Attr) {
   std::vector<std::string> found;
+  const std::string dirArg = HostArg(where.HostDir);
   if (where.HostDir != "/" && (Attr & Directory)) {
     for (const char* dot : {".", ".."})
       if (MatchesPattern(Pattern, dot)) found.push_back(std::string(dot) + PendingSeparator + dot);
@@ -86,7 +88,7 @@ std::vector<std::string> Matches(const ResolvedPath& where, const std::vector<Na
     bool regularFile = entry.KnownFile;
     if (!regularFile) {
       struct stat info;
-      if (stat(JoinHost(where.HostDir, entry.Host).c_str(), &info) != 0)
+      if (stat((dirArg == "." ? entry.Host : JoinHost(dirArg, entry.Host)).c_str(), &info) != 0)
         continue;  // links stand for what they point at
       regularFile = S_ISREG(info.st_mode);
     }
@@ -96,6 +98,11 @@ std::vector<std::string> Matches(const ResolvedPath& where, const std::vector<Na
   return found;
 }
 
+bool IsHostFolder(const std::string& hostDir) {
+  struct stat info;
+  return stat(HostArg(hostDir).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 int16_t StartSearch(std::string_view Pattern, uint8_t Attr, SearchRecord& S) {
   ResolvedPath where;
   if (int16_t error = ResolveDosPath(Pattern, where)) return error;
@@ -103,9 +110,12 @@ int16_t StartSearch(std::string_view Pattern, uint8_t Attr, SearchRecord& S) {
   if (!ParsePattern(where.LastName, parsed)) return doserrPathNotFound;
   std::vector<NamedEntry> entries;
   if (!ListHostDirectory(where.HostDir, entries)) {
-    // A directory that cannot be listed still answers for a name without wildcards.
+    // A directory that cannot be listed still answers for a name without wildcards. For a
+    // pattern it holds no files, as it would were it empty: only a path that is not there is
+    // a path not found, wherever it comes from.
     std::string name = NormaliseTypedName(where.LastName), host;
-    if (HasWildcards(name) || !IsShortName(name)) return doserrPathNotFound;
+    if (HasWildcards(name)) return IsHostFolder(where.HostDir) ? doserrNoMoreFiles : doserrPathNotFound;
+    if (!IsShortName(name)) return doserrPathNotFound;
     if (int16_t error = FindHostEntry(where.HostDir, name, host, where.LastName)) return error;
     entries.push_back({host, name});
   }
@@ -114,6 +124,7 @@ int16_t StartSearch(std::string_view Pattern, uint8_t Attr, SearchRecord& S) {
   if (Attr != VolumeID) found = Matches(where, entries, parsed, Attr);
   S.Pending = std::move(found);
   S.HostDir = where.HostDir;
+  S.HostDirArg = HostArg(where.HostDir);
   S.Next = 0;
   if (TakeNext(S)) return 0;
   return HasWildcards(where.LastName) ? doserrNoMoreFiles : doserrFileNotFound;

@@ -14,6 +14,7 @@ Options options;
 std::vector<Step> steps;
 size_t nextStep = 0;
 bool lastWasEnd = false;
+bool ranOut = false;
 long queries = 0;
 long sinceEvent = 0;
 long idleQueries = 0;
@@ -26,7 +27,10 @@ uint16_t toneHz = 0;
 uint64_t toneStart = 0;
 uint64_t nowMs = 0;
 
-[[noreturn]] void EndOfScript() { Halt(lastWasEnd ? 124 : 0); }
+[[noreturn]] void EndOfScript() {
+  ranOut = true;
+  Halt(lastWasEnd ? 124 : 0);
+}
 
 void Apply(const Step& s) {
   switch (s.What) {
@@ -84,7 +88,7 @@ void Start(const Options& opts, std::vector<Step> script) {
   options = opts;
   steps = std::move(script);
   nextStep = 0;
-  lastWasEnd = false;
+  lastWasEnd = ranOut = false;
   queries = sinceEvent = idleQueries = 0;
   tones.clear();
   toneOn = false;
@@ -97,6 +101,7 @@ void SetScreenshotHandler(std::function<void(const std::string&)> handler) { scr
 
 const std::vector<Tone>& Tones() { return tones; }
 const std::string& SetName() { return setName; }
+bool ScriptRanOut() { return ranOut; }
 long QueryCount() { return queries; }
 uint64_t ElapsedMs() { return nowMs; }
 

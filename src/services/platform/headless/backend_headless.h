@@ -49,6 +49,9 @@ void SetScreenshotHandler(std::function<void(const std::string& file)> handler);
 const std::vector<Tone>& Tones();
 // The set's name the program last gave for the title (backend::ShowSetName).
 const std::string& SetName();
+// Whether the run was ended by the script running out, the program still waiting for input,
+// rather than by the program itself.
+bool ScriptRanOut();
 // Input queries made so far, and the virtual time the program's delays add up to.
 long QueryCount();
 uint64_t ElapsedMs();

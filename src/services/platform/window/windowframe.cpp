@@ -5,14 +5,9 @@
 #include <cstring>
 
 #include "services/platform/graph.h"
+#include "services/platform/mousedriver.h"
 
 namespace platform::windowframe {
-
-const char* const Arrow[ArrowHeight] = {
-    "#          ", "##         ", "#.#        ", "#..#       ", "#...#      ", "#....#     ",
-    "#.....#    ", "#......#   ", "#.......#  ", "#........# ", "#.....#####", "#..#..#    ",
-    "#.# #..#   ", "##  #..#   ", "#    #..#  ", "     #..#  ", "      ##   ",
-};
 
 namespace {
 
@@ -32,7 +27,7 @@ Area Clip(Area a) {
 
 Area CursorArea(const Cursor& c) {
   if (!c.Shown) return Area{};
-  return Clip(Area{c.X, c.Y, c.X + ArrowWidth - 1, c.Y + ArrowHeight - 1});
+  return Clip(Area{c.X, c.Y, c.X + mousedriver::CursorWidth - 1, c.Y + mousedriver::CursorHeight - 1});
 }
 
 std::vector<Area> CursorChange(const Cursor& before, const Cursor& now) {
@@ -81,12 +76,12 @@ void DrawArea(const uint8_t* frame, const Area& where, const Cursor& c, const ui
       for (int i = 0; i < s; ++i) *out++ = colour;
     }
     const int dy = y - c.Y;
-    if (c.Shown && dy >= 0 && dy < ArrowHeight) {
-      for (int x = std::max(a.X1, c.X); x <= std::min(a.X2, c.X + ArrowWidth - 1); ++x) {
-        const char dot = Arrow[dy][x - c.X];
-        if (dot == ' ') continue;
+    if (c.Shown && dy >= 0 && dy < mousedriver::CursorHeight) {
+      for (int x = std::max(a.X1, c.X); x <= std::min(a.X2, c.X + mousedriver::CursorWidth - 1); ++x) {
+        const uint8_t under = from[x] & 15, seen = mousedriver::CursorPixel(x - c.X, dy, under);
+        if (seen == under) continue;
         uint32_t* at = row + static_cast<std::ptrdiff_t>(x - a.X1) * s;
-        for (int i = 0; i < s; ++i) at[i] = palette[dot == '#' ? 0 : 15];
+        for (int i = 0; i < s; ++i) at[i] = palette[seen];
       }
     }
     for (int i = 1; i < s; ++i)

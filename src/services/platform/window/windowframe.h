@@ -17,14 +17,9 @@ struct Area {
 
 struct Cursor {
   bool Shown = false;
-  int X = 0, Y = 0;  // the arrow's tip, its hot spot
+  int X = 0, Y = 0;  // the hot spot: the arrow's tip, the top-left of the driver's shape
   bool operator==(const Cursor&) const = default;
 };
-
-// The arrow: '#' black outline, '.' white, ' ' the frame shows through.
-constexpr int ArrowWidth = 11;
-constexpr int ArrowHeight = 17;
-extern const char* const Arrow[ArrowHeight];
 
 // What the cursor covers, cut at the screen's edges; empty while it is hidden.
 Area CursorArea(const Cursor& c);
@@ -47,7 +42,8 @@ struct Target {
   int Scale = 1;
 };
 
-// Draws area A of the frame, with the cursor over it, as Scale x Scale blocks of Palette colours.
+// Draws area A of the frame, with the cursor over it in the driver's shape (mousedriver.h), as
+// Scale x Scale blocks of Palette colours.
 void DrawArea(const uint8_t* frame, const Area& a, const Cursor& c, const uint32_t (&palette)[16], const Target& t);
 
 }  // namespace platform::windowframe

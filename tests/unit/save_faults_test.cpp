@@ -1,0 +1,381 @@
+// Saves under faults: kills at random moments, a full disk, attributes to carry over, hidden files
+// left by dead processes; a set's own file after its name or its place changed; and a start folder
+// inside one that may not be searched.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "child.h"
+#include "scratch.h"
+#include "services/platform/dos/dos.h"
+#include "services/platform/dos/doshost.h"
+#include "sets.h"
+#include "store/iconstore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const std::string& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteFile(const std::string& Path, const std::string& bytes) { std::ofstream(Path, std::ios::binary) << bytes; }
+
+void TakeSet(const std::string& bytes) {
+  TakeIconFileBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+// Hidden files of replacements and copies kept for rewrites in place.
+std::vector<std::string> Leftovers(const std::string& Dir) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(Dir)) {
+    const std::string name = entry.path().filename();
+    if (name.rfind(".~tessera-", 0) == 0 || name.find(".tessera-old") != std::string::npos) found.push_back(name);
+  }
+  return found;
+}
+
+// The slots and a scratch folder as the current directory, in memory where the host has it.
+class SaveFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Previous = fs::current_path();
+    std::string base = fs::is_directory("/dev/shm") ? "/dev/shm/SFXXXXXX" : "/tmp/SFXXXXXX";
+    ASSERT_NE(mkdtemp(base.data()), nullptr);
+    Root = base;
+    fs::current_path(Root);
+    AllocateSlots();
+    platform::PendingIoError();
+  }
+  void TearDown() override {
+    FreeSlots();
+    fs::current_path(Previous);
+    std::error_code ignored;
+    fs::permissions(Root, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(Root, ignored);
+  }
+
+  std::string At(const std::string& relative) const { return (Root / relative).string(); }
+
+  fs::path Root, Previous;
+  const std::string A = CanonicalSet(7, 1), B = CanonicalSet(20, 2);
+};
+
+// A child saves A and B in turn for ever and is killed at a random moment; each time the set must
+// be whole, or (rewritten in place) its copy must be, and the next save leaves nothing behind.
+TEST_F(SaveFaults, KillsAtRandomMomentsNeverDamageASet) {
+  struct Way {
+    const char* Name;
+    bool HardLinked;  // a second link makes the save rewrite the file in place
+  };
+  std::mt19937 random(14);
+  for (const Way way : {Way{"by rename", false}, Way{"in place", true}}) {
+    const std::string dir = At(way.Name);
+    fs::create_directory(dir);
+    fs::current_path(dir);
+    WriteFile("SET.IDF", A);
+    if (way.HardLinked) {
+      ASSERT_EQ(link("SET.IDF", "TWIN"), 0);
+    }
+    int damaged = 0, rescued = 0, caught = 0, leftAfterNextSave = 0;
+    constexpr int kills = 200;
+    for (int k = 0; k < kills; ++k) {
+      const pid_t child = fork();
+      if (child == 0) {
+        for (int turn = 0;; ++turn) {
+          TakeSet(turn % 2 ? B : A);
+          SaveIconFile("SET.IDF");
+        }
+      }
+      usleep(static_cast<useconds_t>(200 + random() % 3000));
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+      const std::string set = ReadFile("SET.IDF");
+      const std::vector<std::string> left = Leftovers(".");
+      caught += !left.empty();
+      if (set != A && set != B) {
+        const std::string copy = ReadFile("SET.IDF.tessera-old");
+        if (copy == A || copy == B)
+          ++rescued;
+        else
+          ++damaged;
+      }
+      if (way.HardLinked) {
+        EXPECT_EQ(fs::hard_link_count("SET.IDF"), 2u);
+      }
+      TakeSet(A);
+      ASSERT_EQ(SaveIconFile("SET.IDF"), 0);
+      leftAfterNextSave += !Leftovers(".").empty() || ReadFile("SET.IDF") != A;
+    }
+    std::printf("%s: %d kills, %d left a file, %d sets kept whole by their copy, %d damaged\n", way.Name, kills, caught,
+                rescued, damaged);
+    EXPECT_EQ(damaged, 0) << way.Name;
+    EXPECT_EQ(leftAfterNextSave, 0) << way.Name;
+    if (way.HardLinked) {
+      EXPECT_TRUE(ReadFile("TWIN") == A);
+    }
+    fs::current_path(Root);
+  }
+}
+
+// Every amount of free space from none to more than a save needs, on a small file system of its
+// own: a save either succeeds whole or fails with the old set as it was, and leaves nothing.
+TEST_F(SaveFaults, AFullDiskFailsTheSaveBeforeTheOldSetChanges) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  fs::create_directory("disk");
+  const std::string disk = At("disk");
+  const int status = InChild(
+      [&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 77;
+        if (mount("tessera-test", disk.c_str(), "tmpfs", 0, "size=256k") != 0) return 77;
+        if (chdir(disk.c_str()) != 0) return 78;
+        struct Case {
+          const char* Name;
+          size_t OldSize;
+          bool HardLinked;
+        };
+        int damaged = 0, saved = 0, refused = 0;
+        for (const Case c : {Case{"by rename", IconFileSize, false}, Case{"in place", IconFileSize, true},
+                             Case{"in place, growing", 100, true}}) {
+          for (size_t free = 0; free <= 48 * 1024; free += 2048) {
+            for (const auto& entry : fs::directory_iterator(".")) fs::remove(entry.path());
+            const std::string old = A.substr(0, c.OldSize);
+            WriteFile("SET.IDF", old);
+            if (c.HardLinked && link("SET.IDF", "TWIN") != 0) return 79;
+            // Fill the disk, then give back what this round leaves free.
+            const int fill = open("FILL", O_WRONLY | O_CREAT, 0600);
+            const std::string chunk(4096, 'f');
+            off_t filled = 0;
+            while (write(fill, chunk.data(), chunk.size()) == static_cast<ssize_t>(chunk.size())) filled += 4096;
+            if (ftruncate(fill, filled > static_cast<off_t>(free) ? filled - static_cast<off_t>(free) : 0) != 0)
+              return 80;
+            close(fill);
+            TakeSet(B);
+            const int16_t result = SaveIconFile("SET.IDF");
+            const std::string now = ReadFile("SET.IDF");
+            const bool whole = result == 0 ? now == B : now == old;
+            if (!whole || !Leftovers(".").empty()) {
+              std::printf("%s with %zu bytes free: result %d, %zu bytes now\n", c.Name, free, result, now.size());
+              ++damaged;
+            }
+            (result == 0 ? saved : refused)++;
+          }
+        }
+        std::printf("full disk: %d saved, %d refused, %d damaged\n", saved, refused, damaged);
+        std::fflush(stdout);
+        if (damaged) return 1;
+        return saved > 0 && refused > 0 ? 0 : 2;
+      },
+      false);
+  if (status == 77) GTEST_SKIP() << "this machine allows no mount of a small tmpfs";
+  EXPECT_EQ(status, 0) << "1: a set was damaged or a file left; 2: not every outcome was reached";
+}
+
+// Access control list entries as the host stores them: a version, then tag, permission and id.
+std::string Acl(const std::vector<std::array<uint32_t, 3>>& entries) {
+  std::string bytes;
+  auto put = [&](uint32_t value, int Size) {
+    for (int i = 0; i < Size; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+  };
+  put(2, 4);
+  for (const auto& e : entries) {
+    put(e[0], 2);
+    put(e[1], 2);
+    put(e[2], 4);
+  }
+  return bytes;
+}
+
+std::string Attribute(const std::string& Path, const char* Name) {
+  char value[512];
+  const ssize_t size = getxattr(Path.c_str(), Name, value, sizeof value);
+  return size < 0 ? "(none)" : std::string(value, static_cast<size_t>(size));
+}
+
+// The rename save gives the new file the old one's ACL and extended attributes, and not the
+// default ACL of the folder where the old file had none.
+TEST_F(SaveFaults, TheRenameSaveCarriesOverTheAclAndTheExtendedAttributes) {
+  constexpr uint32_t userObj = 1, user = 2, groupObj = 4, mask = 0x10, other = 0x20, undefined = 0xFFFFFFFF;
+  const std::string acl = Acl({{userObj, 6, undefined},
+                               {user, 4, 1234},
+                               {groupObj, 4, undefined},
+                               {mask, 4, undefined},
+                               {other, 0, undefined}});
+  WriteFile("SET.IDF", A);
+  WriteFile("PLAIN.IDF", A);
+  if (setxattr("SET.IDF", "user.tessera", "kept", 4, 0) != 0 ||
+      setxattr("SET.IDF", "system.posix_acl_access", acl.data(), acl.size(), 0) != 0 ||
+      setxattr(".", "system.posix_acl_default", acl.data(), acl.size(), 0) != 0)
+    GTEST_SKIP() << "this file system takes no user attributes or ACLs: " << std::strerror(errno);
+  const std::string plainAcl = Attribute("PLAIN.IDF", "system.posix_acl_access");
+  struct stat old;
+  ASSERT_EQ(stat("SET.IDF", &old), 0);
+  TakeSet(B);
+  ASSERT_EQ(SaveIconFile("SET.IDF"), 0);
+  ASSERT_EQ(SaveIconFile("PLAIN.IDF"), 0);
+  struct stat now;
+  ASSERT_EQ(stat("SET.IDF", &now), 0);
+  EXPECT_NE(now.st_ino, old.st_ino) << "saved by rename";
+  EXPECT_TRUE(ReadFile("SET.IDF") == B);
+  EXPECT_EQ(Attribute("SET.IDF", "user.tessera"), "kept");
+  EXPECT_EQ(Attribute("SET.IDF", "system.posix_acl_access"), acl);
+  EXPECT_EQ(now.st_mode & 0777, old.st_mode & 0777);
+  EXPECT_EQ(Attribute("PLAIN.IDF", "system.posix_acl_access"), plainAcl) << "no ACL from the folder's default";
+}
+
+// The next save in a folder removes the hidden files of replacements whose process is gone, and
+// nothing else: not those of a live process, not other names, not what is no regular file.
+TEST_F(SaveFaults, HiddenFilesOfDeadSavesGoWithTheNextSaveInTheirFolder) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string dead = std::to_string(gone), live = "1", hex = "0123456789abcdef";
+  const std::string stale = ".~tessera-" + dead + "-" + hex + ".tmp";
+  const std::vector<std::string> kept = {
+      ".~tessera-" + live + "-" + hex + ".tmp",  ".~tessera-" + dead + "-0123.tmp",
+      ".~tessera-" + dead + "-" + hex + ".tmpx", "~tessera-" + dead + "-" + hex + ".tmp",
+      ".~tessera-0" + dead + "-" + hex + ".tmp", "SET.IDF"};
+  for (const std::string& name : kept) WriteFile(name, "x");
+  WriteFile(stale, A);
+  const std::string staleDir = ".~tessera-" + dead + "-fedcba9876543210.tmp";
+  const std::string staleLink = ".~tessera-" + dead + "-00000000000000aa.tmp";
+  fs::create_directory(staleDir);
+  fs::create_symlink("SET.IDF", staleLink);
+  TakeSet(B);
+  ASSERT_EQ(SaveIconFile("SET.IDF"), 0);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(stale)));
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(name)) << name;
+  EXPECT_TRUE(fs::is_directory(staleDir));
+  EXPECT_TRUE(fs::is_symlink(staleLink));
+  EXPECT_TRUE(ReadFile("SET.IDF") == B);
+}
+
+// A copy left by an in-place save that was cut short holds a whole older set: the next save in
+// place keeps it until its own content is synced, then it goes.
+TEST_F(SaveFaults, ACopyLeftByAnInterruptedRewriteStaysUntilTheNextOneIsSynced) {
+  WriteFile("SET.IDF", A);
+  ASSERT_EQ(link("SET.IDF", "TWIN"), 0);
+  WriteFile("SET.IDF.tessera-old", B);
+  TakeSet(B);
+  ASSERT_EQ(SaveIconFile("SET.IDF"), 0);
+  EXPECT_TRUE(ReadFile("TWIN") == B);
+  EXPECT_TRUE(Leftovers(".").empty());
+}
+
+// Saving a loaded set writes the host file it came from, whatever its DOS name leads to now.
+TEST_F(SaveFaults, ASaveWritesTheSetsOwnFileAndNoOther) {
+  // Loaded by its alias; renamed away while a newcomer takes the alias: made anew under its name.
+  WriteFile("photo-set-1.idf", A);
+  ASSERT_EQ(LoadWholeIconFile("PHOTO-~1.IDF"), 0);
+  fs::rename("photo-set-1.idf", "renamed.idf");
+  WriteFile("photo-set-2.idf", "newcomer");
+  platform::SearchRecord search;
+  platform::FindFirst("PHOTO-~1.IDF", platform::SysFile, search);
+  ASSERT_EQ(platform::FindStatus(), 0) << "the newcomer has the alias now";
+  TakeSet(B);
+  EXPECT_EQ(ResaveIconFile(), 0);
+  EXPECT_EQ(ReadFile("photo-set-2.idf"), "newcomer");
+  EXPECT_TRUE(ReadFile("photo-set-1.idf") == B);
+  EXPECT_TRUE(ReadFile("renamed.idf") == A);
+  EXPECT_EQ(ResaveIconFile(), 0) << "and again, after a save by rename";
+  EXPECT_TRUE(ReadFile("photo-set-1.idf") == B);
+
+  // Replaced by a link to a file elsewhere, or by another file: the save fails and the set
+  // has no file until it is named.
+  fs::create_directory("elsewhere");
+  WriteFile("elsewhere/OUT.IDF", "outside");
+  const auto replaced = [&](const std::string& how) {
+    fs::remove("SET.IDF");
+    WriteFile("SET.IDF", A);
+    EXPECT_EQ(LoadWholeIconFile("SET.IDF"), 0);
+    fs::remove("SET.IDF");
+    if (how == "link") fs::create_symlink("elsewhere/OUT.IDF", "SET.IDF");
+    if (how == "file") WriteFile("SET.IDF", "another");
+  };
+  for (const std::string how : {"link", "file"}) {
+    replaced(how);
+    EXPECT_EQ(ResaveIconFile(), platform::doserrAccessDenied) << how;
+    EXPECT_FALSE(SetHasFile()) << how;
+    EXPECT_EQ(ResaveIconFile(), platform::doserrFileNotFound) << how;
+    EXPECT_EQ(ReadFile("elsewhere/OUT.IDF"), "outside") << how;
+    EXPECT_EQ(ReadFile("SET.IDF"), how == "link" ? "outside" : "another") << how;
+  }
+
+  // Its folder replaced by a link to another folder.
+  fs::create_directory("sub");
+  WriteFile("sub/SET.IDF", A);
+  WriteFile("elsewhere/SET.IDF", "other folder");
+  ASSERT_EQ(LoadWholeIconFile("SUB\\SET.IDF"), 0);
+  fs::rename("sub", "sub-old");
+  fs::create_directory_symlink("elsewhere", "sub");
+  EXPECT_NE(ResaveIconFile(), 0);
+  EXPECT_EQ(ReadFile("elsewhere/SET.IDF"), "other folder");
+  EXPECT_TRUE(ReadFile("sub-old/SET.IDF") == A);
+
+  // Loaded through a link, it saves the file the link led to, and the link stays.
+  WriteFile("REAL.IDF", A);
+  fs::create_symlink("REAL.IDF", "LINK.IDF");
+  ASSERT_EQ(LoadWholeIconFile("LINK.IDF"), 0);
+  TakeSet(B);
+  EXPECT_EQ(ResaveIconFile(), 0);
+  EXPECT_TRUE(ReadFile("REAL.IDF") == B);
+  EXPECT_TRUE(fs::is_symlink("LINK.IDF"));
+
+  // Made read-only since: refused, as by its name.
+  ASSERT_EQ(LoadWholeIconFile("REAL.IDF"), 0);
+  fs::permissions("REAL.IDF", fs::perms::owner_read);
+  TakeSet(A);
+  EXPECT_EQ(ResaveIconFile(), platform::doserrAccessDenied);
+  EXPECT_TRUE(ReadFile("REAL.IDF") == B);
+}
+
+// Started, as a plain user, in a folder inside another user's folder that they may not search:
+// the start folder is reached through the current directory, so everything works there.
+TEST_F(SaveFaults, AStartFolderInsideOneThatCannotBeSearchedWorks) {
+  if (geteuid() != 0) GTEST_SKIP() << "another user's folder needs root to make";
+  fs::create_directories("closed/start");
+  WriteFile("closed/start/TESSERA.IDF", A);
+  GiveToNobody(At("closed/start"));
+  fs::permissions("closed", fs::perms::owner_all);
+  fs::current_path(At("closed/start"));
+  const std::string result = AsPlainUser([] {
+    std::string out;
+    platform::DosFile file;
+    platform::OpenFile(file, "TESSERA.IDF", platform::FileAccess::Read);
+    out += "open " + std::to_string(platform::PendingIoError()) + "\n";
+    platform::CloseFile(file);
+    const std::string here = platform::CurrentDosDirectory();
+    platform::SearchRecord search;
+    for (const std::string& pattern : {std::string("*.IDF"), here + "*.IDF"}) {
+      platform::FindFirst(pattern, platform::SysFile, search);
+      out += "find " + std::to_string(platform::FindStatus()) + " " + search.Name + "\n";
+    }
+    TakeSet(CanonicalSet(3, 3));
+    out += "save " + std::to_string(SaveIconFile("NEW.IDF")) + "\n";
+    out += "again " + std::to_string(ResaveIconFile()) + "\n";
+    out += "load " + std::to_string(LoadWholeIconFile(here + "NEW.IDF")) + "\n";
+    return out;
+  });
+  fs::current_path(Root);
+  EXPECT_EQ(result, "open 0\nfind 0 TESSERA.IDF\nfind 0 TESSERA.IDF\nsave 0\nagain 0\nload 0\n");
+}
+
+}  // namespace
