@@ -40,7 +40,7 @@ test-sanitize:
 	@scripts/install-deps test
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTESSERA_SANITIZE=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE window
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE 'window|style'
 
 bench:
 	@scripts/install-deps bench

@@ -66,7 +66,7 @@ TEST_F(DrawState, FlushThrowsAwayEveryWaitingCode) {
 TEST_F(DrawState, ASavedAreaComesBackAndItsBlockIsFreed) {
   // A pattern that is not byte-aligned, around and inside an area with odd edges.
   for (int y = 10; y < 60; ++y)
-    for (int x = 10; x < 90; ++x) PutPixel(x, y, (x * 3 + y) % 16);
+    for (int x = 10; x < 90; ++x) PutPixel(x, y, static_cast<uint16_t>((x * 3 + y) % 16));
   const Rect area{13, 17, 77, 51};
   std::vector<int> before;
   for (int y = 10; y < 60; ++y)

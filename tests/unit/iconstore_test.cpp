@@ -118,7 +118,7 @@ TEST_F(StoreTest, SaveRightAfterStartUpWritesCountZeroAndThirtyTwoBlankPictures)
 
 TEST_F(StoreTest, LoadTakesTheFileAsItIsAndSaveWritesItBack) {
   // Count 0 with pictures in the blocks, an ordinary count, and a count byte above 32.
-  for (uint8_t count : {0, 5, 32, 40, 255}) {
+  for (uint8_t count : std::initializer_list<uint8_t>{0, 5, 32, 40, 255}) {
     SCOPED_TRACE(int(count));
     const std::string file = RandomSet(count, count);
     Write("SET.IDF", file);
@@ -154,7 +154,7 @@ TEST_F(StoreTest, AppendTakesTheNextFreeSlotAndReplaceOnlyOneInUse) {
 }
 
 TEST_F(StoreTest, AppendingEverySlotInOrderFillsThemAllFromAnyCount) {
-  for (uint8_t count : {0, 5, 31, 32, 40}) {
+  for (uint8_t count : std::initializer_list<uint8_t>{0, 5, 31, 32, 40}) {
     SCOPED_TRACE(int(count));
     Write("SET.IDF", RandomSet(count, 9));
     LoadIconFile("SET.IDF");
@@ -238,7 +238,7 @@ TEST_F(StoreTest, DrawSlotPutsOnlySlotsInUseButFramesEveryOne) {
   EXPECT_EQ(platform::GetColor(), 9) << "the drawing colour is put back";
 
   // A free slot (and a slot number outside 1..32): the frame alone, or nothing at all.
-  for (int16_t slot : {4, 32, 0, 33}) {
+  for (int16_t slot : std::initializer_list<int16_t>{4, 32, 0, 33}) {
     SCOPED_TRACE(slot);
     paintGround();
     auto before = ground();

@@ -100,8 +100,8 @@ TEST(ScriptParser, TypeTakesTheRestOfTheLineWithItsEscapes) {
 // A recorded session: each event after the queries the window saw before it, a run of moves on one line.
 TEST(ScriptParser, AtNSetsTheQueriesBeforeAStepsFirstEvent) {
   struct Case {
-    const char* script;
-    const char* events;
+    const char* Script;
+    const char* Events;
   } cases[] = {
       {"@5 move 3 4\n", "@5m3,4 "},
       {"@0 down middle\n@1 up middle\n", "@0dM @1uM "},
@@ -110,7 +110,7 @@ TEST(ScriptParser, AtNSetsTheQueriesBeforeAStepsFirstEvent) {
       {"@12 type ab\n@0 key Up\n@9 close\n", "@12k97 k98 @0x72 @9c "},
       {"screenshot a.png\n@3 move 1 1\n", "s:a.png @3m1,1 "},
   };
-  for (const Case& c : cases) EXPECT_EQ(Describe(Parse(c.script)), c.events) << c.script;
+  for (const Case& c : cases) EXPECT_EQ(Describe(Parse(c.Script)), c.Events) << c.Script;
 
   for (const char* bad : {"@ move 1 1\n", "@-1 move 1 1\n", "@5\n", "@5 screenshot a.png\n", "@5 end\n", "move 1 2 3\n",
                           "move 1 2 @x 3 4\n", "move 1 2 @5\n", "@5 @6 move 1 1\n"}) {

@@ -100,7 +100,7 @@ TEST_F(TextEntry, KeyTable) {
 }
 
 TEST_F(TextEntry, ANonPositiveLimitReturnsAtOnceWithNothingDrawn) {
-  for (int16_t maxLen : {0, -1, -32768}) {
+  for (int16_t maxLen : std::initializer_list<int16_t>{0, -1, -32768}) {
     SCOPED_TRACE(maxLen);
     const Picture before = Drawn();
     Keys("a\r");

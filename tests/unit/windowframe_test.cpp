@@ -58,7 +58,9 @@ TEST(WindowFrame, ManyChangesStayFewAreasAndMissNothing) {
   for (int round = 0; round < 20; ++round) {
     Frame now = Blank();
     const int changes = 1 + static_cast<int>(random() % 200);
-    for (int i = 0; i < changes; ++i) At(now, random() % ScreenWidth, random() % ScreenHeight) = 1 + random() % 15;
+    for (int i = 0; i < changes; ++i)
+      At(now, static_cast<int>(random() % ScreenWidth), static_cast<int>(random() % ScreenHeight)) =
+          static_cast<uint8_t>(1 + random() % 15);
     const std::vector<Area> found = ChangedAreas(now.data(), before.data());
     EXPECT_LE(static_cast<int>(found.size()), MaxAreas);
     for (int y = 0; y < ScreenHeight; ++y)
