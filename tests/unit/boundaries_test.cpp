@@ -70,6 +70,12 @@ TEST(BoundariesTest, OnlyTheDosPieceTouchesHostFiles) {
   EXPECT_EQ(Offenders(hostFileCall, allowed), std::vector<std::string>{});
 }
 
+// The store's blocks are reached through its operations; only its own two files share them.
+TEST(BoundariesTest, OnlyTheStoreSeesItsSlotBlocks) {
+  EXPECT_EQ(Offenders(std::regex(R"(#include "store/slotblocks\.h")"), std::regex(R"(^store/)")),
+            std::vector<std::string>{});
+}
+
 TEST(BoundariesTest, NoLayerIncludesFromAboveIt) {
   struct Rule {
     const char* Layer;

@@ -14,8 +14,6 @@ bool VideoPresent();
 int16_t OpenGraphics();
 // CloseGraph: the last frame has been drawn.
 void CloseGraphics();
-// Whether a mouse driver is installed.
-bool MousePresent();
 
 // Every input query (a mouse driver call, KeyWaiting, ReadKeyCode) comes here first, so the
 // backend can deliver its input events and present the screen.

@@ -449,6 +449,9 @@ bool IsReplacementTemporary(const std::string& Name, long& pid) {
   return pid > 0;
 }
 
+namespace {
+
+// Where Path leads when written: itself, or the file a link at Path points at. 0 or an error.
 int ResolveHostTarget(const std::string& Path, std::string& target, bool& exists) {
   exists = false;
   target = Path;
@@ -464,6 +467,8 @@ int ResolveHostTarget(const std::string& Path, std::string& target, bool& exists
   exists = true;
   return 0;
 }
+
+}  // namespace
 
 int BeginHostReplacement(const std::string& Path, HostReplacement& r) {
   DropHostReplacement(r);

@@ -339,8 +339,6 @@ void CloseGraphics() {
   DestroyWindow();
 }
 
-bool MousePresent() { return true; }
-
 void ShowSetName(std::string_view Name) {
   SetName = Name;
   ShowTitle();

@@ -94,8 +94,6 @@ struct Event {
   static Event CloseRequest();
 };
 
-bool IsButton(const Event& e);
-
 // Hands one event to the mouse driver or the keyboard queue. True when it queued a key or asked
 // to close the window: what a key read waits for.
 bool Deliver(const Event& e);
