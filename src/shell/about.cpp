@@ -19,7 +19,7 @@ constexpr Rect AboutShadowRight{221, 55, 230, 100};
 // The credit lines: in the 8 x 8 font the first two fit the box with 26 characters, the third
 // shares its height with "Ok" and fits left of it with 16. The version comes from the
 // project's version in CMake, and only from there.
-const char* const AboutLines[3] = {"Tessera", "Version " TESSERA_VERSION, "Icon set editor"};
+const char* const AboutLines[3] = {"Tessera", ("Version " TESSERA_VERSION), "Icon set editor"};
 
 }  // namespace
 

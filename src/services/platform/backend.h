@@ -1,5 +1,6 @@
-// What the platform needs from a backend. Two backends exist, chosen at link time:
-// backend_sdl.cpp (the window) and backend_headless.cpp (scripts, tests).
+// What the platform needs from a backend. Three backends exist, chosen at link time:
+// backend_sdl*.cpp (the window), backend_headless.cpp (scripts, tests) and backend_web*.cpp (the
+// browser build).
 #pragma once
 
 #include <cstdint>

@@ -372,7 +372,10 @@ int CommitByRename(HostReplacement& r) {
   if (!error) error = PutInPlace(r);
   if (!error) {
     r.Temporary.clear();
-    fsync(r.DirFd);  // some file systems cannot; the rename has happened either way
+    // Some file systems cannot sync a folder, and the rename has happened either way; but an I/O
+    // error means the new name may never reach the disk (in a browser: its storage), and the save
+    // must not be reported done.
+    if (fsync(r.DirFd) != 0 && errno == EIO) error = EIO;
   }
   return error;
 }

@@ -207,6 +207,11 @@ void ToScreen(const Viewport& v, int windowX, int windowY, int& screenX, int& sc
   screenY = std::clamp(FloorDiv(windowY - v.Y, v.Scale), 0, ScreenHeight - 1);
 }
 
+bool InPicture(const Viewport& v, int windowX, int windowY) {
+  return windowX >= v.X && windowY >= v.Y && windowX < v.X + ScreenWidth * v.Scale &&
+         windowY < v.Y + ScreenHeight * v.Scale;
+}
+
 void ToWindow(const Viewport& v, int screenX, int screenY, int& windowX, int& windowY) {
   windowX = v.X + screenX * v.Scale + v.Scale / 2;
   windowY = v.Y + screenY * v.Scale + v.Scale / 2;

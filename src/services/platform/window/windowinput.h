@@ -155,6 +155,8 @@ int OpeningScale(int usableWidth, int usableHeight, int wanted = 0);
 
 // The screen pixel under a window pixel; the letter-box bars count as the nearest screen edge.
 void ToScreen(const Viewport& v, int windowX, int windowY, int& screenX, int& screenY);
+// Whether a window pixel shows the screen, not a letter-box bar or what lies beyond the window.
+bool InPicture(const Viewport& v, int windowX, int windowY);
 // The window pixel in the middle of a screen pixel.
 void ToWindow(const Viewport& v, int screenX, int screenY, int& windowX, int& windowY);
 
