@@ -1,19 +1,20 @@
 # The two everyday commands: `make run` and `make test`. Each installs what it is missing first, and no more.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+WEB_BUILD  ?= build-web
 RUN_DIR    ?= run
 JOBS       ?= $(shell nproc)
 CTEST_ARGS ?=
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
-.PHONY: all configure build run test test-sanitize bench pictures install uninstall clean
+.PHONY: all configure build run web web-page test test-sanitize bench pictures install uninstall clean
 
 all: build
 
 # Configuring again is cheap, and finds the test packages once `make test` has installed them.
 configure:
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSERA_WEB_BUILD=$(abspath $(WEB_BUILD)) >/dev/null
 
 build:
 	@scripts/install-deps run
@@ -30,10 +31,23 @@ run:
 	@cp -f $(BUILD)/bin/TESSERA.IDF $(RUN_DIR)/TESSERA.IDF
 	cd $(RUN_DIR) && ../$(BUILD)/bin/tessera
 
+# The editor in a browser page: build-web/index.html, with its script and its WebAssembly. The font
+# tables and TESSERA.IDF are made by the native build's tools first.
+web:
+	@scripts/install-deps run web
+	@$(MAKE) --no-print-directory web-page
+
+web-page:
+	@$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD) -j $(JOBS) --target font_tables interface_icons
+	@emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DTESSERA_HOST_BUILD=$(abspath $(BUILD)) >/dev/null
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+
 test:
-	@scripts/install-deps test
+	@scripts/install-deps test web
 	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) -j $(JOBS)
+	@$(MAKE) --no-print-directory web-page
 	@test -x $(BUILD)/bin/unit_tests || { echo "make test: the suite was not built (is GoogleTest installed?)" >&2; exit 1; }
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
@@ -41,13 +55,14 @@ test-sanitize:
 	@scripts/install-deps test
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTESSERA_SANITIZE=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE 'window|style'
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE 'window|style|web'
 
 bench:
-	@scripts/install-deps bench
+	@scripts/install-deps bench web
 	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) -j $(JOBS)
-	bench/run
+	@$(MAKE) --no-print-directory web-page
+	WEB_BUILD=$(WEB_BUILD) bench/run
 
 # The README's pictures (docs/): the main screen and the tool-bar buttons, made by the programs themselves. The suite
 # fails when they are stale.
@@ -70,4 +85,4 @@ uninstall:
 	@DESTDIR="$(DESTDIR)" scripts/uninstall "$(BUILD)" "$(PREFIX)"
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

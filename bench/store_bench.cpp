@@ -10,6 +10,7 @@
 
 #include "services/platform/graph.h"
 #include "services/platform/headless/backend_headless.h"
+#include "slots/slotpanel.h"
 #include "store/iconstore.h"
 
 namespace {
@@ -63,8 +64,7 @@ BENCHMARK(DecodeThirtyTwoBlocks)->Unit(benchmark::kMicrosecond);
 void DrawThirtyTwoSlots(benchmark::State& state) {
   StoreScene scene;
   for (auto _ : state)
-    for (int16_t slot = 1; slot <= MaxSlots; ++slot)
-      DrawSlot(slot, int16_t(359 + 33 * ((slot - 1) % 8)), int16_t(189 + 35 * ((slot - 1) / 8)), false, 12);
+    for (int16_t slot = 1; slot <= MaxSlots; ++slot) DrawSlot(slot, SlotOriginX(slot), SlotOriginY(slot), false, 12);
 }
 BENCHMARK(DrawThirtyTwoSlots)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,6 @@
 #include "editor/grid.h"
 
-#include "editor/palette.h"
+#include "services/clickstate.h"
 #include "services/drawstate.h"
 #include "services/mouse.h"
 #include "services/platform/dos/dos.h"
@@ -8,9 +8,11 @@
 
 using namespace platform;
 
-void* UndoImage = nullptr;
-
 namespace {
+
+// The preview as it was before the latest edit that took a copy; a heap block of
+// ImageBlockSize bytes from start-up to shutdown.
+void* UndoImage = nullptr;
 
 // Truncating division, then clamped to 1..32, as 16-bit arithmetic gives it.
 int16_t CellIndex(int16_t offset) {
@@ -74,8 +76,7 @@ void UndoEdit() {
   SaveDrawState();
   PutImage(PreviewArea.X1, PreviewArea.Y1, UndoImage, CopyPut);
   RebuildGrid();
-  RestoreDrawState();
-  CurrentColour = static_cast<int16_t>(GetColor());
+  RestoreDrawStateAndColour();
   MouseMoveTo(x, y);
   MouseShow();
 }

@@ -29,10 +29,6 @@ constexpr platform::Rect CellInterior(const GridCell& cell) {
   return {cell.Left, cell.Top, static_cast<int16_t>(cell.Left + 8), static_cast<int16_t>(cell.Top + 8)};
 }
 
-// The preview as it was before the latest edit that took a copy; a heap block of
-// ImageBlockSize bytes from start-up to shutdown.
-extern void* UndoImage;
-
 // Any position maps to a cell: a grid line belongs to the cell right of or below it, and
 // positions outside the grid go to the nearest edge cell.
 GridCell CellFromMouse(int16_t x, int16_t y);

@@ -5,9 +5,11 @@
 
 using namespace platform;
 
-int16_t CurrentColour = 0;
-
 namespace {
+
+// The click rows: colours 0..7 and 8..15, one 33-pixel band a swatch.
+constexpr Rect FirstSwatchRow{360, 80, 624, 112};
+constexpr Rect SecondSwatchRow{360, 120, 624, 152};
 
 // The colour of the band under x in a swatch row, -1 in none. Neighbouring bands share an x,
 // and a later band replaces an earlier one, so a shared x goes to the right-hand swatch.

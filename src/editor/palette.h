@@ -3,22 +3,16 @@
 
 #include <cstdint>
 
+#include "services/clickstate.h"
 #include "services/platform/graph.h"
 
 constexpr platform::Rect PalettePanel{352, 50, 633, 160};
 constexpr platform::Rect CurrentColourLabel{498, 55, 622, 75};
 constexpr platform::Rect CurrentColourSwatch{500, 57, 620, 73};
-// The click rows: colours 0..7 and 8..15, one 33-pixel band a swatch.
-constexpr platform::Rect FirstSwatchRow{360, 80, 624, 112};
-constexpr platform::Rect SecondSwatchRow{360, 120, 624, 152};
 
 // Top-left corner of the 32 x 32 swatch picture of colour k (0..15).
 constexpr int16_t SwatchX(int16_t colour) { return static_cast<int16_t>(360 + 33 * (colour % 8)); }
 constexpr int16_t SwatchY(int16_t colour) { return static_cast<int16_t>(80 + 40 * (colour / 8)); }
-
-// The colour of the tools and fills. Between handlers the drawing colour and the solid fill
-// colour both equal it.
-extern int16_t CurrentColour;
 
 // Makes Colour current: the "Current Colour" swatch shows it, and the drawing colour and the
 // solid fill colour become it.

@@ -12,15 +12,10 @@ constexpr platform::Rect ToolPanel{6, 410, 633, 474};
 constexpr platform::Rect ToolBarStrip{14, 414, 622, 430};
 // The row of all 18 buttons, as the main loop tests it.
 constexpr platform::Rect ToolBarRow{20, 435, 612, 467};
-constexpr int16_t ToolButtons = 18;
 
-// Button n (1..18): its picture's top-left corner, and its click area (33 pixels wide,
-// sharing no column with its neighbours; also the picture with its right-hand box edge).
+// Button n (1..18): its picture's top-left corner.
 constexpr int16_t ToolButtonX(int16_t button) { return static_cast<int16_t>(20 + 33 * (button - 1)); }
 constexpr int16_t ToolButtonY = 435;
-constexpr platform::Rect ToolButton(int16_t button) {
-  return {ToolButtonX(button), ToolButtonY, static_cast<int16_t>(ToolButtonX(button) + 32), ToolButtonY + 32};
-}
 
 // Runs the action of the button under the cursor (buttons 1..16); silent, ClickState untouched.
 void ToolBarClick();

@@ -3,18 +3,19 @@
 #include <algorithm>
 
 #include "editor/grid.h"
-#include "editor/palette.h"
+#include "editor/toolbar.h"
 #include "services/drawstate.h"
 #include "services/mouse.h"
 #include "slots/slotpanel.h"
 
 using namespace platform;
 
-std::string CurrentTool = "PENCIL";
-
 namespace {
 
-constexpr const char* ToolNames[] = {"PENCIL", "EMPTYBOX", "FILLBOX"};
+// The red marker in the blue strip above a tool's button.
+constexpr Rect ToolMarker(int16_t button) {
+  return {ToolButtonX(button), 420, static_cast<int16_t>(ToolButtonX(button) + 32), 424};
+}
 
 // One stroke: the cell under the cursor on every sample, until the release or until the cursor
 // leaves the grid. Samples are not joined; the cursor stays hidden and the cells show the way.
@@ -85,31 +86,74 @@ void BoxDrag(bool filled) {
     PaintBox(anchor, current, filled);
   }
   MouseMoveTo(current.CentreX, current.CentreY);
-  RestoreDrawState();
-  CurrentColour = static_cast<int16_t>(GetColor());
+  RestoreDrawStateAndColour();
   SetWriteMode(CopyPut);
   SetLineStyle(SolidLn, 0, NormWidth);
   MouseShow();
 }
 
-}  // namespace
+void EmptyBoxDrag() { BoxDrag(false); }
+void FillBoxDrag() { BoxDrag(true); }
 
-void SelectTool(int16_t button) {
-  if (button < 1 || button > 3) return;
-  SaveDrawState();
+// A tool: its name, the tool bar button that selects it, and what a press in the grid does
+// while it is current. The first row is current at start-up.
+struct Tool {
+  const char* Name;
+  int16_t Button;
+  void (*Stroke)();
+};
+
+constexpr Tool Tools[] = {
+    {"PENCIL", 1, PencilStroke},
+    {"EMPTYBOX", 2, EmptyBoxDrag},
+    {"FILLBOX", 3, FillBoxDrag},
+};
+
+const Tool* ToolOfButton(int16_t button) {
+  for (const Tool& tool : Tools)
+    if (tool.Button == button) return &tool;
+  return nullptr;
+}
+
+const Tool* ToolNamed(const std::string& name) {
+  for (const Tool& tool : Tools)
+    if (name == tool.Name) return &tool;
+  return nullptr;
+}
+
+// Yellow edges on red; leaves those colours set.
+void DrawMarker(int16_t button) {
   SetColor(14);
-  SetFillStyle(SolidFill, 1);
-  Bar(ToolMarkerStrip);
   SetFillStyle(SolidFill, 12);
   Bar3D(ToolMarker(button), 0, true);
+}
+
+}  // namespace
+
+std::string CurrentTool = Tools[0].Name;
+
+void ResetTool() { CurrentTool = Tools[0].Name; }
+
+void DrawStartingToolMarker() { DrawMarker(Tools[0].Button); }
+
+bool IsToolButton(int16_t button) { return ToolOfButton(button) != nullptr; }
+
+// Only the old tool's marker is taken away, with the strip's blue.
+void SelectTool(int16_t button) {
+  const Tool* chosen = ToolOfButton(button);
+  if (chosen == nullptr) return;
+  SaveDrawState();
+  if (const Tool* old = ToolNamed(CurrentTool)) {
+    SetFillStyle(SolidFill, 1);
+    Bar(ToolMarker(old->Button));
+  }
+  DrawMarker(button);
   RestoreDrawState();
-  CurrentTool = ToolNames[button - 1];
+  CurrentTool = chosen->Name;
 }
 
 void LeftPanelClick() {
   if (MouseInRect(KeepIconButton)) KeepIcon();
   if (!MouseInRect(EditGrid) || MouseButtons() != 1) return;
-  if (CurrentTool == "PENCIL") PencilStroke();
-  if (CurrentTool == "EMPTYBOX") BoxDrag(false);
-  if (CurrentTool == "FILLBOX") BoxDrag(true);
+  if (const Tool* tool = ToolNamed(CurrentTool)) tool->Stroke();
 }

@@ -1,7 +1,6 @@
 #include "editor/wholeicon.h"
 
 #include "editor/grid.h"
-#include "editor/palette.h"
 #include "services/drawstate.h"
 #include "services/mouse.h"
 #include "services/platform/dos/dos.h"
@@ -26,8 +25,7 @@ void InFrame(Frame f, Edit edit) {
   if (f.SetsColours) SaveDrawState();
   edit();
   if (f.SetsColours) {
-    RestoreDrawState();
-    CurrentColour = static_cast<int16_t>(GetColor());
+    RestoreDrawStateAndColour();
   }
   MouseMoveTo(x, y);
   MouseShow();

@@ -6,6 +6,13 @@
 
 using namespace platform;
 
+namespace {
+
+constexpr Rect ErrorBoxArea{260, 156, 480, 239};
+constexpr Rect ErrorOkButton{320, 206, 420, 223};
+
+}  // namespace
+
 void ErrorBox(const MessageField& where, std::string_view message) {
   const SavedArea background = SaveArea(ErrorBoxArea);
 

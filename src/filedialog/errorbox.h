@@ -7,8 +7,6 @@
 
 #include "services/platform/graph.h"
 
-constexpr platform::Rect ErrorBoxArea{260, 156, 480, 239};
-constexpr platform::Rect ErrorOkButton{320, 206, 420, 223};
 // A white message field and where its text starts.
 struct MessageField {
   platform::Rect Field;

@@ -10,13 +10,38 @@
 
 using namespace platform;
 
-int16_t TopEntry = 1, RowsShown = 0;
-bool EndShown = false, PagingBack = false;
-int16_t HighlightRow = 1, HighlightTop = RowTop(1), ChosenEntry = 1;
 int16_t DialogClickState = 1;
-bool CancelChosen = false, LoadChosen = false;
 
 namespace {
+
+constexpr Rect DialogWindow{160, 140, 480, 256};
+constexpr Rect ShadowBelow{170, 257, 490, 267};
+constexpr Rect ShadowRight{481, 150, 490, 256};
+constexpr Rect TitlePlate{240, 140, 400, 156};
+constexpr Rect ListArea{160, 156, 260, 239};
+constexpr Rect ArrowColumn{260, 156, 300, 239};
+
+// The areas clicks are offered to, in this order; neighbours share edges, and a click on a
+// shared edge is taken by both.
+constexpr Rect UpArrowArea{260, 156, 300, 197};
+constexpr Rect DownArrowArea{260, 199, 300, 240};
+constexpr Rect ListClickArea{160, 156, 260, 240};
+constexpr Rect NewPathArea{300, 156, 480, 197};
+constexpr Rect CancelArea{391, 197, 479, 238};
+constexpr Rect LoadArea{301, 197, 390, 238};
+
+constexpr int16_t RowsPerPage = 8;
+// Row r (1..8): the area a click picks it by, and the highlight bar, one pixel taller.
+constexpr Rect RowArea(int16_t row) { return {161, RowTop(row), 259, static_cast<int16_t>(RowTop(row) + 10)}; }
+constexpr Rect HighlightBar(int16_t Top) { return {161, Top, 259, static_cast<int16_t>(Top + 11)}; }
+
+// The page: NameTable index of row 1 (1, 9, 17...), rows filled, whether the last name is on it,
+// and whether ShowPreviousPage is drawing it.
+int16_t TopEntry = 1, RowsShown = 0;
+bool EndShown = false, PagingBack = false;
+// The highlighted row, the top of its bar, and its NameTable index (TopEntry + HighlightRow - 1).
+int16_t HighlightRow = 1, HighlightTop = RowTop(1), ChosenEntry = 1;
+bool CancelChosen = false, LoadChosen = false;
 
 // A listing shows this much of its path; putting the line back after a path entry shows one more.
 constexpr size_t ListingPathShown = 38;
@@ -80,6 +105,60 @@ void TurnPage() {
   DrawHighlight();
 }
 
+void ShowFirstPage() {
+  TopEntry = 1;
+  RowsShown = 0;
+  EndShown = false;
+  PagingBack = false;
+  DrawRows();
+  HighlightRow = 1;
+  HighlightTop = RowTop(1);
+  ChosenEntry = 1;
+  DrawHighlight();
+}
+
+void ShowNextPage() {
+  if (NameCount <= RowsPerPage || EndShown) {
+    RefuseBeep();
+    return;
+  }
+  MouseHide();
+  TurnPage();
+  MouseShow();
+}
+
+void ShowPreviousPage() {
+  if (NameCount <= RowsPerPage || TopEntry <= 1) {
+    RefuseBeep();
+    return;
+  }
+  MouseHide();
+  EndShown = false;
+  PagingBack = true;
+  TopEntry = static_cast<int16_t>(std::max(1, TopEntry - RowsPerPage));
+  TurnPage();
+  PagingBack = false;
+  MouseShow();
+}
+
+// Rows are tried from the top and every hit acts, so on the line two rows share the lower wins.
+void PickRow() {
+  MouseHide();
+  for (int16_t row = 1; row <= RowsShown; ++row) {
+    if (!MouseInRect(RowArea(row))) continue;
+    SetColor(15);
+    SetFillStyle(SolidFill, 15);
+    Bar3D(HighlightBar(HighlightTop), 0, false);
+    SetColor(0);
+    OutTextXY(163, HighlightTop + 3, NameTable[ChosenEntry]);
+    HighlightTop = RowTop(row);
+    ChosenEntry = static_cast<int16_t>(TopEntry + row - 1);
+    HighlightRow = row;
+    DrawHighlight();
+  }
+  MouseShow();
+}
+
 // The actions of the click areas; each takes the dialog's pattern.
 void UpArrowClick(std::string_view) { ShowPreviousPage(); }
 void DownArrowClick(std::string_view) { ShowNextPage(); }
@@ -109,10 +188,20 @@ void WaitForLeftPress() {
   } while (MouseButtons() != 1);
 }
 
-void WaitForAllUp() {
+void DialogLoop(std::string_view Pattern) {
+  StartSearch(Pattern);
+  MouseHide();
+  ShowListing(Pattern);
+  MouseShow();
+  CancelChosen = false;
+  LoadChosen = false;
   do {
-    FlushKeyboard();
-  } while (MouseButtons() != 0);
+    DialogClickState = 1;
+    WaitForLeftPress();
+    WaitForAllUpFlushingKeys();
+    for (const ClickArea& area : ClickAreas)
+      if (DialogClickState == 1 && MouseInRect(area.Where)) area.Action(Pattern);
+  } while (!CancelChosen && !(LoadChosen && FilesFound));
 }
 
 }  // namespace
@@ -182,74 +271,4 @@ void ShowListing(std::string_view pattern) {
   if (!FilesFound) OutTextXY(163, 160, "( No Files )");
   ShowPathLine(pattern, ListingPathShown);
   if (FilesFound) ShowFirstPage();
-}
-
-void ShowFirstPage() {
-  TopEntry = 1;
-  RowsShown = 0;
-  EndShown = false;
-  PagingBack = false;
-  DrawRows();
-  HighlightRow = 1;
-  HighlightTop = RowTop(1);
-  ChosenEntry = 1;
-  DrawHighlight();
-}
-
-void ShowNextPage() {
-  if (NameCount <= RowsPerPage || EndShown) {
-    RefuseBeep();
-    return;
-  }
-  MouseHide();
-  TurnPage();
-  MouseShow();
-}
-
-void ShowPreviousPage() {
-  if (NameCount <= RowsPerPage || TopEntry <= 1) {
-    RefuseBeep();
-    return;
-  }
-  MouseHide();
-  EndShown = false;
-  PagingBack = true;
-  TopEntry = static_cast<int16_t>(std::max(1, TopEntry - RowsPerPage));
-  TurnPage();
-  PagingBack = false;
-  MouseShow();
-}
-
-// Rows are tried from the top and every hit acts, so on the line two rows share the lower wins.
-void PickRow() {
-  MouseHide();
-  for (int16_t row = 1; row <= RowsShown; ++row) {
-    if (!MouseInRect(RowArea(row))) continue;
-    SetColor(15);
-    SetFillStyle(SolidFill, 15);
-    Bar3D(HighlightBar(HighlightTop), 0, false);
-    SetColor(0);
-    OutTextXY(163, HighlightTop + 3, NameTable[ChosenEntry]);
-    HighlightTop = RowTop(row);
-    ChosenEntry = static_cast<int16_t>(TopEntry + row - 1);
-    HighlightRow = row;
-    DrawHighlight();
-  }
-  MouseShow();
-}
-
-void DialogLoop(std::string_view pattern) {
-  StartSearch(pattern);
-  MouseHide();
-  ShowListing(pattern);
-  MouseShow();
-  CancelChosen = false;
-  LoadChosen = false;
-  do {
-    DialogClickState = 1;
-    WaitForLeftPress();
-    WaitForAllUp();
-    for (const ClickArea& area : ClickAreas)
-      if (DialogClickState == 1 && MouseInRect(area.Where)) area.Action(pattern);
-  } while (!CancelChosen && !(LoadChosen && FilesFound));
 }

@@ -1,5 +1,8 @@
 #include "filedialog/pathentry.h"
 
+#include <cstdint>
+#include <string>
+
 #include "filedialog/errorbox.h"
 #include "filedialog/filedialog.h"
 #include "filedialog/listing.h"
@@ -10,6 +13,9 @@
 using namespace platform;
 
 namespace {
+
+// The longest path the user may type; a closing backslash is added to it.
+constexpr int16_t MaxTypedPath = 39;
 
 struct RememberedListing {
   std::string Directory;
@@ -29,8 +35,8 @@ void PutBack(const RememberedListing& old, std::string_view pattern) {
   SetColor(15);
 }
 
-}  // namespace
-
+// Reads a path on the path line, black on white, in capitals. True with S ending in a
+// backslash; false on Esc or an empty line.
 bool EnterPath(std::string& s) {
   SetColor(0);
   SetFillStyle(SolidFill, 15);
@@ -40,6 +46,19 @@ bool EnterPath(std::string& s) {
   if (s.back() != '\\') s += '\\';
   return true;
 }
+
+// The two error boxes over the right of the window.
+void DriveNotReadyBox() {
+  ErrorBox(WideMessageField, "Error : Drive not Ready");
+  DialogClickState = 2;
+}
+
+void InvalidPathBox() {
+  ErrorBox(NarrowMessageField, "Error : Invalid Path");
+  DialogClickState = 2;
+}
+
+}  // namespace
 
 void NewPathCommand(std::string_view pattern) {
   MouseHide();
@@ -62,14 +81,4 @@ void NewPathCommand(std::string_view pattern) {
   }
   DialogClickState = 2;
   MouseShow();
-}
-
-void DriveNotReadyBox() {
-  ErrorBox(WideMessageField, "Error : Drive not Ready");
-  DialogClickState = 2;
-}
-
-void InvalidPathBox() {
-  ErrorBox(NarrowMessageField, "Error : Invalid Path");
-  DialogClickState = 2;
 }

@@ -1,3 +1,4 @@
 #include "services/clickstate.h"
 
 int16_t ClickState = 1;
+int16_t CurrentColour = 0;

@@ -1,5 +1,5 @@
-// The state of the click being dispatched, shared by the main loop and the handlers that
-// consume a click: the slot panel, clearing the set, the quit and about boxes.
+// The state shared by the main loop and the handlers: the click being dispatched, and the
+// colour the tools, the fills and the boxes put back when they are done.
 #pragma once
 
 #include <cstdint>
@@ -7,3 +7,7 @@
 // 1 at the start of every pass; a region is offered the click only while it is 1. Any other
 // value means the click is consumed (2; 3 after a save).
 extern int16_t ClickState;
+
+// The colour of the tools and fills. Between handlers the drawing colour and the solid fill
+// colour both equal it.
+extern int16_t CurrentColour;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "services/clickstate.h"
 #include "services/platform/console.h"
 #include "services/platform/dos/dos.h"
 #include "services/platform/graph.h"
@@ -27,6 +28,11 @@ void SaveDrawState() {
 void RestoreDrawState() {
   SetColor(savedColour);
   SetFillStyle(savedFill.Pattern, savedFill.Color);
+}
+
+void RestoreDrawStateAndColour() {
+  RestoreDrawState();
+  CurrentColour = GetColor();
 }
 
 SavedArea SaveArea(const Rect& area) {

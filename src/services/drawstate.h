@@ -11,6 +11,9 @@ void FlushKeyboard();
 // Overwrites the one saved state (not a stack).
 void SaveDrawState();
 void RestoreDrawState();
+// How a handler that saved the drawing state ends: the state put back, and its drawing colour
+// made CurrentColour again.
+void RestoreDrawStateAndColour();
 
 // The screen beneath a box, in a heap block of the size ImageSize gives for it.
 struct SavedArea {

@@ -1,5 +1,6 @@
 #include "services/mouse.h"
 
+#include "services/drawstate.h"
 #include "services/platform/console.h"
 #include "services/platform/graph.h"
 #include "services/platform/interrupts.h"
@@ -151,6 +152,17 @@ int16_t WaitInput(int16_t Sel) {
     code = PollInput(Sel);
   } while (code == 0);
   return code;
+}
+
+void WaitForAllUp() {
+  while (MouseButtons() != 0) {
+  }
+}
+
+void WaitForAllUpFlushingKeys() {
+  do {
+    FlushKeyboard();
+  } while (MouseButtons() != 0);
 }
 
 bool MouseInit() {

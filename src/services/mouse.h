@@ -32,5 +32,8 @@ inline bool MouseInRect(const platform::Rect& r) { return MouseInRect(r.X1, r.Y1
 int16_t PollInput(int16_t Sel);
 // PollInput until it gives something; an extended key gives its second code.
 int16_t WaitInput(int16_t Sel);
+// Until no button is down; the second throws away the keys typed meanwhile.
+void WaitForAllUp();
+void WaitForAllUpFlushingKeys();
 // Resets the driver and shows the cursor at (0, 0); without a driver the program ends here.
 bool MouseInit();

@@ -8,8 +8,6 @@
 
 using namespace platform;
 
-std::string EraseText = " _";
-
 void OutTextOnBar(std::string_view s, int16_t fg, int16_t bg) {
   const int x = GetX(), y = GetY();
   SetFillStyle(SolidFill, bg);
@@ -27,6 +25,10 @@ void OutTextXYOnBar(int x, int y, int16_t bg, std::string_view s) {
 }
 
 namespace {
+
+// Two characters, the second "_": the character being erased goes first, so one drawing call
+// covers that character and the cursor behind it.
+std::string EraseText = " _";
 
 constexpr char ExtendedKey = 0, BackspaceKey = 8, TabKey = 9, EnterKey = 13, EscKey = 27;
 

@@ -11,10 +11,6 @@
 // The most a line holds.
 constexpr int16_t MaxLineLength = 255;
 
-// Two characters, the second "_": the character being erased goes first, so one drawing call
-// covers that character and the cursor behind it.
-extern std::string EraseText;
-
 // At the current position: a bar in Bg, then S in Fg with OutText, which moves the current
 // position right by S's width. Leaves drawing colour Fg and fill solid Bg.
 void OutTextOnBar(std::string_view s, int16_t fg, int16_t bg);

@@ -1,23 +1,31 @@
 #include "shell/about.h"
 
-#include "editor/palette.h"
-#include "services/beeps.h"
-#include "services/drawstate.h"
+#include "services/box.h"
+#include "services/clickstate.h"
 #include "services/mouse.h"
 #include "services/platform/graph.h"
-#include "shell/mainloop.h"
 
 using namespace platform;
 
-// The version comes from the project's version in CMake, and only from there.
-const char* const AboutLines[3] = {"Tessera", "Version " TESSERA_VERSION, "Icon set editor"};
+namespace {
+
+// What the box and its shadow cover, saved while it is open.
+constexpr Rect AboutArea{0, 44, 230, 110};
+constexpr Rect AboutBox{0, 44, 220, 100};
+constexpr Rect AboutOk{140, 81, 220, 100};
+constexpr Rect AboutShadowBelow{10, 101, 230, 109};
+constexpr Rect AboutShadowRight{221, 55, 230, 100};
+
+// The credit lines: in the 8 x 8 font the first two fit the box with 26 characters, the third
+// shares its height with "Ok" and fits left of it with 16. The version comes from the
+// project's version in CMake, and only from there.
+const char* const AboutLines[3] = {"Tessera", ("Version " TESSERA_VERSION), "Icon set editor"};
+
+}  // namespace
 
 void ShowAbout() {
   if (ClickState != 1) return;
-  MouseHide();
-  ClickBeep();
-  SaveDrawState();
-  const SavedArea background = SaveArea(AboutArea);
+  const SavedArea background = OpenBox(AboutArea);
 
   SetColor(14);
   SetFillStyle(SolidFill, 1);
@@ -37,13 +45,8 @@ void ShowAbout() {
   MouseShow();
   while (!(MouseButtons() == 1 && MouseInRect(AboutOk))) {
   }
-  while (MouseButtons() != 0) {
-  }
+  WaitForAllUp();
 
   MouseHide();
-  RestoreArea(background);
-  RestoreDrawState();
-  CurrentColour = GetColor();
-  MouseShow();
-  ClickState = 2;
+  CloseBox(background);
 }

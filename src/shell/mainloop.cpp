@@ -48,12 +48,6 @@ bool WaitForLeftPress() {
   }
 }
 
-void WaitForAllUp() {
-  do {
-    FlushKeyboard();
-  } while (MouseButtons() != 0);
-}
-
 // Closing the window asks as the quit button does. Nothing in the loop reads the press counts,
 // so the presses of earlier clicks are still counted: drop them, or the box would take the
 // last one for an answer wherever the cursor rests.
@@ -79,7 +73,7 @@ void MainLoop() {
       continue;
     }
     Offer(Tested::ButtonHeld);
-    WaitForAllUp();
+    WaitForAllUpFlushingKeys();
     Offer(Tested::AfterRelease);
     if (MouseReleased(LeftButton) && QuitRequested) break;
   }

@@ -15,6 +15,7 @@ using namespace platform;
 namespace {
 
 constexpr Rect WholeScreen{0, 0, 639, 479};
+constexpr Rect TitleBar{0, 0, 639, 44};
 constexpr Rect LeftPanelHeader{14, 55, 334, 75};
 constexpr Rect PaletteHeader{360, 55, 622, 75};
 
@@ -108,7 +109,7 @@ void DrawSlotPanel() {
 
 void DrawToolBar() {
   Box(1, 14, ToolBarStrip);
-  Box(12, 14, ToolMarker(1));
+  DrawStartingToolMarker();
   Text(14, 290, 419, "Tool Bar");
   SetFillStyle(SolidFill, 15);
   SetColor(0);

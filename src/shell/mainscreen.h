@@ -1,10 +1,6 @@
 // The main screen, drawn once at start-up from the interface pictures in the icon store.
 #pragma once
 
-#include "services/platform/graph.h"
-
-constexpr platform::Rect TitleBar{0, 0, 639, 44};
-
 // Expects the cursor hidden and the graphics defaults; leaves CurrentColour 0, drawing colour
 // black, solid white fill, the default font and left/top justification.
 void DrawMainScreen();

@@ -6,11 +6,8 @@
 
 // The 18th tool button.
 constexpr platform::Rect QuitButton{580, 435, 612, 467};
-// The question takes the place of the clear question over the preview: "Yes" on its left, "No"
-// the rest.
+// The question takes the place of the clear question over the preview.
 constexpr platform::Rect QuitBox = ClearBox;
-constexpr platform::Rect QuitYes = ClearYes;
-constexpr platform::Rect QuitAnswers = ClearAnswers;
 
 // Asks "Quit Tessera ?"; sets QuitRequested from the answer and ClickState to 2. A request to
 // close the window while it is open answers "Yes".

@@ -69,8 +69,7 @@ void LoadInterfaceIcons() {
   Halt(0);
 }
 
-}  // namespace
-
+// Text mode, the built-in fonts and driver, the adapter check and the graphics mode.
 void StartGraphics() {
   TextMode(CO80);
   if (RegisterBGIfont(SansSerifFontProc) < 0) AdapterExit();
@@ -86,11 +85,12 @@ void StartGraphics() {
   if (result != grOk) GraphicsErrorExit(result);
 }
 
+// The editing state after the main screen is drawn; shows the cursor.
 void SetInitialState() {
   SetCBreak(false);
   AllocateUndoImage();
   ClickState = 1;
-  CurrentTool = "PENCIL";
+  ResetTool();
   SavePath.clear();
   IconFileName = NoName;
   SelectFirstSlot();
@@ -100,6 +100,8 @@ void SetInitialState() {
   QuitRequested = false;
   SetCurrentColour(0);
 }
+
+}  // namespace
 
 void StartUp() {
   StartGraphics();

@@ -7,7 +7,3 @@
 // Everything before the main loop: graphics, mouse, the interface pictures, the main screen and
 // the initial state. The start-up failures end the program here.
 void StartUp();
-// Text mode, the built-in fonts and driver, the adapter check and the graphics mode.
-void StartGraphics();
-// The editing state after the main screen is drawn; shows the cursor.
-void SetInitialState();

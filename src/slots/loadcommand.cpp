@@ -1,6 +1,5 @@
 // The Load button: a set chosen in the file dialog replaces the one in the store.
 #include "editor/grid.h"
-#include "editor/palette.h"
 #include "filedialog/errorbox.h"
 #include "filedialog/filedialog.h"
 #include "services/beeps.h"
@@ -39,8 +38,7 @@ void LoadCommand() {
   // set, its name and the screen as they were.
   if (LoadWholeIconFile(chosen) != 0) {
     ErrorBox(WideMessageField, "Error : File not Loaded");
-    RestoreDrawState();
-    CurrentColour = GetColor();
+    RestoreDrawStateAndColour();
     MouseShow();
     return;
   }
@@ -58,7 +56,6 @@ void LoadCommand() {
   }
   DrawSlot(1, PreviewArea.X1, PreviewArea.Y1, true, 0);
   RebuildGrid();
-  RestoreDrawState();
-  CurrentColour = GetColor();
+  RestoreDrawStateAndColour();
   MouseShow();
 }

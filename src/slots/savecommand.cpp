@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/palette.h"
 #include "filedialog/errorbox.h"
 #include "services/beeps.h"
 #include "services/clickstate.h"
@@ -74,8 +73,7 @@ void SaveCommand() {
   } else {
     SaveUnderNewName();
   }
-  RestoreDrawState();
-  CurrentColour = GetColor();
+  RestoreDrawStateAndColour();
   MouseMoveTo(x, y);
   MouseShow();
   ClickState = 3;

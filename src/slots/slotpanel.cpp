@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "editor/grid.h"
-#include "editor/palette.h"
 #include "services/beeps.h"
+#include "services/box.h"
 #include "services/clickstate.h"
 #include "services/drawstate.h"
 #include "services/mouse.h"
@@ -15,11 +15,36 @@
 
 using namespace platform;
 
-int16_t SelectedSlot = 1;
-int16_t SelectionFrameX = 358, SelectionFrameY = 188;
 std::string IconFileName = NoName;
 
 namespace {
+
+// Where the 32 slots' hit areas lie, without a gap.
+constexpr Rect SlotArea{359, 189, 621, 325};
+// The ring between the preview and the black edge of its box, as the four bars that paint it.
+constexpr Rect PreviewSurround[] = {
+    {361, 357, 402, 361}, {398, 362, 402, 398}, {361, 362, 365, 398}, {366, 394, 398, 398}};
+constexpr Rect SelectedIconBox{194, 56, 214, 74};
+
+// The white box with a black edge one pixel outside the picture area.
+constexpr Rect SlotBox(int16_t Slot) {
+  return {static_cast<int16_t>(SlotOriginX(Slot) - 1), static_cast<int16_t>(SlotOriginY(Slot) - 1),
+          static_cast<int16_t>(SlotOriginX(Slot) + 32), static_cast<int16_t>(SlotOriginY(Slot) + 32)};
+}
+
+// Where a click selects slot k: the box and the pixel row beneath it, so the rows of hit areas
+// meet without a gap. Neighbours share an edge column; the lower slot number takes it.
+constexpr Rect SlotHitArea(int16_t Slot) {
+  return {static_cast<int16_t>(SlotOriginX(Slot) - 1), static_cast<int16_t>(SlotOriginY(Slot) - 1),
+          static_cast<int16_t>(SlotOriginX(Slot) + 32), static_cast<int16_t>(SlotOriginY(Slot) + 33)};
+}
+
+// The slot 1..32 that "Keep Icon" stores into; at most SlotCount + 1 when it is set.
+int16_t SelectedSlot = 1;
+// Top-left corner of the red frame on the selected slot's box edge.
+int16_t SelectionFrameX = 358, SelectionFrameY = 188;
+
+constexpr Question ClearQuestion{ClearBox, ClearYes, 9, " Clear Icons ?", 372, 519, 580, 373};
 
 // The frame lies on the selected box's edge.
 void DrawSelectionFrame(int16_t colour) {
@@ -34,16 +59,51 @@ int16_t SlotAt(int16_t x, int16_t y) {
   return 0;
 }
 
-void WaitForAllUp() {
-  while (MouseButtons() != 0) {
-  }
-}
-
 // A press inside either answer; the press on the clear-all button that opened the box is still
 // counted, but it lies outside.
 void WaitForClearAnswer() {
   for (;;)
     if (MousePressed(LeftButton) && MouseInRect(ClearAnswers)) return;
+}
+
+// The ring takes the fill in force, which between handlers is solid CurrentColour.
+void PaintSurround() {
+  SetTextJustify(LeftText, TopText);
+  SaveDrawState();
+  MouseHide();
+  for (const Rect& bar : PreviewSurround) Bar(bar);
+  RestoreDrawStateAndColour();
+  MouseShow();
+}
+
+// Only the slots in use and the next free one can be selected; no undo copy is taken, so undo
+// afterwards still brings back the picture from before the last edit.
+void SelectSlot() {
+  MouseHide();
+  int16_t x, y;
+  MouseGetXY(x, y);
+  SaveDrawState();
+  const int16_t n = GetSlotCount();
+  const int16_t k = SlotAt(x, y);
+  if (k != 0 && k <= n + 1) {
+    SelectedSlot = k;
+    DrawSelectionFrame(0);
+    SelectionFrameX = SlotBox(k).X1;
+    SelectionFrameY = SlotBox(k).Y1;
+    DrawSelectionFrame(12);
+    ShowSelectedNumber(k);
+    if (k > n) {
+      SetColor(15);
+      SetFillStyle(SolidFill, 15);
+      Bar3D(PreviewArea, 0, true);
+    } else {
+      DrawSlot(k, PreviewArea.X1, PreviewArea.Y1, true, 0);
+    }
+    RebuildGrid();
+  }
+  RestoreDrawStateAndColour();
+  MouseMoveTo(x, y);
+  MouseShow();
 }
 
 }  // namespace
@@ -97,48 +157,6 @@ void SlotPanelClick() {
   ClickState = 2;
 }
 
-// The ring takes the fill in force, which between handlers is solid CurrentColour.
-void PaintSurround() {
-  SetTextJustify(LeftText, TopText);
-  SaveDrawState();
-  MouseHide();
-  for (const Rect& bar : PreviewSurround) Bar(bar);
-  RestoreDrawState();
-  CurrentColour = GetColor();
-  MouseShow();
-}
-
-// Only the slots in use and the next free one can be selected; no undo copy is taken, so undo
-// afterwards still brings back the picture from before the last edit.
-void SelectSlot() {
-  MouseHide();
-  int16_t x, y;
-  MouseGetXY(x, y);
-  SaveDrawState();
-  const int16_t n = GetSlotCount();
-  const int16_t k = SlotAt(x, y);
-  if (k != 0 && k <= n + 1) {
-    SelectedSlot = k;
-    DrawSelectionFrame(0);
-    SelectionFrameX = SlotBox(k).X1;
-    SelectionFrameY = SlotBox(k).Y1;
-    DrawSelectionFrame(12);
-    ShowSelectedNumber(k);
-    if (k > n) {
-      SetColor(15);
-      SetFillStyle(SolidFill, 15);
-      Bar3D(PreviewArea, 0, true);
-    } else {
-      DrawSlot(k, PreviewArea.X1, PreviewArea.Y1, true, 0);
-    }
-    RebuildGrid();
-  }
-  RestoreDrawState();
-  CurrentColour = GetColor();
-  MouseMoveTo(x, y);
-  MouseShow();
-}
-
 // SelectedSlot is never beyond the next free slot, so the keep always lands.
 void KeepIcon() {
   ClickBeep();
@@ -153,20 +171,7 @@ void KeepIcon() {
 }
 
 void ClearAllIcons() {
-  MouseHide();
-  ClickBeep();
-  SaveDrawState();
-  const SavedArea background = SaveArea(ClearBox);
-
-  SetFillStyle(SolidFill, 9);
-  SetColor(14);
-  Bar3D(ClearBox, 0, true);
-  Bar3D(ClearYes, 0, true);
-  OutTextXY(372, 373, " Clear Icons ?");
-  OutTextXY(519, 373, "Yes");
-  OutTextXY(580, 373, "No");
-
-  MouseShow();
+  const SavedArea background = AskQuestion(ClearQuestion);
   WaitForClearAnswer();
   ClickBeep();
   int16_t x, y;
@@ -195,8 +200,7 @@ void ClearAllIcons() {
     ShowSelectedNumber(1);
     ClickState = 2;
   }
-  RestoreDrawState();
-  CurrentColour = GetColor();
+  RestoreDrawStateAndColour();
   MouseMoveTo(x, y);
   MouseShow();
 }

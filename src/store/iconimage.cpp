@@ -1,8 +1,16 @@
 #include "store/iconimage.h"
 
+namespace {
+
+// Byte and bit of plane Plane (0..3) for pixel (x, y) in a block.
+constexpr int IconPlaneByte(int x, int y, int plane) { return platform::vga::PlanarByte(IconSide, x, y, plane); }
+constexpr uint8_t IconPixelBit(int x) { return platform::vga::PlanarBit(x); }
+
+}  // namespace
+
 void EncodeIcon(const IconPixels& pixels, IconImage& block) {
   platform::vga::WriteBlockHeader(block.data(), IconSide, IconSide);
-  for (int i = 4; i < 516; ++i) block[i] = 0;
+  for (int i = ImagePictureStart; i < ImagePictureEnd; ++i) block[i] = 0;
   for (int y = 0; y < IconSide; ++y)
     for (int x = 0; x < IconSide; ++x) {
       const uint8_t colour = pixels[IconPixelIndex(x, y)];

@@ -20,17 +20,16 @@ constexpr uint16_t ImageBlockSize = platform::vga::BlockSize(IconSide, IconSide)
 static_assert(ImageBlockSize == 518);
 
 using IconImage = std::array<uint8_t, ImageBlockSize>;
+// The picture's bytes, between the header and the reserved bytes.
+constexpr int ImagePictureStart = platform::vga::BlockHeaderBytes;
+constexpr int ImagePictureEnd = ImageBlockSize - platform::vga::BlockTrailerBytes;
 
 // A picture as colour numbers 0..15, row by row: pixel (x, y) is at IconPixelIndex(x, y).
 using IconPixels = std::array<uint8_t, IconSide * IconSide>;
 
 constexpr int IconPixelIndex(int x, int y) { return y * IconSide + x; }
 
-// Byte and bit of plane Plane (0..3) for pixel (x, y) in a block.
-constexpr int IconPlaneByte(int x, int y, int plane) { return platform::vga::PlanarByte(IconSide, x, y, plane); }
-constexpr uint8_t IconPixelBit(int x) { return platform::vga::PlanarBit(x); }
-
-// Writes the header and the picture (bytes 0..515); the reserved bytes keep what they held.
+// Writes the header and the picture (bytes 0..ImagePictureEnd - 1); the reserved bytes keep what they held.
 // Only the low four bits of a colour number count.
 void EncodeIcon(const IconPixels& pixels, IconImage& block);
 
@@ -40,9 +39,8 @@ IconPixels DecodeIcon(const IconImage& block);
 // The picture that is white all over: header 31, 31, every plane bit set, reserved bytes 0.
 constexpr IconImage MakeBlankImage() {
   IconImage block{};
-  block[0] = 31;
-  block[2] = 31;
-  for (int i = 4; i < 516; ++i) block[i] = 0xFF;
+  platform::vga::WriteBlockHeader(block.data(), IconSide, IconSide);
+  for (int i = ImagePictureStart; i < ImagePictureEnd; ++i) block[i] = 0xFF;
   return block;
 }
 inline constexpr IconImage BlankImage = MakeBlankImage();

@@ -4,47 +4,17 @@
 #include <cstring>
 
 #include "services/platform/dos/dos.h"
-#include "services/platform/graph.h"
-#include "services/platform/vga.h"
+#include "store/slotblocks.h"
 
 int16_t LoadStatus = 0;
+
+uint8_t SlotCount = 0;
 
 namespace {
 
 IconImage* Slots[MaxSlots] = {};
-uint8_t SlotCount = 0;
 // The host file of the set: the one it was loaded from or last saved to.
 platform::HostFileId SetFile;
-
-// The block of slot Slot, or nullptr for a number outside 1..32 or before AllocateSlots.
-IconImage* SlotBlock(int16_t Slot) {
-  if (Slot < 1 || Slot > MaxSlots) return nullptr;
-  return Slots[Slot - 1];
-}
-
-// Whether a 32 x 32 area with its top-left pixel at (X, Y) ends inside the screen.
-bool AreaFitsScreen(int16_t X, int16_t Y) {
-  return X + (IconSide - 1) <= platform::ScreenWidth - 1 && Y + (IconSide - 1) <= platform::ScreenHeight - 1;
-}
-
-// A block read from a file may carry any header; we always put it as the 32 x 32 picture
-// a slot holds, so that a put never reaches past the slot's 518 bytes.
-void PutSlotPicture(const IconImage& block, int16_t X, int16_t Y) {
-  if (block[0] == IconSide - 1 && block[1] == 0 && block[2] == IconSide - 1 && block[3] == 0) {
-    platform::PutImage(X, Y, block.data(), platform::CopyPut);
-    return;
-  }
-  IconImage copy = block;
-  copy[0] = IconSide - 1;
-  copy[1] = 0;
-  copy[2] = IconSide - 1;
-  copy[3] = 0;
-  platform::PutImage(X, Y, copy.data(), platform::CopyPut);
-}
-
-void CaptureInto(IconImage& block, int16_t X, int16_t Y) {
-  platform::GetImage(X, Y, X + IconSide - 1, Y + IconSide - 1, block.data());
-}
 
 // What reading a set file gave: the codes of its open and of its read, and the bytes that arrived.
 struct SetRead {
@@ -93,6 +63,11 @@ int16_t WriteReplacement(platform::DosFile& file, const IconFileImage& bytes) {
 }
 
 }  // namespace
+
+IconImage* SlotBlock(int16_t Slot) {
+  if (Slot < 1 || Slot > MaxSlots) return nullptr;
+  return Slots[Slot - 1];
+}
 
 // A block is blank from the moment it is taken: a set shorter than its count leaves slots in
 // use that nothing fills, and they must show the same picture in every run.
@@ -177,32 +152,7 @@ void TakeIconFileBytes(const uint8_t* bytes, size_t length) {
   }
 }
 
-void DrawSlot(int16_t Slot, int16_t X, int16_t Y, bool NoFrame, int16_t FrameColour) {
-  const IconImage* block = SlotBlock(Slot);
-  if (block != nullptr && Slot <= SlotCount) PutSlotPicture(*block, X, Y);
-  if (!NoFrame) {
-    const int16_t colour = platform::GetColor();
-    platform::SetColor(FrameColour);
-    platform::Rectangle(X - 1, Y - 1, X + IconSide, Y + IconSide);
-    platform::SetColor(colour);
-  }
-}
-
 int16_t GetSlotCount() { return SlotCount; }
-
-void AppendSlot(int16_t Slot, int16_t X, int16_t Y) {
-  IconImage* block = SlotBlock(Slot);
-  if (block == nullptr || Slot > SlotCount + 1 || !AreaFitsScreen(X, Y)) return;
-  CaptureInto(*block, X, Y);
-  // Counted after every capture, in use or not; a count above 32 from a file stays as it is.
-  if (SlotCount < MaxSlots) ++SlotCount;
-}
-
-void ReplaceSlot(int16_t Slot, int16_t X, int16_t Y) {
-  IconImage* block = SlotBlock(Slot);
-  if (block == nullptr || Slot > SlotCount || !AreaFitsScreen(X, Y)) return;
-  CaptureInto(*block, X, Y);
-}
 
 void SetSlotCount(int16_t N) {
   if (N >= 0 && N <= MaxSlots) SlotCount = static_cast<uint8_t>(N);
@@ -210,8 +160,7 @@ void SetSlotCount(int16_t N) {
 
 void BlankAllSlots() {
   for (IconImage* block : Slots)
-    if (block != nullptr)
-      std::copy_n(BlankImage.begin(), ImageBlockSize - platform::vga::BlockTrailerBytes, block->begin());
+    if (block != nullptr) std::copy_n(BlankImage.begin(), ImagePictureEnd, block->begin());
 }
 
 const IconImage& SlotImage(int16_t Slot) {

@@ -3,8 +3,9 @@
 // slot is never shown but is written to files like any other.
 //
 // Pictures enter a slot by capturing a 32 x 32 screen area and leave it by being put back
-// on the screen. The store's own operations keep SlotCount within 0..32; a count byte read
-// from a file is taken as it is, so a count above 32 makes every slot count as in use.
+// on the screen (iconscreen.cpp, the only part that needs a display: idf links none). The store's own operations keep
+// SlotCount within 0..32; a count byte read from a file is taken as it is, so a count above 32 makes every slot count
+// as in use.
 //
 // Icon data file (.IDF), always IconFileSize = 16577 bytes: the count byte, then the 32
 // blocks of slots 1..32 in order, reserved bytes included. No signature, no checksum.

@@ -6,13 +6,12 @@
 #include <vector>
 
 #include "replay_run.h"
+#include "screen_map.h"
 
 namespace {
 
 using Tones = std::vector<std::pair<int, int>>;
 const std::pair<int, int> Click{2000, 25};
-
-int At(const std::vector<uint8_t>& s, int x, int y) { return s.empty() ? -1 : s[y * 640 + x]; }
 
 bool AboutShown(const std::vector<uint8_t>& s) {
   return At(s, 0, 44) == 14 && At(s, 220, 100) == 14 && At(s, 100, 50) == 1 && At(s, 150, 95) == 4 &&

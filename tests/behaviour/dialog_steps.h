@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "replay_run.h"
+#include "screen_map.h"
 #include "sets.h"
 
 namespace dialog {
@@ -51,17 +52,9 @@ constexpr int PicturesOf(int e, int n) { return e == n ? InterfacePictures : e; 
 inline int PicturesShown(const std::vector<uint8_t>& screen) {
   const std::vector<uint8_t>& start = StartScreen();
   int shown = 0;
-  for (int k = 1; k <= 32; ++k) {
-    const int x = 359 + 33 * ((k - 1) % 8), y = 189 + 35 * ((k - 1) / 8);
-    bool differs = false;
-    for (int r = 0; r < 32; ++r)
-      for (int c = 0; c < 32; ++c) differs = differs || screen[(y + r) * 640 + x + c] != start[(y + r) * 640 + x + c];
-    shown += differs;
-  }
+  for (int k = 1; k <= 32; ++k) shown += !SameArea(screen, SlotX(k), SlotY(k), start, SlotX(k), SlotY(k));
   return shown;
 }
-
-inline int At(const std::vector<uint8_t>& screen, int x, int y) { return screen.empty() ? -1 : screen[y * 640 + x]; }
 
 inline bool DialogShown(const std::vector<uint8_t>& screen) {
   return At(screen, 170, 143) == 0 && At(screen, 170, 144) == 15 && At(screen, 245, 150) == 15 &&

@@ -11,22 +11,12 @@
 
 #include "dialog_steps.h"
 #include "replay_run.h"
+#include "screen_map.h"
 
 using namespace dialog;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int SlotX(int k) { return 359 + 33 * ((k - 1) % 8); }
-constexpr int SlotY(int k) { return 189 + 35 * ((k - 1) / 8); }
-
-bool SameArea(const std::vector<uint8_t>& a, int ax, int ay, const std::vector<uint8_t>& b, int bx, int by, int w,
-              int h) {
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if (At(a, ax + x, ay + y) != At(b, bx + x, by + y)) return false;
-  return true;
-}
 
 // Where the program starts: THREE.IDF with 3 pictures, ZERO.IDF with none.
 const ReplayOptions TwoSets{.Prepare = [](const std::string& dir) {
@@ -51,9 +41,9 @@ TEST(Load, ASetOfThreeFillsThreeBoxesAndSlotOneGoesToThePreview) {
   const auto& start = StartScreen();
   for (int k = 1; k <= 32; ++k) {
     SCOPED_TRACE(k);
-    EXPECT_EQ(SameArea(s, SlotX(k), SlotY(k), start, SlotX(k), SlotY(k), 32, 32), k > 3);
+    EXPECT_EQ(SameArea(s, SlotX(k), SlotY(k), start, SlotX(k), SlotY(k)), k > 3);
   }
-  EXPECT_TRUE(SameArea(s, 366, 362, s, SlotX(1), SlotY(1), 32, 32)) << "the preview shows slot 1";
+  EXPECT_TRUE(SameArea(s, PreviewX, PreviewY, s, SlotX(1), SlotY(1))) << "the preview shows slot 1";
   for (int i = 0; i <= 33; ++i) {  // the red frame on slot 1's box edge
     EXPECT_EQ(At(s, 358 + i, 188), 12);
     EXPECT_EQ(At(s, 358 + i, 221), 12);

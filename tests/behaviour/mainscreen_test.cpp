@@ -7,6 +7,7 @@
 
 #include "build_paths.h"
 #include "replay_run.h"
+#include "screen_map.h"
 #include "services/platform/fonts.h"
 #include "store/iconimage.h"
 
@@ -42,12 +43,7 @@ class MainScreen : public ::testing::Test {
     for (int y = y1; y <= y2; ++y) wrong += (At(x1, y) != colour) + (At(x2, y) != colour);
     EXPECT_EQ(wrong, 0) << "outline " << x1 << "," << y1 << "-" << x2 << "," << y2;
   }
-  int CountIn(int x1, int y1, int x2, int y2, int colour) const {
-    int n = 0;
-    for (int y = y1; y <= y2; ++y)
-      for (int x = x1; x <= x2; ++x) n += At(x, y) == colour;
-    return n;
-  }
+  int CountIn(int x1, int y1, int x2, int y2, int colour) const { return ::CountIn(Screen, x1, y1, x2, y2, colour); }
 };
 
 TEST_F(MainScreen, PanelsAndBarsStandWhereTheyBelong) {
@@ -97,7 +93,7 @@ TEST_F(MainScreen, TextsStandInTheDefaultFontWhereTheyBelong) {
   // The slot numbers, black on white, centred on the middle of each box.
   for (int k = 1; k <= 32; ++k) {
     const std::string number = std::to_string(k);
-    const int x = 359 + 33 * ((k - 1) % 8), y = 189 + 35 * ((k - 1) / 8);
+    const int x = SlotX(k), y = SlotY(k);
     texts.push_back({x + 16 - 4 * int(number.size()), y + 12, number, 0, 15});
   }
   for (const Text& t : texts)
@@ -149,7 +145,7 @@ TEST_F(MainScreen, SwatchesShowTheSixteenColoursInTheirFrames) {
 
 TEST_F(MainScreen, SlotBoxesAreWhiteWithCentredNumbers) {
   for (int k = 1; k <= 32; ++k) {
-    const int x = 359 + 33 * ((k - 1) % 8), y = 189 + 35 * ((k - 1) / 8);
+    const int x = SlotX(k), y = SlotY(k);
     SCOPED_TRACE(k);
     if (k > 2) ExpectOutline(x - 1, y - 1, x + 32, y + 32, 0);  // 1 and 2 share the red frame's edge
     const int digits = k < 10 ? 1 : 2;

@@ -18,6 +18,7 @@
 #include "child.h"
 #include "replay_run.h"
 #include "scratch.h"
+#include "screen_map.h"
 #include "store/iconimage.h"
 
 namespace fs = std::filesystem;
@@ -59,8 +60,6 @@ ReplayOptions Preparing(std::function<void(const std::string& dir)> prepare) {
   options.Prepare = std::move(prepare);
   return options;
 }
-
-int At(const std::vector<uint8_t>& screen, int x, int y) { return screen.empty() ? -1 : screen[y * 640 + x]; }
 
 // The ink of a text of n characters at x: from its first column into its last character's cell.
 void ExpectTextInk(std::pair<int, int> ink, int x, int n) {

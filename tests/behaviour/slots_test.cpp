@@ -8,6 +8,7 @@
 
 #include "dialog_steps.h"
 #include "replay_run.h"
+#include "screen_map.h"
 #include "sets.h"
 #include "store/iconimage.h"
 
@@ -17,11 +18,7 @@ using Screen = std::vector<uint8_t>;
 using Tones = std::vector<std::pair<int, int>>;
 const std::pair<int, int> Click{2000, 25};
 
-int At(const Screen& s, int x, int y) { return s[y * 640 + x]; }
-
-// Top-left pixel of slot k's picture, and a click well inside its box.
-int SlotX(int k) { return 359 + 33 * ((k - 1) % 8); }
-int SlotY(int k) { return 189 + 35 * ((k - 1) / 8); }
+// A click well inside slot k's box.
 std::string ClickSlot(int k) {
   return "click " + std::to_string(SlotX(k) + 10) + " " + std::to_string(SlotY(k) + 10) + "\n";
 }
@@ -37,31 +34,8 @@ std::string Dot(int col, int row) {
   return "click " + std::to_string(10 * col + 9) + " " + std::to_string(10 * row + 75) + "\n";
 }
 
-int PreviewPixel(const Screen& s, int col, int row) { return At(s, 365 + col, 361 + row); }
+int PreviewPixel(const Screen& s, int col, int row) { return At(s, PreviewX - 1 + col, PreviewY - 1 + row); }
 int BoxPixel(const Screen& s, int k, int col, int row) { return At(s, SlotX(k) + col - 1, SlotY(k) + row - 1); }
-// The 32 x 32 pictures at (x1, y1) on one screen and (x2, y2) on another are the same.
-bool SamePicture(const Screen& a, int x1, int y1, const Screen& b, int x2, int y2) {
-  for (int v = 0; v < 32; ++v)
-    for (int u = 0; u < 32; ++u)
-      if (At(a, x1 + u, y1 + v) != At(b, x2 + u, y2 + v)) return false;
-  return true;
-}
-
-int CountIn(const Screen& s, int x1, int y1, int x2, int y2, int colour) {
-  int n = 0;
-  for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x) n += At(s, x, y) == colour;
-  return n;
-}
-
-bool OutlineIs(const Screen& s, int x1, int y1, int x2, int y2, int colour) {
-  for (int x = x1; x <= x2; ++x)
-    if (At(s, x, y1) != colour || At(s, x, y2) != colour) return false;
-  for (int y = y1; y <= y2; ++y)
-    if (At(s, x1, y) != colour || At(s, x2, y) != colour) return false;
-  return true;
-}
-
 // The one slot whose whole box edge is light red, 0 when none or several are.
 int FramedSlot(const Screen& s) {
   int framed = 0;
@@ -145,7 +119,7 @@ TEST(SlotSelection, TheFrameMovesAndTheOldBoxEdgeTurnsBlackAgain) {
   EXPECT_EQ(CountIn(two, 358, 188, 390, 188, 0) + CountIn(two, 358, 221, 390, 221, 0), 66);
   EXPECT_EQ(CountIn(two, 391, 188, 391, 221, 12), 34);
   // Selecting the next free slot whitens the preview; the tones are the keep's alone.
-  EXPECT_EQ(CountIn(two, 366, 362, 397, 393, 15), 32 * 32);
+  EXPECT_EQ(CountIn(two, PreviewX, PreviewY, PreviewX + 31, PreviewY + 31, 15), 32 * 32);
   EXPECT_EQ(run.Tones, Tones{Click});
   EXPECT_EQ(FramedSlot(run.Screen), 1);
 }
@@ -174,14 +148,14 @@ TEST(KeepIcon, KeepingASlotInUseReplacesItsPictureAndSelectingBringsItBack) {
   ASSERT_FALSE(blank.empty());
   ASSERT_FALSE(back.empty());
   // The next free slot shows a white preview; the slot in use brings its picture back.
-  EXPECT_EQ(CountIn(blank, 366, 362, 397, 393, 15), 32 * 32);
+  EXPECT_EQ(CountIn(blank, PreviewX, PreviewY, PreviewX + 31, PreviewY + 31, 15), 32 * 32);
   EXPECT_EQ(PreviewPixel(back, 1, 1), 0);
-  EXPECT_EQ(CountIn(back, 366, 362, 397, 393, 15), 32 * 32 - 1);
-  EXPECT_TRUE(SamePicture(back, 366, 362, back, SlotX(1), SlotY(1)));
+  EXPECT_EQ(CountIn(back, PreviewX, PreviewY, PreviewX + 31, PreviewY + 31, 15), 32 * 32 - 1);
+  EXPECT_TRUE(SameArea(back, PreviewX, PreviewY, back, SlotX(1), SlotY(1)));
   // The second keep replaced slot 1, so the set still holds one slot and slot 3 stays out of reach.
   EXPECT_EQ(BoxPixel(run.Screen, 1, 1, 1), 0);
   EXPECT_EQ(BoxPixel(run.Screen, 1, 2, 2), 0);
-  EXPECT_TRUE(SamePicture(run.Screen, 366, 362, run.Screen, SlotX(1), SlotY(1)));
+  EXPECT_TRUE(SameArea(run.Screen, PreviewX, PreviewY, run.Screen, SlotX(1), SlotY(1)));
   EXPECT_EQ(FramedSlot(run.Screen), 1);
 }
 
@@ -194,7 +168,7 @@ TEST(KeepIcon, SelectingAnotherSlotWithoutKeepingLosesTheDrawing) {
 
 TEST(KeepIcon, ThePictureKeptIsThePreviewWithoutItsRing) {
   const ReplayRun run = Replay(Surround + Dot(32, 32) + Keep);
-  EXPECT_TRUE(SamePicture(run.Screen, 366, 362, run.Screen, SlotX(1), SlotY(1)));
+  EXPECT_TRUE(SameArea(run.Screen, PreviewX, PreviewY, run.Screen, SlotX(1), SlotY(1)));
   EXPECT_EQ(CountIn(run.Screen, SlotX(1), SlotY(1), SlotX(1) + 31, SlotY(1) + 31, 15), 32 * 32 - 1);
 }
 
@@ -210,7 +184,7 @@ TEST(KeepIcon, AFullSetTakesNoMoreAndEverySlotStaysSelectable) {
   }
   EXPECT_EQ(FramedSlot(run.Screen), 32);
   EXPECT_TRUE(ShowsSelectedNumber(run.Screen, 32));
-  EXPECT_TRUE(SamePicture(run.Screen, 366, 362, run.Screen, SlotX(32), SlotY(32)));
+  EXPECT_TRUE(SameArea(run.Screen, PreviewX, PreviewY, run.Screen, SlotX(32), SlotY(32)));
 }
 
 TEST(Undo, BringsBackThePictureFromBeforeTheLastEditAfterSelectingOrClearing) {
@@ -228,7 +202,7 @@ TEST(Undo, BringsBackThePictureFromBeforeTheLastEditAfterSelectingOrClearing) {
     // The last edit, the dot at (5, 5), took its copy from the picture with the dot at (1, 1) alone.
     const ReplayRun run = Replay(Dot(1, 1) + Keep + Dot(5, 5) + c.Between + Undo);
     EXPECT_EQ(PreviewPixel(run.Screen, 1, 1), 0);
-    EXPECT_EQ(CountIn(run.Screen, 366, 362, 397, 393, 15), 32 * 32 - 1);
+    EXPECT_EQ(CountIn(run.Screen, PreviewX, PreviewY, PreviewX + 31, PreviewY + 31, 15), 32 * 32 - 1);
   }
 }
 
@@ -346,10 +320,10 @@ TEST(SlotSelection, ALoadedSetsCountDecidesWhatAnswers) {
     ASSERT_FALSE(three.empty());
     ASSERT_FALSE(six.empty());
     EXPECT_EQ(FramedSlot(three), 3);
-    EXPECT_TRUE(SamePicture(three, 366, 362, three, SlotX(3), SlotY(3)));
-    EXPECT_LT(CountIn(three, 366, 362, 397, 393, 15), 32 * 32);
+    EXPECT_TRUE(SameArea(three, PreviewX, PreviewY, three, SlotX(3), SlotY(3)));
+    EXPECT_LT(CountIn(three, PreviewX, PreviewY, PreviewX + 31, PreviewY + 31, 15), 32 * 32);
     EXPECT_EQ(FramedSlot(six), 6);
-    EXPECT_EQ(CountIn(six, 366, 362, 397, 393, 15), 32 * 32);
+    EXPECT_EQ(CountIn(six, PreviewX, PreviewY, PreviewX + 31, PreviewY + 31, 15), 32 * 32);
     EXPECT_EQ(DifferingPixels(run.Screen, six), 0);
   }
   {
@@ -360,7 +334,7 @@ TEST(SlotSelection, ALoadedSetsCountDecidesWhatAnswers) {
     const Screen last = run.Shot("last.png");
     ASSERT_FALSE(last.empty());
     EXPECT_EQ(FramedSlot(last), 32);
-    EXPECT_TRUE(SamePicture(last, 366, 362, last, SlotX(32), SlotY(32)));
+    EXPECT_TRUE(SameArea(last, PreviewX, PreviewY, last, SlotX(32), SlotY(32)));
     const std::string saved = ReadFile(run.Dir + "/BIG.IDF");
     ASSERT_EQ(saved.size(), 16577u);
     EXPECT_EQ(saved[0], 40);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "screen_map.h"
+
 // 32 x 32 colour numbers, column and row 1..32 as the grid numbers its cells.
 struct Picture {
   std::vector<int> Pixels = std::vector<int>(32 * 32, 15);
@@ -44,7 +46,7 @@ inline Picture PreviewOf(const std::vector<uint8_t>& screen) {
   Picture p;
   if (screen.size() != 640u * 480u) return Picture{{}};
   for (int row = 1; row <= 32; ++row)
-    for (int col = 1; col <= 32; ++col) p.At(col, row) = screen[(361 + row) * 640 + 365 + col];
+    for (int col = 1; col <= 32; ++col) p.At(col, row) = screen[(PreviewY - 1 + row) * 640 + PreviewX - 1 + col];
   return p;
 }
 

@@ -35,8 +35,7 @@ std::string NewFolder() {
   return folders.back()->Path;
 }
 
-}  // namespace
-
+// Colour numbers of a PNG written by the replay (empty if unreadable).
 std::vector<uint8_t> ReadScreen(const std::string& path) {
   pngio::RgbaImage image;
   std::string error;
@@ -48,6 +47,8 @@ std::vector<uint8_t> ReadScreen(const std::string& path) {
   }
   return screen;
 }
+
+}  // namespace
 
 std::vector<uint8_t> ReplayRun::Shot(const std::string& file) const { return ReadScreen(WorkDir + "/" + file); }
 

@@ -35,9 +35,6 @@ ReplayRun Replay(const std::string& script, const ReplayOptions& options = {});
 // The screen a script that only starts the program leaves (cached).
 const std::vector<uint8_t>& StartScreen();
 
-// Colour numbers of a PNG written by the replay (empty if unreadable).
-std::vector<uint8_t> ReadScreen(const std::string& path);
-
 // Count of pixels where two screens differ.
 int DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
 // The same outside the rectangle (both corners included); -1 when a screen is missing.

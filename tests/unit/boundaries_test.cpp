@@ -1,5 +1,5 @@
-// The layering rules of HACKING.md that a compiler cannot see: who may include SDL, who may
-// touch host files, and that no layer includes from a layer above it.
+// The layering rules of HACKING.md that a compiler cannot see: who may include SDL and emscripten,
+// who may touch host files, and that no layer includes from a layer above it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -49,6 +49,12 @@ TEST(BoundariesTest, OnlyTheSdlBackendIncludesSdl) {
             std::vector<std::string>{});
 }
 
+TEST(BoundariesTest, OnlyTheWebBackendIncludesEmscripten) {
+  EXPECT_EQ(
+      Offenders(std::regex(R"(#\s*include\s*[<"]emscripten)"), std::regex(R"(^services/platform/web/backend_web)")),
+      std::vector<std::string>{});
+}
+
 // Xlib's macros (KeyPress, Cursor, None) would clash with the names of the rest.
 TEST(BoundariesTest, OnlyTheWaitSeesXlib) {
   EXPECT_EQ(Offenders(std::regex(R"(#\s*include\s*[<"](SDL_syswm|X11/))"),
@@ -64,6 +70,12 @@ TEST(BoundariesTest, OnlyTheDosPieceTouchesHostFiles) {
   // (see dos.h).
   const std::regex allowed(R"(^services/platform/(dos/|window/backend_sdl_(trace|record|audio)\.cpp$))");
   EXPECT_EQ(Offenders(hostFileCall, allowed), std::vector<std::string>{});
+}
+
+// The store's blocks are reached through its operations; only its own two files share them.
+TEST(BoundariesTest, OnlyTheStoreSeesItsSlotBlocks) {
+  EXPECT_EQ(Offenders(std::regex(R"(#include "store/slotblocks\.h")"), std::regex(R"(^store/)")),
+            std::vector<std::string>{});
 }
 
 TEST(BoundariesTest, NoLayerIncludesFromAboveIt) {
@@ -84,7 +96,9 @@ TEST(BoundariesTest, NoLayerIncludesFromAboveIt) {
       {R"(^shell/tessera_main\.cpp$)", R"(#include "services/platform/(headless|web)/|window/(?!desktop\.h"))"},
       {"^services/platform/window/", R"(#include "services/platform/(headless|web)/)"},
       {"^services/platform/headless/", R"(#include "services/platform/(window|web)/)"},
-      {"^services/platform/web/", R"(#include "services/platform/(window|headless)/)"},
+      // The web backend shares the window's plain helpers, never the SDL backend itself.
+      {"^services/platform/web/",
+       R"(#include "services/platform/(headless/|window/(?!(windowinput|windowframe|speakerwave)\.h")))"},
   };
   for (const Rule& rule : rules) {
     SCOPED_TRACE(rule.Layer);

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "checks.h"
-#include "editor/palette.h"
 #include "graph_fixture.h"
 #include "script.h"
+#include "services/clickstate.h"
 #include "services/mouse.h"
 
 namespace {

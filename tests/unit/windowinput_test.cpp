@@ -220,15 +220,20 @@ TEST(WindowViewport, WindowPixelsMapToScreenPixelsAndBack) {
   const Viewport boxed{2, 100, 20};
   struct PointCase {
     int WindowX, WindowY, ScreenX, ScreenY;
+    bool Inside;
   } cases[] = {
-      {100, 20, 0, 0},       {101, 21, 0, 0},        {102, 22, 1, 1},
-      {1379, 979, 639, 479}, {99, 19, 0, 0},         {0, 0, 0, 0},  // the bars left and above are the screen's edge
-      {1380, 980, 639, 479}, {5000, 5000, 639, 479}, {-7, 500, 0, 240},
+      {100, 20, 0, 0, true},        {101, 21, 0, 0, true},
+      {102, 22, 1, 1, true},        {1379, 979, 639, 479, true},
+      {99, 19, 0, 0, false},        {0, 0, 0, 0, false},  // the bars left and above are the screen's edge
+      {1380, 980, 639, 479, false}, {5000, 5000, 639, 479, false},
+      {-7, 500, 0, 240, false},     {1379, 980, 639, 479, false},
+      {500, 19, 200, 0, false},
   };
   for (const PointCase& c : cases) {
     int x, y;
     ToScreen(boxed, c.WindowX, c.WindowY, x, y);
     EXPECT_EQ(std::make_pair(x, y), std::make_pair(c.ScreenX, c.ScreenY)) << c.WindowX << "," << c.WindowY;
+    EXPECT_EQ(InPicture(boxed, c.WindowX, c.WindowY), c.Inside) << c.WindowX << "," << c.WindowY;
   }
   for (const Viewport v : {Viewport{1, 0, 0}, Viewport{2, 100, 20}, Viewport{3, 7, 0}}) {
     for (const auto& [SX, SY] : {std::pair{0, 0}, std::pair{639, 479}, std::pair{320, 17}}) {

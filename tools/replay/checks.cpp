@@ -4,7 +4,7 @@
 #include <set>
 
 #include "editor/grid.h"
-#include "editor/palette.h"
+#include "services/clickstate.h"
 #include "services/mouse.h"
 #include "services/platform/console.h"
 #include "services/platform/dos/dos.h"

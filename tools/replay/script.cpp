@@ -2,9 +2,9 @@
 
 #include "hostio.h"
 #include "services/platform/graph.h"
+#include "services/platform/scancodes.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -17,17 +17,6 @@ namespace {
 
 using platform::headless::Step;
 using Kind = Step::Kind;
-
-struct ExtendedKeyName {
-  std::string_view Name;
-  uint8_t ScanCode;
-};
-
-constexpr std::array<ExtendedKeyName, 20> ExtendedKeys{{
-    {"Up", 72},   {"Down", 80}, {"Left", 75}, {"Right", 77}, {"Home", 71}, {"End", 79}, {"PgUp", 73},
-    {"PgDn", 81}, {"Ins", 82},  {"Del", 83},  {"F1", 59},    {"F2", 60},   {"F3", 61},  {"F4", 62},
-    {"F5", 63},   {"F6", 64},   {"F7", 65},   {"F8", 66},    {"F9", 67},   {"F10", 68},
-}};
 
 bool SameWord(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
@@ -256,7 +245,7 @@ class LineParser {
 
   bool Key(const std::vector<std::string_view>& a) {
     if (a.size() != 1) return Fail("key needs one key name");
-    for (const auto& k : ExtendedKeys) {
+    for (const auto& k : platform::ExtendedKeys) {
       if (SameWord(k.Name, a[0])) {
         Step s = Make(Kind::ExtendedKey);
         s.Code = k.ScanCode;

@@ -1,5 +1,6 @@
-// What the platform needs from a backend. Two backends exist, chosen at link time:
-// backend_sdl.cpp (the window) and backend_headless.cpp (scripts, tests).
+// What the platform needs from a backend. Three backends exist, chosen at link time:
+// backend_sdl*.cpp (the window), backend_headless.cpp (scripts, tests) and backend_web*.cpp (the
+// browser build).
 #pragma once
 
 #include <cstdint>
@@ -13,8 +14,6 @@ bool VideoPresent();
 int16_t OpenGraphics();
 // CloseGraph: the last frame has been drawn.
 void CloseGraphics();
-// Whether a mouse driver is installed.
-bool MousePresent();
 
 // Every input query (a mouse driver call, KeyWaiting, ReadKeyCode) comes here first, so the
 // backend can deliver its input events and present the screen.

@@ -55,8 +55,6 @@ uint8_t ReadKeyCode() {
 
 void SetCBreak(bool on) { checkBreak = on; }
 
-void Halt(int ExitCode) { throw ProgramHalt{ExitCode}; }
-
 int16_t CurrentTextMode() { return textMode; }
 uint8_t CurrentTextColor() { return textColor; }
 uint8_t CurrentTextBackground() { return textBackground; }

@@ -28,13 +28,15 @@ uint8_t ReadKeyCode();
 // emulated keyboard has no break key, so the setting is only kept.
 void SetCBreak(bool on);
 
-// Ends the program with an exit code (unwinds to the program's entry point).
-[[noreturn]] void Halt(int ExitCode);
-
 // What Halt throws; only the programs' entry points catch it.
 struct ProgramHalt {
   int ExitCode;
 };
+
+// Ends the program with an exit code (unwinds to the program's entry point). Here rather than
+// with the screen and the keyboard, so that code which only takes heap blocks (the store's file
+// form in idf) needs no backend.
+[[noreturn]] inline void Halt(int ExitCode) { throw ProgramHalt{ExitCode}; }
 
 // Text-mode state, for tests.
 int16_t CurrentTextMode();

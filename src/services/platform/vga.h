@@ -33,11 +33,11 @@ constexpr int PlanarByte(int width, int x, int y, int plane) {
 }
 constexpr uint8_t PlanarBit(int x) { return static_cast<uint8_t>(0x80 >> (x % 8)); }
 
-inline void WriteBlockHeader(uint8_t* block, int width, int height) {
+constexpr void WriteBlockHeader(uint8_t* block, int width, int height) {
   block[0] = uint8_t(width - 1), block[1] = uint8_t((width - 1) >> 8);
   block[2] = uint8_t(height - 1), block[3] = uint8_t((height - 1) >> 8);
 }
-inline int BlockWidth(const uint8_t* block) { return (block[0] | block[1] << 8) + 1; }
-inline int BlockHeight(const uint8_t* block) { return (block[2] | block[3] << 8) + 1; }
+constexpr int BlockWidth(const uint8_t* block) { return (block[0] | block[1] << 8) + 1; }
+constexpr int BlockHeight(const uint8_t* block) { return (block[2] | block[3] << 8) + 1; }
 
 }  // namespace platform::vga

@@ -6,7 +6,11 @@
 
 namespace platform {
 
+namespace {
+
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
 
 DosPathText ParseDosPath(std::string_view path) {
   DosPathText out;

@@ -19,7 +19,6 @@ struct DosPathText {
   std::vector<std::string> Parts;  // as typed; empty parts (doubled separators) are left out
 };
 
-bool IsSeparator(char c);
 DosPathText ParseDosPath(std::string_view path);
 
 // ExpandPath with the current directory of drive C: given, e.g. "C:\HOME\ANN\". Other drives'

@@ -372,7 +372,10 @@ int CommitByRename(HostReplacement& r) {
   if (!error) error = PutInPlace(r);
   if (!error) {
     r.Temporary.clear();
-    fsync(r.DirFd);  // some file systems cannot; the rename has happened either way
+    // Some file systems cannot sync a folder, and the rename has happened either way; but an I/O
+    // error means the new name may never reach the disk (in a browser: its storage), and the save
+    // must not be reported done.
+    if (fsync(r.DirFd) != 0 && errno == EIO) error = EIO;
   }
   return error;
 }
@@ -446,6 +449,9 @@ bool IsReplacementTemporary(const std::string& Name, long& pid) {
   return pid > 0;
 }
 
+namespace {
+
+// Where Path leads when written: itself, or the file a link at Path points at. 0 or an error.
 int ResolveHostTarget(const std::string& Path, std::string& target, bool& exists) {
   exists = false;
   target = Path;
@@ -461,6 +467,8 @@ int ResolveHostTarget(const std::string& Path, std::string& target, bool& exists
   exists = true;
   return 0;
 }
+
+}  // namespace
 
 int BeginHostReplacement(const std::string& Path, HostReplacement& r) {
   DropHostReplacement(r);

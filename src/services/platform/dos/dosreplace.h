@@ -54,9 +54,6 @@ struct HostReplacement {
   HostFileId Written;         // after a commit: the file that holds the new content
 };
 
-// Where Path leads when written: itself, or the file a link at Path points at. 0 or an error.
-int ResolveHostTarget(const std::string& Path, std::string& target, bool& exists);
-
 int BeginHostReplacement(const std::string& Path, HostReplacement& r);
 // The file Id and no other (see above).
 int BeginHostReplacementOf(const HostFileId& id, HostReplacement& r);

@@ -114,7 +114,6 @@ using namespace platform::headless;
 bool VideoPresent() { return !options.NoVga; }
 int16_t OpenGraphics() { return options.GraphError; }
 void CloseGraphics() {}
-bool MousePresent() { return !options.NoMouse; }
 
 void InputQuery() {
   ++queries;

@@ -373,8 +373,6 @@ void CloseGraphics() {
   DestroyWindow();
 }
 
-bool MousePresent() { return true; }
-
 void ShowSetName(std::string_view Name) {
   SetName = Name;
   ShowTitle();

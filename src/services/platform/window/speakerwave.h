@@ -16,7 +16,6 @@ class Wave {
 
   explicit Wave(int rate = 48000) : SampleRate(rate) {}
   void SetRate(int rate) { SampleRate = rate; }
-  int Rate() const { return SampleRate; }
 
   // Times in microseconds, from any fixed point.
   void ToneOn(uint32_t hz, uint64_t nowUs);

@@ -7,6 +7,7 @@
 #include "services/platform/console.h"
 #include "services/platform/graph.h"
 #include "services/platform/mousedriver.h"
+#include "services/platform/scancodes.h"
 
 namespace platform::windowinput {
 
@@ -17,23 +18,31 @@ struct ScanKey {
   uint8_t ScanCode;
 };
 
-// The extended keys, with their PC scan codes.
-constexpr ScanKey ExtendedKeys[] = {
-    {KeyName::Up, 72},  {KeyName::Down, 80},   {KeyName::Left, 75},     {KeyName::Right, 77},  {KeyName::Home, 71},
-    {KeyName::End, 79}, {KeyName::PageUp, 73}, {KeyName::PageDown, 81}, {KeyName::Insert, 82}, {KeyName::Delete, 83},
-    {KeyName::F1, 59},  {KeyName::F2, 60},     {KeyName::F3, 61},       {KeyName::F4, 62},     {KeyName::F5, 63},
-    {KeyName::F6, 64},  {KeyName::F7, 65},     {KeyName::F8, 66},       {KeyName::F9, 67},     {KeyName::F10, 68},
+// The extended keys.
+constexpr ScanKey CursorAndFunctionKeys[] = {
+    {KeyName::Up, ScanCodeOf("Up")},       {KeyName::Down, ScanCodeOf("Down")},
+    {KeyName::Left, ScanCodeOf("Left")},   {KeyName::Right, ScanCodeOf("Right")},
+    {KeyName::Home, ScanCodeOf("Home")},   {KeyName::End, ScanCodeOf("End")},
+    {KeyName::PageUp, ScanCodeOf("PgUp")}, {KeyName::PageDown, ScanCodeOf("PgDn")},
+    {KeyName::Insert, ScanCodeOf("Ins")},  {KeyName::Delete, ScanCodeOf("Del")},
+    {KeyName::F1, ScanCodeOf("F1")},       {KeyName::F2, ScanCodeOf("F2")},
+    {KeyName::F3, ScanCodeOf("F3")},       {KeyName::F4, ScanCodeOf("F4")},
+    {KeyName::F5, ScanCodeOf("F5")},       {KeyName::F6, ScanCodeOf("F6")},
+    {KeyName::F7, ScanCodeOf("F7")},       {KeyName::F8, ScanCodeOf("F8")},
+    {KeyName::F9, ScanCodeOf("F9")},       {KeyName::F10, ScanCodeOf("F10")},
 };
 
 // The keypad with Num Lock off is the cursor block again.
 constexpr ScanKey KeypadKeys[] = {
-    {KeyName::Keypad8, 72}, {KeyName::Keypad2, 80},      {KeyName::Keypad4, 75}, {KeyName::Keypad6, 77},
-    {KeyName::Keypad7, 71}, {KeyName::Keypad1, 79},      {KeyName::Keypad9, 73}, {KeyName::Keypad3, 81},
-    {KeyName::Keypad0, 82}, {KeyName::KeypadPeriod, 83},
+    {KeyName::Keypad8, ScanCodeOf("Up")},   {KeyName::Keypad2, ScanCodeOf("Down")},
+    {KeyName::Keypad4, ScanCodeOf("Left")}, {KeyName::Keypad6, ScanCodeOf("Right")},
+    {KeyName::Keypad7, ScanCodeOf("Home")}, {KeyName::Keypad1, ScanCodeOf("End")},
+    {KeyName::Keypad9, ScanCodeOf("PgUp")}, {KeyName::Keypad3, ScanCodeOf("PgDn")},
+    {KeyName::Keypad0, ScanCodeOf("Ins")},  {KeyName::KeypadPeriod, ScanCodeOf("Del")},
 };
 
-uint8_t ScanCodeOf(const KeyPress& key) {
-  for (const ScanKey& k : ExtendedKeys) {
+uint8_t ScanCodeOfKey(const KeyPress& key) {
+  for (const ScanKey& k : CursorAndFunctionKeys) {
     if (k.Name == key.Name) return k.ScanCode;
   }
   if (key.NumLock) return 0;
@@ -66,6 +75,8 @@ uint8_t ControlCodeOf(const KeyPress& key) {
   }
 }
 
+bool IsButton(const Event& e) { return e.What == Event::Kind::Press || e.What == Event::Kind::Release; }
+
 // Floor division: the letter-box bar left of the screen is left of pixel 0, not pixel 0 itself.
 int FloorDiv(int n, int d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
 
@@ -74,7 +85,7 @@ int FloorDiv(int n, int d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
 std::optional<DosKey> DosKeyOf(const KeyPress& key) {
   if (key.Name == KeyName::Tab && key.Shift) return DosKey{true, 15};  // the back-tab key
   if (uint8_t code = ControlCodeOf(key)) return DosKey{false, code};
-  if (uint8_t scan = ScanCodeOf(key)) return DosKey{true, scan};
+  if (uint8_t scan = ScanCodeOfKey(key)) return DosKey{true, scan};
   return std::nullopt;
 }
 
@@ -116,8 +127,6 @@ Event Event::CloseRequest() {
   e.What = Kind::Close;
   return e;
 }
-
-bool IsButton(const Event& e) { return e.What == Event::Kind::Press || e.What == Event::Kind::Release; }
 
 bool Deliver(const Event& e) {
   switch (e.What) {
@@ -196,6 +205,11 @@ int OpeningScale(int usableWidth, int usableHeight, int wanted) {
 void ToScreen(const Viewport& v, int windowX, int windowY, int& screenX, int& screenY) {
   screenX = std::clamp(FloorDiv(windowX - v.X, v.Scale), 0, ScreenWidth - 1);
   screenY = std::clamp(FloorDiv(windowY - v.Y, v.Scale), 0, ScreenHeight - 1);
+}
+
+bool InPicture(const Viewport& v, int windowX, int windowY) {
+  return windowX >= v.X && windowY >= v.Y && windowX < v.X + ScreenWidth * v.Scale &&
+         windowY < v.Y + ScreenHeight * v.Scale;
 }
 
 void ToWindow(const Viewport& v, int screenX, int screenY, int& windowX, int& windowY) {

@@ -94,8 +94,6 @@ struct Event {
   static Event CloseRequest();
 };
 
-bool IsButton(const Event& e);
-
 // Hands one event to the mouse driver or the keyboard queue. True when it queued a key or asked
 // to close the window: what a key read waits for.
 bool Deliver(const Event& e);
@@ -157,6 +155,8 @@ int OpeningScale(int usableWidth, int usableHeight, int wanted = 0);
 
 // The screen pixel under a window pixel; the letter-box bars count as the nearest screen edge.
 void ToScreen(const Viewport& v, int windowX, int windowY, int& screenX, int& screenY);
+// Whether a window pixel shows the screen, not a letter-box bar or what lies beyond the window.
+bool InPicture(const Viewport& v, int windowX, int windowY);
 // The window pixel in the middle of a screen pixel.
 void ToWindow(const Viewport& v, int screenX, int screenY, int& windowX, int& windowY);
 // Whether a window pixel shows the screen, not a letter-box bar.

@@ -1,0 +1,320 @@
+// The page around the program: the canvas's pixels, the waits for input, the speaker, and the
+// folder of sets kept in the browser's storage with the controls that put sets in and take them out.
+'use strict';
+
+var Module = window.Module || {};
+
+// The current directory of the program: kept in IndexedDB, so sets saved there outlive the page.
+const SETS = '/sets';
+const LargestSet = 1 << 20;
+
+// The program's code is fetched and compiled while the page's scripts load (a server that does not
+// say application/wasm gets the slower way).
+const compiling = WebAssembly.compileStreaming(fetch('tessera.wasm')).catch(() =>
+  fetch('tessera.wasm').then(response => response.arrayBuffer()).then(bytes => WebAssembly.compile(bytes)));
+
+const canvas = document.getElementById('screen');
+const context = canvas.getContext('2d', { alpha: false });
+const upload = document.getElementById('upload');
+const setList = document.getElementById('sets');
+const download = document.getElementById('download');
+const statusLine = document.getElementById('status');
+const textScreen = [];
+
+// For the tests and the benchmark: the tones started, the frames shown and when the first was
+// complete, the input events that came and that the program took, and whether it waits having
+// taken them all.
+const tesseraTest = (window.tesseraTest = {
+  tones: [], presents: 0, lastPresent: 0, firstFrame: 0, inputs: 0, taken: 0, waiting: false, waitedAfter: -1,
+  storageErrors: 0,
+});
+
+function say(text) {
+  statusLine.textContent = text;
+}
+
+// ---- the speaker: a square wave, once the user's first click or key has let the page make sound
+
+let audio = null;
+let oscillator = null;
+let toneBegan = 0; // performance.now() when the program switched the tone on
+let toneAudioStart = 0; // the audio clock then
+let sleepTimer = 0;
+
+// A context made in the user's first gesture may run from then on, whenever it is asked to.
+function allowAudio() {
+  if (audio) return;
+  const Context = window.AudioContext || window.webkitAudioContext;
+  if (!Context) return;
+  audio = new Context();
+  sleepAudioSoon();
+}
+
+// A running context costs the machine all the time, even silent: it sleeps between tones.
+function sleepAudioSoon() {
+  clearTimeout(sleepTimer);
+  sleepTimer = setTimeout(() => { if (audio && !oscillator) audio.suspend(); }, 1000);
+}
+
+addEventListener('pointerdown', allowAudio, { capture: true });
+addEventListener('keydown', allowAudio, { capture: true });
+
+// ---- what the web backend calls (EM_JS in backend_web*.cpp)
+
+let waiting = null;
+
+function wakeProgram() {
+  if (!waiting) return;
+  const resume = waiting;
+  waiting = null;
+  tesseraTest.waiting = false;
+  resume();
+}
+
+const turn = new MessageChannel();
+const turnsWaiting = [];
+turn.port1.onmessage = () => turnsWaiting.shift()();
+
+Module.web = {
+  hasCanvas: () => !!canvas,
+
+  fitCanvas(heap32, widthPtr, heightPtr) {
+    const box = canvas.getBoundingClientRect();
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.max(640, Math.round(box.width * ratio));
+    const height = Math.max(480, Math.round(box.height * ratio));
+    const changed = canvas.width !== width || canvas.height !== height;
+    if (changed) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    heap32[widthPtr >> 2] = width;
+    heap32[heightPtr >> 2] = height;
+    return changed ? 1 : 0;
+  },
+
+  // A view of the program's memory, made anew each time: the memory may have grown and moved.
+  putArea(heapU8, pixels, width, height, x, y, w, h) {
+    const view = new Uint8ClampedArray(heapU8.buffer, pixels, width * height * 4);
+    context.putImageData(new ImageData(view, width, height), 0, 0, x, y, w, h);
+  },
+
+  title(name) {
+    document.title = name ? `Tessera \u2013 ${name}` : 'Tessera';
+  },
+
+  presented() {
+    tesseraTest.presents++;
+    tesseraTest.lastPresent = performance.now();
+  },
+
+  canvasPoint(heap32, clientX, clientY, xPtr, yPtr) {
+    const box = canvas.getBoundingClientRect();
+    heap32[xPtr >> 2] = Math.floor(((clientX - box.left) * canvas.width) / (box.width || 1));
+    heap32[yPtr >> 2] = Math.floor(((clientY - box.top) * canvas.height) / (box.height || 1));
+  },
+
+  nextInput() {
+    if (!tesseraTest.firstFrame) {
+      tesseraTest.firstFrame = performance.now();
+      performance.mark('tessera-first-frame');
+    }
+    tesseraTest.waiting = true;
+    tesseraTest.waitedAfter = tesseraTest.inputs;
+    return new Promise(resolve => { waiting = resolve; });
+  },
+
+  inputArrived() {
+    tesseraTest.inputs++;
+    wakeProgram();
+  },
+
+  inputTaken() {
+    tesseraTest.taken++;
+  },
+
+  sleep: ms => new Promise(resolve => setTimeout(resolve, ms)),
+
+  // Resolves just after the browser's next frame; a hidden tab draws none, so not later than 100 ms.
+  nextFrame() {
+    return new Promise(resolve => {
+      let done = false;
+      const finish = () => {
+        if (!done) (done = true), resolve();
+      };
+      requestAnimationFrame(() => Module.web.yieldTurn().then(finish));
+      setTimeout(finish, 100);
+    });
+  },
+
+  yieldTurn() {
+    return new Promise(resolve => {
+      turnsWaiting.push(resolve);
+      turn.port2.postMessage(0);
+    });
+  },
+
+  // A context waking from its sleep starts late; the tone is then played for as long as the program
+  // held it, from when it starts, on the audio clock.
+  tone(hz) {
+    this.silence();
+    if (!audio || hz <= 0) return;
+    clearTimeout(sleepTimer);
+    if (audio.state !== 'running') audio.resume();
+    const gain = audio.createGain();
+    gain.gain.value = 0.08;
+    oscillator = audio.createOscillator();
+    oscillator.type = 'square';
+    oscillator.frequency.value = hz;
+    oscillator.connect(gain).connect(audio.destination);
+    toneBegan = performance.now();
+    toneAudioStart = audio.currentTime;
+    oscillator.start(toneAudioStart);
+    tesseraTest.tones.push(hz);
+  },
+
+  silence() {
+    if (!oscillator) return;
+    oscillator.stop(toneAudioStart + (performance.now() - toneBegan) / 1000);
+    oscillator = null;
+    sleepAudioSoon();
+  },
+};
+
+// The canvas changed size (the window, or the page around it): the program draws it anew.
+new ResizeObserver(wakeProgram).observe(canvas);
+
+canvas.addEventListener('pointerdown', () => canvas.focus());
+canvas.addEventListener('contextmenu', event => event.preventDefault());
+
+// ---- the folder of sets
+
+function setNames() {
+  const FS = Module.FS;
+  return FS.readdir(SETS)
+    .filter(name => /\.idf$/i.test(name) && !name.startsWith('.') && FS.isFile(FS.stat(SETS + '/' + name).mode))
+    .sort();
+}
+
+function listSets() {
+  const chosen = setList.value;
+  setList.replaceChildren(...setNames().map(name => new Option(name, name)));
+  if (chosen && [...setList.options].some(option => option.value === chosen)) setList.value = chosen;
+  download.disabled = setList.options.length === 0;
+}
+
+function keep() {
+  return new Promise(resolve => Module.FS.syncfs(false, error => resolve(error)));
+}
+
+// The program's own saves end in fsync, which writes the folder to storage (library_web.js).
+Module.storageWritten = error => {
+  if (error) tesseraTest.storageErrors++;
+  listSets();
+};
+
+async function addSets(files) {
+  const FS = Module.FS;
+  const added = [];
+  const refused = [];
+  for (const file of files) {
+    const name = file.name;
+    if (!/\.idf$/i.test(name) || name.startsWith('.') || /[\/\\\0]/.test(name)) {
+      refused.push(`${name} is not an .IDF file`);
+    } else if (name.toUpperCase() === 'TESSERA.IDF') {
+      refused.push('TESSERA.IDF holds the editor\u2019s own buttons: rename the file to add it');
+    } else if (file.size > LargestSet) {
+      refused.push(`${name} is too large to be a set`);
+    } else {
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      // DOS names know no case: a set of the same name is replaced, not doubled.
+      const same = FS.readdir(SETS).find(other => other.toUpperCase() === name.toUpperCase());
+      FS.writeFile(SETS + '/' + (same || name), bytes);
+      added.push(same || name);
+    }
+  }
+  let message = refused.join('; ');
+  if (added.length) {
+    const error = await keep();
+    const what = added.join(', ');
+    message = (error ? `${what} could not be kept in the browser's storage` : `Added ${what}`) + (message ? '; ' + message : '');
+  }
+  say(message);
+  listSets();
+}
+
+upload.addEventListener('change', () => {
+  const files = [...upload.files];
+  upload.value = '';
+  addSets(files);
+});
+
+download.addEventListener('click', () => {
+  const name = setList.value;
+  if (!name) return;
+  let bytes;
+  try {
+    bytes = Module.FS.readFile(SETS + '/' + name);
+  } catch (error) {
+    say(`${name} cannot be read`);
+    listSets();
+    return;
+  }
+  const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(url), 10000);
+});
+
+setList.addEventListener('focus', listSets);
+
+// ---- start and end
+
+function openSets() {
+  const FS = Module.FS;
+  FS.mkdir(SETS);
+  FS.mount(FS.filesystems.IDBFS, {}, SETS);
+  Module.addRunDependency('sets');
+  FS.syncfs(true, error => {
+    if (error) say('This browser does not keep files for the page: sets saved here are lost when it closes');
+    // The editor's own button pictures, from inside the program: put there on the first visit, and
+    // again whenever they are not this build's.
+    const own = FS.readFile('/tessera/TESSERA.IDF');
+    let kept = null;
+    try {
+      kept = FS.readFile(SETS + '/TESSERA.IDF');
+    } catch (missing) {}
+    const fresh = !kept || kept.length !== own.length || kept.some((byte, i) => byte !== own[i]);
+    if (fresh) FS.writeFile(SETS + '/TESSERA.IDF', own);
+    FS.chdir(SETS);
+    listSets();
+    if (fresh && !error) keep();
+    Module.removeRunDependency('sets');
+  });
+}
+
+function ended(text) {
+  const shown = document.getElementById('ended');
+  shown.textContent = (textScreen.length ? textScreen.join('\n') + '\n\n' : '') + text;
+  canvas.style.display = 'none';
+  shown.style.display = 'block';
+}
+
+Object.assign(Module, {
+  instantiateWasm(imports, receive) {
+    compiling.then(module => WebAssembly.instantiate(module, imports).then(instance => receive(instance, module)))
+      .catch(error => ended(`Tessera could not start: ${error}.`));
+    return {};
+  },
+  preRun: [openSets],
+  print: line => textScreen.push(line),
+  printErr: line => console.warn(line),
+  onRuntimeInitialized() {
+    canvas.focus();
+    Module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true }).then(
+      code => ended(`Tessera has ended${code ? ` (exit code ${code})` : ''}. Reload the page to start it again.`),
+      error => ended(`Tessera stopped: ${error}. Reload the page to start it again.`));
+  },
+});
