@@ -4,10 +4,11 @@ ASAN_BUILD ?= build-asan
 WEB_BUILD  ?= build-web
 RUN_DIR    ?= run
 JOBS       ?= $(shell nproc)
+CTEST_ARGS ?=
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
-.PHONY: all configure build run web web-page test test-sanitize bench install uninstall clean
+.PHONY: all configure build run web web-page test test-sanitize bench pictures install uninstall clean
 
 all: build
 
@@ -48,7 +49,7 @@ test:
 	cmake --build $(BUILD) -j $(JOBS)
 	@$(MAKE) --no-print-directory web-page
 	@test -x $(BUILD)/bin/unit_tests || { echo "make test: the suite was not built (is GoogleTest installed?)" >&2; exit 1; }
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
 test-sanitize:
 	@scripts/install-deps test
@@ -62,6 +63,14 @@ bench:
 	cmake --build $(BUILD) -j $(JOBS)
 	@$(MAKE) --no-print-directory web-page
 	WEB_BUILD=$(WEB_BUILD) bench/run
+
+# The README's pictures (docs/): the main screen and the tool-bar buttons, made by the programs themselves. The suite
+# fails when they are stale.
+pictures:
+	@scripts/install-deps run
+	@$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD) -j $(JOBS) --target tessera-replay idf interface_icons
+	scripts/make-pictures $(BUILD)/bin docs
 
 # The programs, the interface icon file, the desktop entry and its launcher, the application icon and the
 # man pages, under $(DESTDIR)$(PREFIX) and nowhere else.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "services/platform/console.h"
+#include "services/platform/hosttext.h"
 #include "services/platform/window/desktop.h"
 #include "shell/startup.h"
 
@@ -51,9 +52,11 @@ int ParseArguments(int argc, char** argv, platform::desktop::Options& options) {
       }
       const bool digits = !value.empty() && value.size() <= 2 && value.find_first_not_of("0123456789") == value.npos;
       options.Scale = digits ? std::atoi(value.c_str()) : 0;
-      if (options.Scale < 1) return UsageError("--scale needs a whole number from 1 to 99, not '" + value + "'");
+      if (options.Scale < 1)
+        return UsageError("--scale needs a whole number from 1 to 99, not '" + platform::PrintableHostText(value) +
+                          "'");
     } else {
-      return UsageError("unknown option '" + std::string(arg) + "'");
+      return UsageError("unknown option '" + platform::PrintableHostText(arg) + "'");
     }
   }
   return 0;

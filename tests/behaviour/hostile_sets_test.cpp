@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "build_paths.h"
 #include "replay_run.h"
 #include "store/iconimage.h"
 
@@ -30,7 +31,7 @@ ReplayRun StartWith(const std::string& set) {
 }
 
 TEST(ShortInterfaceSets, GiveTheSameScreenEveryRunAsIfBlankToTheEnd) {
-  const std::string full = std::string(TESSERA_BIN_DIR) + "/TESSERA.IDF";
+  const std::string full = BinDir() + "/TESSERA.IDF";
   std::ifstream in(full, std::ios::binary);
   const std::string built{std::istreambuf_iterator<char>(in), {}};
   ASSERT_EQ(built.size(), SetSize);

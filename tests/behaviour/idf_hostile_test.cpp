@@ -332,7 +332,9 @@ TEST_F(IdfTest, PicturesLargerThanIdfWritesAreRefusedBeforeDecoding) {
       {16384, 16384, true, "a picture of 16384 x 16384 pixels, " + sheet},
       {16385, 32, true, "a picture of 16385 x 32 pixels, " + sheet},
       {256, 8224, true, "a picture of 256 x 8224 pixels, " + sheet},
-      {2080, 2080, false, "a picture of 2080 x 2080 pixels, " + icon},
+      {2080, 2080, false, "a picture of 2080 x 2080 pixels, " + icon + "\n"},
+      {4096, 4096, false, "a picture of 4096 x 4096 pixels, " + icon + "; with --sheet it is read as a sheet"},
+      {4096, 512, false, "damaged PNG data (Not enough image data)"},  // 8 across: a sheet without --sheet
       {1000000, 1, false, "a picture of 1000000 x 1 pixels, " + icon},
       {16384, 8192, true, "damaged PNG data (Not enough image data)"},
       {2048, 2048, false, "damaged PNG data (Not enough image data)"},
@@ -373,6 +375,7 @@ TEST_F(IdfTest, FailuresAreToldInTheHostsWordsAndPrintably) {
   // nobody may enter and read, but not write into locked
   fs::permissions(Dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
                            fs::perms::others_exec);
+  SKIP_WITHOUT_PLAIN_USER(Dir);
   Write("OUT.IDF", "keep");
   struct Case {
     std::vector<std::string> Args;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "build_paths.h"
 #include "idf_fixture.h"
 #include "pngio.h"
 #include "store/iconimage.h"
@@ -33,12 +34,28 @@ TEST_F(IdfTest, SetsRoundTripExactlyThroughTextAndPictures) {
     EXPECT_EQ(Read("TEXT.IDF"), set);
     EXPECT_EQ(Idf({"to-text", "SET.IDF"}).Out, Read("set.txt")) << "standard output without -o";
 
-    for (const char* scale : {"1", "3"}) {
-      ASSERT_EQ(Idf({"export", "SET.IDF", "sheet.png", "--scale", scale}).Status, 0);
-      const Result r = Idf({"import", "SHEET.IDF", "sheet.png", "--sheet"});
-      ASSERT_EQ(r.Status, 0) << r.Err;
-      EXPECT_EQ(Read("SHEET.IDF"), set) << "scale " << scale;
+    if (count == 0) {
+      // No picture, which would look like a set exported, and no folder.
+      for (const std::vector<std::string>& args : {std::vector<std::string>{"export", "SET.IDF", "none.png"},
+                                                   std::vector<std::string>{"export", "SET.IDF", "--each", "each"}}) {
+        const Result r = Idf(args);
+        EXPECT_EQ(r.Status, 1);
+        EXPECT_EQ(r.Err, "idf: SET.IDF: holds no icons; there is nothing to export\n");
+      }
+      EXPECT_FALSE(fs::exists(At("none.png")));
+      EXPECT_FALSE(fs::exists(At("each")));
+      continue;
     }
+    // A sheet is taken back as export wrote it, told it is one or not.
+    for (const char* scale : {"1", "3", "8"})
+      for (const bool told : {false, true}) {
+        ASSERT_EQ(Idf({"export", "SET.IDF", "sheet.png", "--scale", scale}).Status, 0);
+        std::vector<std::string> args{"import", "SHEET.IDF", "sheet.png"};
+        if (told) args.push_back("--sheet");
+        const Result r = Idf(args);
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        EXPECT_EQ(Read("SHEET.IDF"), set) << "scale " << scale << (told ? " with --sheet" : "");
+      }
 
     fs::remove_all(At("each"));
     ASSERT_EQ(Idf({"export", "SET.IDF", "--each", "each", "--scale", "2"}).Status, 0);
@@ -48,11 +65,9 @@ TEST_F(IdfTest, SetsRoundTripExactlyThroughTextAndPictures) {
       std::snprintf(name, sizeof name, "each/ICON%02d.png", slot);
       args.push_back(name);
     }
-    if (count > 0) {
-      ASSERT_EQ(Idf(args).Status, 0);
-      EXPECT_EQ(Read("EACH.IDF"), set);
-    }
-    EXPECT_EQ(fs::exists(At("each")) ? std::distance(fs::directory_iterator(At("each")), {}) : 0, count);
+    ASSERT_EQ(Idf(args).Status, 0);
+    EXPECT_EQ(Read("EACH.IDF"), set);
+    EXPECT_EQ(std::distance(fs::directory_iterator(At("each")), {}), count);
   }
 }
 
@@ -127,7 +142,7 @@ TEST_F(IdfTest, ACountAboveThirtyTwoExportsAllThirtyTwoSlots) {
   const Result r = Idf({"export", "HIGH.IDF", "sheet.png"});
   EXPECT_EQ(r.Status, 0);
   EXPECT_NE(r.Err.find("HIGH.IDF: count byte 200"), std::string::npos) << r.Err;
-  ASSERT_EQ(Idf({"import", "BACK.IDF", "sheet.png", "--sheet"}).Status, 0);
+  ASSERT_EQ(Idf({"import", "BACK.IDF", "sheet.png"}).Status, 0);
   EXPECT_EQ(Read("BACK.IDF").substr(1), set.substr(1));
 }
 
@@ -198,13 +213,16 @@ TEST_F(IdfTest, FaultyInputsAreNamedAndLeaveNoOutput) {
       {{"export", "SET.IDF", "nodir/OUT.png"}, {"nodir/OUT.png"}},
       {{"export", "SET.IDF", "--each", "SET.IDF"}, {"SET.IDF: not a directory"}},
       {{"to-text", "SET.IDF", "-o", "folder"}, {"folder: cannot"}},
-      {{"import", "OUT.IDF", "wide.png"}, {"wide.png", "33 x 32"}},
+      {{"import", "OUT.IDF", "wide.png"},
+       {"wide.png: a picture of 33 x 32 pixels; an icon is 32 x 32", "a sheet 256N"}},
       {{"import", "OUT.IDF", "side.png"}, {"side.png", "32 x 33"}},
       {{"import", "OUT.IDF", "notpng.png"}, {"notpng.png"}},
       {{"import", "OUT.IDF", "folder"}, {"folder"}},
-      {{"import", "OUT.IDF", "narrow.png", "--sheet"}, {"narrow.png", "32 x 32"}},
+      {{"import", "OUT.IDF", "narrow.png", "--sheet"},
+       {"narrow.png: a sheet of 32 x 32 pixels", "; without --sheet it is read as one icon"}},
       {{"import", "OUT.IDF", "gap.png", "--sheet"}, {"gap.png", "cell 2 is empty but cell 9"}},
-      {{"import", "OUT.IDF", "many.png", "--sheet"}, {"40 icons"}},
+      {{"import", "OUT.IDF", "gap.png"}, {"gap.png", "cell 2 is empty but cell 9"}},
+      {{"import", "OUT.IDF", "many.png"}, {"40 icons"}},
       {{"import", "OUT.IDF", "blocky.png"}, {"blocky.png: pixel 11,10 differs"}},
       {{"import", "OUT.IDF", "seethrough.png", "--nearest"}, {"seethrough.png: pixel 30,31 is transparent"}},
       {{"from-text", "width.txt", "-o", "OUT.IDF"}, {"width.txt:2:", "31 characters"}},
@@ -237,7 +255,7 @@ TEST_F(IdfTest, FaultyInputsAreNamedAndLeaveNoOutput) {
 }
 
 TEST_F(IdfTest, TheInterfaceIconFileHoldsItsTwentyFivePictures) {
-  const std::string built = std::string(TESSERA_BIN_DIR) + "/TESSERA.IDF";
+  const std::string built = BinDir() + "/TESSERA.IDF";
   const Result r = Idf({"info", built});
   EXPECT_EQ(r.Status, 0) << r.Out << r.Err;
   EXPECT_NE(r.Out.find("25 slots in use"), std::string::npos) << r.Out;

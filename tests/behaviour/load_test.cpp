@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "dialog_steps.h"
@@ -89,19 +90,19 @@ TEST(Load, LongAndLowerCaseHostNamesLoadByTheirAliases) {
   }
 }
 
-// Folders inside a replay's folder that make the program's directory, as DOS names it with
-// its closing backslash, exactly Length characters long. The replay's folder is the temporary
-// folder and an 8.3 name (R-XXXXXX), all names DOS shows as they are.
-std::string FoldersForLength(size_t length) {
-  const size_t top = std::string("C:").size() + (fs::temp_directory_path() / "R-XXXXXX").string().size() + 1;
-  int left = static_cast<int>(length - top);
+// Folders inside a replay's folder that make the program's directory, as DOS names it with its
+// closing backslash, exactly length characters long; none when no folders can. The replay's folder
+// is an 8.3 name (R-XXXXXX) in the temporary folder, whose own DOS path may hold aliases.
+std::optional<std::string> FoldersForLength(size_t length) {
+  const std::string temporary = DosPathOf(fs::temp_directory_path().string());
+  int left = static_cast<int>(length) - static_cast<int>((temporary + "R-XXXXXX\\").size());
+  if (left < 0 || left == 1) return std::nullopt;
   std::string rel;
-  for (int n = 1; left > 0; ++n) {
-    const int len = left >= 18 || left == 9 ? 8 : left / 2 - 1;
-    char part[16];
-    std::snprintf(part, sizeof part, "D%0*d", len - 1, n);
-    rel += std::string(rel.empty() ? "" : "/") + part;
-    left -= len + 1;
+  // Each folder takes 2 to 9 characters with its backslash; 10 is split in two halves.
+  while (left > 0) {
+    const int take = left <= 9 ? left : left == 10 ? 5 : 9;
+    rel += std::string(rel.empty() ? "" : "/") + std::string(take - 1, 'D');
+    left -= take;
   }
   return rel;
 }
@@ -109,8 +110,10 @@ std::string FoldersForLength(size_t length) {
 TEST(Load, ASetThatCannotBeOpenedShowsAnErrorAndChangesNothing) {
   // In a directory of 250 characters the listing (the path and *.IDF, 255) works and A.IDF (255)
   // loads, but ABCDEFGH.IDF (262) is too long a path to open.
+  const std::optional<std::string> folders = FoldersForLength(250);
+  if (!folders) GTEST_SKIP() << "the temporary folder's DOS path is too long for a directory of 250 characters";
   ReplayOptions options;
-  options.WorkIn = FoldersForLength(250);
+  options.WorkIn = *folders;
   options.Prepare = [rel = options.WorkIn](const std::string& dir) {
     fs::create_directories(dir + "/" + rel);
     WriteSet(dir + "/" + rel + "/A.IDF", 2);

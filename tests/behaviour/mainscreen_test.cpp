@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "build_paths.h"
 #include "replay_run.h"
 #include "screen_map.h"
 #include "services/platform/fonts.h"
@@ -14,7 +15,7 @@ namespace {
 
 // The interface pictures as the build made them.
 IconPixels InterfacePicture(int slot) {
-  std::ifstream in(std::string(TESSERA_BIN_DIR) + "/TESSERA.IDF", std::ios::binary);
+  std::ifstream in(BinDir() + "/TESSERA.IDF", std::ios::binary);
   const std::string bytes(std::istreambuf_iterator<char>(in), {});
   IconImage block{};
   const size_t at = 1 + size_t(ImageBlockSize) * (slot - 1);
@@ -197,7 +198,7 @@ TEST_F(MainScreen, AShortInterfaceFileLeavesBlanks) {
   ReplayOptions options;
   options.InterfaceIcons = false;
   options.Prepare = [](const std::string& dir) {
-    std::ifstream in(std::string(TESSERA_BIN_DIR) + "/TESSERA.IDF", std::ios::binary);
+    std::ifstream in(BinDir() + "/TESSERA.IDF", std::ios::binary);
     std::string bytes(std::istreambuf_iterator<char>(in), {});
     bytes.resize(1 + ImageBlockSize * 10);
     bytes[0] = 10;  // ten pictures: the tool buttons from 11 on and the corners are empty

@@ -4,7 +4,10 @@
 #include <iterator>
 
 #include "arrow_picture.h"
+#include "build_paths.h"
+#include "child.h"
 #include "replay_run.h"
+#include "scratch.h"
 
 namespace {
 
@@ -30,6 +33,27 @@ TEST(ReplayScript, ErrorsNameTheLineAndGiveStatusTwo) {
     EXPECT_EQ(run.Status, 2);
     EXPECT_NE(run.Err.find(c.Where), std::string::npos) << run.Err;
     EXPECT_TRUE(run.Screen.empty());  // the program never ran
+  }
+}
+
+// A name or a word that a terminal would take for control codes is shown, not sent.
+TEST(ReplayScript, NamesAndWordsInMessagesArePrintable) {
+  ScratchFolder folder;
+  ASSERT_TRUE(folder.Made());
+  const std::string script = "bad\x1b]2;owned\x07.txt";
+  std::ofstream(folder.At(script)) << "jump\x1b[2J 1 2\n";
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Says;
+  } cases[] = {
+      {{script}, "tessera-replay: bad\\x1B]2;owned\\x07.txt:1: unknown step 'jump\\x1B[2J'\n"},
+      {{"--heap", "\x1b[2J", script}, "tessera-replay: --heap needs a number of bytes, not '\\x1B[2J'\n"},
+      {{"--\x1b[2J", script}, "tessera-replay: unknown option '--\\x1B[2J'\n"},
+  };
+  for (const Case& c : cases) {
+    const ChildResult r = RunProgram(ReplayProgram(), c.Args, {.Dir = folder.Path});
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_EQ(r.Err.substr(0, c.Says.size()), c.Says);
   }
 }
 

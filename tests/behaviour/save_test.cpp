@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "build_paths.h"
 #include "child.h"
 #include "replay_run.h"
 #include "scratch.h"
@@ -52,16 +53,6 @@ std::string EmptySet() {
   std::string bytes(1, '\0');
   for (int slot = 0; slot < 32; ++slot) bytes.append(BlankImage.begin(), BlankImage.end());
   return bytes;
-}
-
-// Pixels of two screens that differ outside the rectangle (both corners included).
-int DifferingOutside(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int x1, int y1, int x2, int y2) {
-  if (a.size() != b.size() || a.empty()) return -1;
-  int n = 0;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x)
-      if (!(x1 <= x && x <= x2 && y1 <= y && y <= y2)) n += a[y * 640 + x] != b[y * 640 + x];
-  return n;
 }
 
 ReplayOptions Preparing(std::function<void(const std::string& dir)> prepare) {
@@ -242,19 +233,18 @@ TEST(Save, AFolderThatCannotBeWrittenFailsTheSave) {
   const std::string dir = top.At("run"), out = top.At("out");
   fs::create_directory(dir);
   fs::create_directory(out);
-  fs::copy_file(fs::path(TESSERA_BIN_DIR) / "TESSERA.IDF", dir + "/TESSERA.IDF");
+  fs::copy_file(fs::path(BinDir()) / "TESSERA.IDF", dir + "/TESSERA.IDF");
   std::ofstream(out + "/script.txt") << SaveClick + "type robot\\n\n" + OkClick + SaveClick + "type \\e\n";
-  GiveToNobody(out);
+  GiveToPlainUser(out);
   fs::permissions(top.Path, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
                            fs::perms::others_read | fs::perms::others_exec);
+  SKIP_WITHOUT_PLAIN_USER(dir);
 
-  const std::string result = AsPlainUser([&] {
-    const std::string command = "cd '" + dir + "' && '" TESSERA_REPLAY "' --tones '" + out + "/tones.txt' '" + out +
-                                "/script.txt' >/dev/null 2>&1";
-    const int raw = std::system(command.c_str());
-    return std::to_string(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1) + "\n" + ReadFile(out + "/tones.txt");
-  });
+  const ChildResult child =
+      RunProgram(ReachableCopy(ReplayProgram()), {"--tones", out + "/tones.txt", out + "/script.txt"},
+                 {.PlainUser = true, .Dir = dir});
+  const std::string result = std::to_string(child.Status) + "\n" + ReadFile(out + "/tones.txt");
   // The click, the alert, and the click of the next Save, which asks again.
   EXPECT_EQ(result, "0\n2000 25\n800 50\n2000 25\n");
   std::vector<std::string> names;

@@ -24,6 +24,8 @@
 #include "sets.h"
 #include "store/iconimage.h"
 
+#include "build_paths.h"
+
 constexpr size_t SetSize = 16577;
 
 struct IdfResult {
@@ -32,7 +34,7 @@ struct IdfResult {
 };
 
 struct IdfOptions {
-  bool AsNobody = false;  // as the user nobody when the tests run as root, who may read and write anything
+  bool AsNobody = false;  // as a plain user (see child.h); the test skips when none can be had
   rlim_t FileSizeLimit = RLIM_INFINITY;
   rlim_t MemoryLimit = RLIM_INFINITY;  // of the address space; a sanitized build cannot start under one
   // A folder that idf alone sees as a nearly full disk: a tmpfs of one page, in a mount namespace
@@ -58,42 +60,27 @@ class IdfTest : public ::testing::Test {
 
   // Runs idf in the scratch directory, without a shell; one that has not ended after 20 s is stopped.
   IdfResult Idf(const std::vector<std::string>& args, const IdfOptions& options = {}) const {
-    const std::string out = At(".out"), err = At(".err");
-    const pid_t child = fork();
-    if (child == 0) {
-      if (chdir(Dir.c_str()) != 0) _exit(127);
-      alarm(20);  // kept across exec: a hanging idf ends
-      dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-      dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-      if (options.FileSizeLimit != RLIM_INFINITY) {
-        // Ignored, the signal lets the write fail with EFBIG instead of ending the program.
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{options.FileSizeLimit, options.FileSizeLimit};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
-      }
-      if (options.MemoryLimit != RLIM_INFINITY) {
-        const rlimit limit{options.MemoryLimit, options.MemoryLimit};
-        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
-      }
-      if (!options.FullDisk.empty()) {
-        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("tmpfs", options.FullDisk.c_str(), "tmpfs", 0, "size=4k") != 0)
-          _exit(NoPrivateMounts);
-      }
-      if (options.AsNobody && !BecomePlainUser()) _exit(125);
-      std::vector<char*> argv{const_cast<char*>(TESSERA_IDF_TOOL)};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(TESSERA_IDF_TOOL, argv.data());
-      _exit(127);
-    }
-    int raw = 0;
-    waitpid(child, &raw, 0);
-    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) && WTERMSIG(raw) == SIGALRM ? -2 : -1;
-    IdfResult r{status, Read(".out"), Read(".err")};
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
-    return r;
+    const ChildOptions child{
+        .PlainUser = options.AsNobody, .Dir = Dir, .Timeout = std::chrono::seconds(20), .Prepare = [&] {
+          if (options.FileSizeLimit != RLIM_INFINITY) {
+            // Ignored, the signal lets the write fail with EFBIG instead of ending the program.
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{options.FileSizeLimit, options.FileSizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 126;
+          }
+          if (options.MemoryLimit != RLIM_INFINITY) {
+            const rlimit limit{options.MemoryLimit, options.MemoryLimit};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) return 126;
+          }
+          if (!options.FullDisk.empty()) {
+            if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount("tmpfs", options.FullDisk.c_str(), "tmpfs", 0, "size=4k") != 0)
+              return NoPrivateMounts;
+          }
+          return 0;
+        }};
+    const ChildResult r = RunProgram(options.AsNobody ? ReachableCopy(IdfProgram()) : IdfProgram(), args, child);
+    return {r.Status == -SIGALRM ? -2 : r.Status < 0 ? -1 : r.Status, r.Out, r.Err};
   }
 
   void Write(const std::string& name, const std::string& bytes) const {

@@ -1,10 +1,7 @@
 #include "replay_run.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,9 +9,13 @@
 #include <sstream>
 
 #include "checks.h"
+#include "child.h"
 #include "pngio.h"
 #include "scratch.h"
+#include "services/platform/dos/doshost.h"
 #include "services/platform/fonts.h"
+
+#include "build_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -55,22 +56,23 @@ ReplayRun Replay(const std::string& script, const ReplayOptions& options) {
   ReplayRun run;
   run.Dir = NewFolder();
   const fs::path dir = run.Dir;
-  if (options.InterfaceIcons) fs::copy_file(fs::path(TESSERA_BIN_DIR) / "TESSERA.IDF", dir / "TESSERA.IDF");
+  if (options.InterfaceIcons) fs::copy_file(fs::path(BinDir()) / "TESSERA.IDF", dir / "TESSERA.IDF");
   if (options.Prepare) options.Prepare(run.Dir);
   run.WorkDir = options.WorkIn.empty() ? run.Dir : (dir / options.WorkIn).string();
   if (!options.WorkIn.empty() && options.InterfaceIcons)
     fs::copy_file(dir / "TESSERA.IDF", fs::path(run.WorkDir) / "TESSERA.IDF");
   std::ofstream(dir / "script.txt", std::ios::binary) << script;
-  const std::string at = "'" + run.Dir + "/";
-  std::string command =
-      "cd '" + run.WorkDir + "' && '" TESSERA_REPLAY "' --screen " + at + "screen.png' --tones " + at + "tones.txt'";
-  if (!options.Cursor) command += " --no-cursor";
-  for (const std::string& flag : options.Flags) command += " " + flag;
-  command += " " + at + "script.txt' > " + at + "out.txt' 2> " + at + "err.txt'";
-  const int raw = std::system(command.c_str());
-  run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.Out = ReadAll(dir / "out.txt");
-  run.Err = ReadAll(dir / "err.txt");
+  std::vector<std::string> args{"--screen", (dir / "screen.png").string(), "--tones", (dir / "tones.txt").string()};
+  if (!options.Cursor) args.push_back("--no-cursor");
+  for (const std::string& flag : options.Flags) {
+    std::istringstream words(flag);
+    for (std::string word; words >> word;) args.push_back(word);
+  }
+  args.push_back((dir / "script.txt").string());
+  const ChildResult child = RunProgram(ReplayProgram(), args, {.Dir = run.WorkDir});
+  run.Status = child.Status;
+  run.Out = child.Out;
+  run.Err = child.Err;
   run.Screen = ReadScreen((dir / "screen.png").string());
   std::istringstream tones(ReadAll(dir / "tones.txt"));
   for (int hz, ms; tones >> hz >> ms;) run.Tones.emplace_back(hz, ms);
@@ -90,6 +92,23 @@ int DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b
   int n = 0;
   for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
   return n;
+}
+
+int DifferingOutside(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int x1, int y1, int x2, int y2) {
+  if (a.size() != b.size() || a.empty()) return -1;
+  int n = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      if (!(x1 <= x && x <= x2 && y1 <= y && y <= y2)) n += a[y * 640 + x] != b[y * 640 + x];
+  return n;
+}
+
+std::string DosPathOf(const std::string& hostDir) {
+  const fs::path here = fs::current_path();
+  fs::current_path(hostDir);
+  const std::string dos = platform::CurrentDosDirectory();
+  fs::current_path(here);
+  return dos;
 }
 
 std::pair<int, int> InkColumns(const std::vector<uint8_t>& screen, int c, int x1, int y1, int x2, int y2) {

@@ -37,6 +37,11 @@ const std::vector<uint8_t>& StartScreen();
 
 // Count of pixels where two screens differ.
 int DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
+// The same outside the rectangle (both corners included); -1 when a screen is missing.
+int DifferingOutside(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int x1, int y1, int x2, int y2);
+
+// The DOS path of a host folder, with its closing backslash, as the program names it when run there.
+std::string DosPathOf(const std::string& hostDir);
 
 // The leftmost and rightmost columns holding colour C in the band Y1..Y2 from X1 to X2, both
 // included; -1, -1 when there is none.

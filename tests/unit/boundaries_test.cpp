@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "build_paths.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -20,7 +22,7 @@ struct Source {
 
 std::vector<Source> ProgramSources() {
   std::vector<Source> sources;
-  const fs::path root = fs::path(TESSERA_SOURCE_DIR) / "src";
+  const fs::path root = fs::path(SourceDir()) / "src";
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     const std::string ext = entry.path().extension().string();
     if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;

@@ -156,7 +156,10 @@ TEST_F(DosHostile, RandomPathsNeitherCrashNorEscape) {
   for (const auto& entry : std::filesystem::directory_iterator("/")) rootAfter.push_back(entry.path());
   std::sort(rootBefore.begin(), rootBefore.end());
   std::sort(rootAfter.begin(), rootAfter.end());
-  EXPECT_EQ(rootAfter, rootBefore);
+  // With the temporary folder at the root, the other tests' scratch folders come and go there.
+  if (std::filesystem::temp_directory_path() != "/") {
+    EXPECT_EQ(rootAfter, rootBefore);
+  }
   for (const std::string& name : Tree(Root))
     EXPECT_EQ(name.find(".~"), std::string::npos) << "a replacement was left behind: " << name;
 }
@@ -221,8 +224,8 @@ class DosHostileHost : public DosScratch {
     int sock = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::string socketPath = Host("sock.idf");
-    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    // Relative to the scratch folder, the current directory, so that any temporary folder's path fits.
+    const std::string socketPath = "sock.idf";
     std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
     ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     close(sock);
@@ -296,9 +299,9 @@ TEST_F(DosHostileHost, EveryFileIsReachedByExactlyOneDosNameAndNothingElseOpens)
   EXPECT_TRUE(std::filesystem::is_socket(Host("sock.idf")));
 }
 
-// A directory that may be entered but not listed (mode 0711): the names in it are asked for
-// directly, so what the host would open still opens; a pattern finds nothing there, as in an
-// empty folder, and is no path that is not there.
+// A directory that may be entered but not listed (mode 0111, for its owner too): the names in it
+// are asked for directly, so what the host would open still opens; a pattern finds nothing there,
+// as in an empty folder, and is no path that is not there.
 TEST_F(DosScratch, ADirectoryThatCannotBeListedStillOpensItsFiles) {
   std::filesystem::create_directories(Host("locked/inner"));
   std::filesystem::create_directories(Host("sealed"));
@@ -310,36 +313,38 @@ TEST_F(DosScratch, ADirectoryThatCannotBeListedStillOpensItsFiles) {
   for (const char* file : {"locked/TESSERA.IDF", "locked/lower.idf", "locked/Mixed.idf", "locked/inner/deep.idf"})
     chmod(Host(file).c_str(), 0644);
   chmod(Root.c_str(), 0755);
+  SKIP_WITHOUT_PLAIN_USER(Root);
   chmod(Host("locked/inner").c_str(), 0755);
-  chmod(Host("locked").c_str(), 0711);
-  chmod(Host("sealed").c_str(), 0700);
-  if (geteuid() != 0) chmod(Host("sealed").c_str(), 0);
+  chmod(Host("locked").c_str(), 0111);
+  chmod(Host("sealed").c_str(), 0);
   const std::string locked = Host("locked");
-  const std::string results = AsPlainUser([&] {
-    if (chdir(locked.c_str()) != 0) return std::string("no chdir");
-    std::string out;
-    for (const char* path : {"TESSERA.IDF", "tessera.idf", "LOWER.IDF", "Mixed.idf", "MIXED.IDF", "inner\\DEEP.IDF",
-                             "NOPE.IDF", "..\\sealed\\X.IDF", "..\\LOCKED\\TESSERA.IDF"}) {
-      DosFile f;
-      OpenFile(f, path, FileAccess::Read);
-      int16_t code = PendingIoError();
-      char buf[16];
-      uint16_t moved = 0;
-      if (code == 0) ReadBlock(f, buf, sizeof buf, moved), CloseFile(f);
-      out += std::string(path) + "=" + std::to_string(code) + ":" + std::string(buf, moved) + "\n";
-    }
-    SearchRecord s;
-    FindFirst("TESSERA.IDF", SysFile, s);
-    out += "find TESSERA.IDF=" + std::to_string(FindStatus()) + ":" + s.Name + "\n";
-    FindFirst("*.IDF", SysFile, s);
-    out += "find *.IDF=" + std::to_string(FindStatus()) + "\n";
-    std::string here = CurrentDosDirectory();
-    out += "here=" + here.substr(here.size() - 8) + "\n";
-    return out;
-  });
+  const ChildResult child = RunChild(
+      [&] {
+        if (chdir(locked.c_str()) != 0) return Say("no chdir");
+        std::string out;
+        for (const char* path : {"TESSERA.IDF", "tessera.idf", "LOWER.IDF", "Mixed.idf", "MIXED.IDF", "inner\\DEEP.IDF",
+                                 "NOPE.IDF", "..\\sealed\\X.IDF", "..\\LOCKED\\TESSERA.IDF"}) {
+          DosFile f;
+          OpenFile(f, path, FileAccess::Read);
+          int16_t code = PendingIoError();
+          char buf[16];
+          uint16_t moved = 0;
+          if (code == 0) ReadBlock(f, buf, sizeof buf, moved), CloseFile(f);
+          out += std::string(path) + "=" + std::to_string(code) + ":" + std::string(buf, moved) + "\n";
+        }
+        SearchRecord s;
+        FindFirst("TESSERA.IDF", SysFile, s);
+        out += "find TESSERA.IDF=" + std::to_string(FindStatus()) + ":" + s.Name + "\n";
+        FindFirst("*.IDF", SysFile, s);
+        out += "find *.IDF=" + std::to_string(FindStatus()) + "\n";
+        std::string here = CurrentDosDirectory();
+        out += "here=" + here.substr(here.size() - 8) + "\n";
+        return Say(out);
+      },
+      {.PlainUser = true});
   chmod(Host("locked").c_str(), 0755);
   chmod(Host("sealed").c_str(), 0755);
-  EXPECT_EQ(results,
+  EXPECT_EQ(child.Out,
             "TESSERA.IDF=0:interface\n"
             "tessera.idf=0:interface\n"
             "LOWER.IDF=0:lower\n"
@@ -371,34 +376,37 @@ TEST_F(DosScratch, TheCurrentDirectorysAliasLeadsThereThroughAFolderThatCannotBe
   Write("locked/My Icons/A.IDF", "a");
   Write("locked/Other Icons/B.IDF", "b");
   chmod(Root.c_str(), 0755);
+  SKIP_WITHOUT_PLAIN_USER(Root);
   chmod(Host("locked/My Icons").c_str(), 0777);
   chmod(Host("locked/My Icons/A.IDF").c_str(), 0666);
-  chmod(Host("locked").c_str(), 0711);
+  chmod(Host("locked").c_str(), 0111);
   const std::string here = Host("locked/My Icons");
-  const std::string results = AsPlainUser([&] {
-    if (chdir(here.c_str()) != 0) return std::string("no chdir");
-    const std::string dos = CurrentDosDirectory();
-    std::string out = "here=" + dos.substr(dos.size() - 17) + "\n";
-    SearchRecord s;
-    FindFirst(dos + "*.IDF", SysFile, s);
-    out += "find=" + std::to_string(FindStatus()) + ":" + s.Name + "\n";
-    for (const std::string& path :
-         {dos + "A.IDF", std::string("..\\MYICON~1\\A.IDF"), std::string("..\\OTHERI~1\\B.IDF")}) {
-      DosFile f;
-      OpenFile(f, path, FileAccess::Read);
-      const int16_t code = PendingIoError();
-      if (code == 0) CloseFile(f);
-      out += path.substr(path.size() - 14) + "=" + std::to_string(code) + "\n";
-    }
-    DosFile f;
-    CreateReplacement(f, dos + "NEW.IDF");
-    uint16_t moved = 0;
-    WriteBlock(f, "new", 3, moved);
-    out += "save=" + std::to_string(CommitReplacement(f)) + "\n";
-    return out;
-  });
+  const ChildResult child = RunChild(
+      [&] {
+        if (chdir(here.c_str()) != 0) return Say("no chdir");
+        const std::string dos = CurrentDosDirectory();
+        std::string out = "here=" + dos.substr(dos.size() - 17) + "\n";
+        SearchRecord s;
+        FindFirst(dos + "*.IDF", SysFile, s);
+        out += "find=" + std::to_string(FindStatus()) + ":" + s.Name + "\n";
+        for (const std::string& path :
+             {dos + "A.IDF", std::string("..\\MYICON~1\\A.IDF"), std::string("..\\OTHERI~1\\B.IDF")}) {
+          DosFile f;
+          OpenFile(f, path, FileAccess::Read);
+          const int16_t code = PendingIoError();
+          if (code == 0) CloseFile(f);
+          out += path.substr(path.size() - 14) + "=" + std::to_string(code) + "\n";
+        }
+        DosFile f;
+        CreateReplacement(f, dos + "NEW.IDF");
+        uint16_t moved = 0;
+        WriteBlock(f, "new", 3, moved);
+        out += "save=" + std::to_string(CommitReplacement(f)) + "\n";
+        return Say(out);
+      },
+      {.PlainUser = true});
   chmod(Host("locked").c_str(), 0755);
-  EXPECT_EQ(results,
+  EXPECT_EQ(child.Out,
             "here=\\LOCKED\\MYICON~1\\\n"
             "find=0:A.IDF\n"
             "MYICON~1\\A.IDF=0\n"

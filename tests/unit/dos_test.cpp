@@ -161,8 +161,9 @@ TEST_F(DosTree, ListingDirectoryFollowsTheDialogsSteps) {
 
 // Opening a file: each case is a path, the access asked for and the code the open leaves.
 TEST_F(DosTree, OpenFileResolvesOnlyThroughDosNames) {
+  // One ".." more than there are folders above, however deep the temporary folder lies.
   std::string deep;
-  for (int i = 0; i < 10; ++i) deep += "..\\";
+  for (auto i = std::count(Dos.begin(), Dos.end(), '\\'); i >= 0; --i) deep += "..\\";
   std::string long255;
   for (int i = 0; i < 123; ++i) long255 += ".\\";
   long255 += "ICONS.IDF";
@@ -410,14 +411,12 @@ TEST_F(DosTree, ASaveBeyondTheHostsFileSizeLimitFailsAndKeepsTheOldFile) {
   Write("LINKED.IDF", old);
   ASSERT_EQ(link(Host("LINKED.IDF").c_str(), Host("TWIN").c_str()), 0);
   for (const std::string name : {"BIG.IDF", "LINKED.IDF", "FRESH.IDF"}) {
-    const int status = InChild(
-        [&] {
-          const struct rlimit limit = {8192, 8192};
-          if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
-          if (ReplaceWith(name, fresh)) return 11;
-          return PendingIoError() != 0 ? 0 : 12;
-        },
-        false);
+    const int status = RunChild([&] {
+                         const struct rlimit limit = {8192, 8192};
+                         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+                         if (ReplaceWith(name, fresh)) return 11;
+                         return PendingIoError() != 0 ? 0 : 12;
+                       }).Status;
     EXPECT_EQ(status, 0) << name;
   }
   EXPECT_EQ(Read("BIG.IDF"), old);

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "child.h"
+#include "scratch.h"
 #include "services/platform/dos/dos.h"
 #include "services/platform/graph.h"
 #include "services/platform/headless/backend_headless.h"
@@ -33,7 +34,7 @@ class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Previous = std::filesystem::current_path();
-    std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/ISXXXXXX" : "/tmp/ISXXXXXX";
+    std::string base = MemoryOrTemporaryFolder() + "/ISXXXXXX";
     ASSERT_NE(mkdtemp(base.data()), nullptr);
     Root = base;
     std::filesystem::current_path(Root);
@@ -480,26 +481,29 @@ TEST_F(StoreTest, AWritableSetInAReadOnlyDirectorySavesInPlace) {
   Write("SET.IDF", old);
   Write("NEW.IDF", RandomSet(3, 23));
   LoadIconFile("NEW.IDF");
-  GiveToNobody("SET.IDF");
+  GiveToPlainUser("SET.IDF");
   ASSERT_TRUE(std::filesystem::create_directory("state"));
-  GiveToNobody("state");
+  GiveToPlainUser("state");
   const std::string state = (Root / "state").string();
   ASSERT_EQ(chmod(".", 0555), 0);
-  const int homeless = InChild(
-      [] {
-        unsetenv("XDG_STATE_HOME");
-        setenv("HOME", "/nonexistent", 1);
-        return SaveIconFile("SET.IDF");
-      },
-      true);
+  SKIP_WITHOUT_PLAIN_USER(".");
+  const int homeless = RunChild(
+                           [] {
+                             unsetenv("XDG_STATE_HOME");
+                             setenv("HOME", "/nonexistent", 1);
+                             return SaveIconFile("SET.IDF");
+                           },
+                           {.PlainUser = true})
+                           .Status;
   const bool untouched = Read("SET.IDF") == old;
-  const int status = InChild(
-      [&] {
-        setenv("XDG_STATE_HOME", state.c_str(), 1);
-        return SaveIconFile("SET.IDF");
-      },
-      true);
-  const int created = InChild([] { return SaveIconFile("OTHER.IDF"); }, true);
+  const int status = RunChild(
+                         [&] {
+                           setenv("XDG_STATE_HOME", state.c_str(), 1);
+                           return SaveIconFile("SET.IDF");
+                         },
+                         {.PlainUser = true})
+                         .Status;
+  const int created = RunChild([] { return SaveIconFile("OTHER.IDF"); }, {.PlainUser = true}).Status;
   ASSERT_EQ(chmod(".", 0755), 0);
   EXPECT_NE(homeless, 0);
   EXPECT_TRUE(untouched) << "no room for the copy: the set stays as it was";
@@ -520,14 +524,12 @@ TEST_F(StoreTest, ASaveCutShortByTheFileSizeLimitLeavesTheOldFileAndNothingElse)
   const std::string listing = DirectoryListing();
   for (bool ignoreSignal : {true, false}) {
     SCOPED_TRACE(ignoreSignal);
-    const int status = InChild(
-        [&] {
-          if (ignoreSignal) signal(SIGXFSZ, SIG_IGN);
-          const rlimit limit{4096, 4096};
-          setrlimit(RLIMIT_FSIZE, &limit);
-          return SaveIconFile("SET.IDF") + SaveIconFile("FRESH.IDF");
-        },
-        false);
+    const int status = RunChild([&] {
+                         if (ignoreSignal) signal(SIGXFSZ, SIG_IGN);
+                         const rlimit limit{4096, 4096};
+                         setrlimit(RLIMIT_FSIZE, &limit);
+                         return SaveIconFile("SET.IDF") + SaveIconFile("FRESH.IDF");
+                       }).Status;
     EXPECT_EQ(status, 2 * platform::doserrDiskWrite);
     EXPECT_EQ(Read("SET.IDF"), old);
     EXPECT_EQ(DirectoryListing(), listing) << "no temporary file outlives the process";

@@ -98,16 +98,16 @@ TEST_F(SaveFaults, KillsAtRandomMomentsNeverDamageASet) {
     int damaged = 0, rescued = 0, caught = 0, leftAfterNextSave = 0;
     constexpr int kills = 200;
     for (int k = 0; k < kills; ++k) {
-      const pid_t child = fork();
-      if (child == 0) {
-        for (int turn = 0;; ++turn) {
-          TakeSet(turn % 2 ? B : A);
-          SaveIconFile("SET.IDF");
-        }
-      }
-      usleep(static_cast<useconds_t>(200 + random() % 3000));
-      kill(child, SIGKILL);
-      waitpid(child, nullptr, 0);
+      // Saving over and over until the timer ends it, wherever it is.
+      RunChild(
+          [&] {
+            for (int turn = 0;; ++turn) {
+              TakeSet(turn % 2 ? B : A);
+              SaveIconFile("SET.IDF");
+            }
+            return 0;
+          },
+          {.Timeout = std::chrono::microseconds(200 + random() % 3000)});
       const std::string set = ReadFile("SET.IDF");
       const std::vector<std::string> left = Leftovers(".");
       caught += !left.empty();
@@ -142,51 +142,49 @@ TEST_F(SaveFaults, AFullDiskFailsTheSaveBeforeTheOldSetChanges) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
   fs::create_directory("disk");
   const std::string disk = At("disk");
-  const int status = InChild(
-      [&] {
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 77;
-        if (mount("tessera-test", disk.c_str(), "tmpfs", 0, "size=256k") != 0) return 77;
-        if (chdir(disk.c_str()) != 0) return 78;
-        struct Case {
-          const char* Name;
-          size_t OldSize;
-          bool HardLinked;
-        };
-        int damaged = 0, saved = 0, refused = 0;
-        for (const Case c : {Case{"by rename", IconFileSize, false}, Case{"in place", IconFileSize, true},
-                             Case{"in place, growing", 100, true}}) {
-          for (size_t free = 0; free <= 48 * 1024; free += 2048) {
-            for (const auto& entry : fs::directory_iterator(".")) fs::remove(entry.path());
-            const std::string old = A.substr(0, c.OldSize);
-            WriteFile("SET.IDF", old);
-            if (c.HardLinked && link("SET.IDF", "TWIN") != 0) return 79;
-            // Fill the disk, then give back what this round leaves free.
-            const int fill = open("FILL", O_WRONLY | O_CREAT, 0600);
-            const std::string chunk(4096, 'f');
-            off_t filled = 0;
-            while (write(fill, chunk.data(), chunk.size()) == static_cast<ssize_t>(chunk.size())) filled += 4096;
-            if (ftruncate(fill, filled > static_cast<off_t>(free) ? filled - static_cast<off_t>(free) : 0) != 0)
-              return 80;
-            close(fill);
-            TakeSet(B);
-            const int16_t result = SaveIconFile("SET.IDF");
-            const std::string now = ReadFile("SET.IDF");
-            const bool whole = result == 0 ? now == B : now == old;
-            if (!whole || !Leftovers(".").empty()) {
-              std::printf("%s with %zu bytes free: result %d, %zu bytes now\n", c.Name, free, result, now.size());
-              ++damaged;
-            }
-            (result == 0 ? saved : refused)++;
-          }
+  const ChildResult child = RunChild([&] {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 77;
+    if (mount("tessera-test", disk.c_str(), "tmpfs", 0, "size=256k") != 0) return 77;
+    if (chdir(disk.c_str()) != 0) return 78;
+    struct Case {
+      const char* Name;
+      size_t OldSize;
+      bool HardLinked;
+    };
+    int damaged = 0, saved = 0, refused = 0;
+    for (const Case c : {Case{"by rename", IconFileSize, false}, Case{"in place", IconFileSize, true},
+                         Case{"in place, growing", 100, true}}) {
+      for (size_t free = 0; free <= 48 * 1024; free += 2048) {
+        for (const auto& entry : fs::directory_iterator(".")) fs::remove(entry.path());
+        const std::string old = A.substr(0, c.OldSize);
+        WriteFile("SET.IDF", old);
+        if (c.HardLinked && link("SET.IDF", "TWIN") != 0) return 79;
+        // Fill the disk, then give back what this round leaves free.
+        const int fill = open("FILL", O_WRONLY | O_CREAT, 0600);
+        const std::string chunk(4096, 'f');
+        off_t filled = 0;
+        while (write(fill, chunk.data(), chunk.size()) == static_cast<ssize_t>(chunk.size())) filled += 4096;
+        if (ftruncate(fill, filled > static_cast<off_t>(free) ? filled - static_cast<off_t>(free) : 0) != 0) return 80;
+        close(fill);
+        TakeSet(B);
+        const int16_t result = SaveIconFile("SET.IDF");
+        const std::string now = ReadFile("SET.IDF");
+        const bool whole = result == 0 ? now == B : now == old;
+        if (!whole || !Leftovers(".").empty()) {
+          std::printf("%s with %zu bytes free: result %d, %zu bytes now\n", c.Name, free, result, now.size());
+          ++damaged;
         }
-        std::printf("full disk: %d saved, %d refused, %d damaged\n", saved, refused, damaged);
-        std::fflush(stdout);
-        if (damaged) return 1;
-        return saved > 0 && refused > 0 ? 0 : 2;
-      },
-      false);
-  if (status == 77) GTEST_SKIP() << "this machine allows no mount of a small tmpfs";
-  EXPECT_EQ(status, 0) << "1: a set was damaged or a file left; 2: not every outcome was reached";
+        (result == 0 ? saved : refused)++;
+      }
+    }
+    std::printf("full disk: %d saved, %d refused, %d damaged\n", saved, refused, damaged);
+    std::fflush(stdout);
+    if (damaged) return 1;
+    return saved > 0 && refused > 0 ? 0 : 2;
+  });
+  std::fputs(child.Out.c_str(), stdout);
+  if (child.Status == 77) GTEST_SKIP() << "this machine allows no mount of a small tmpfs";
+  EXPECT_EQ(child.Status, 0) << "1: a set was damaged or a file left; 2: not every outcome was reached";
 }
 
 // Access control list entries as the host stores them: a version, then tag, permission and id.
@@ -244,9 +242,7 @@ TEST_F(SaveFaults, TheRenameSaveCarriesOverTheAclAndTheExtendedAttributes) {
 // The next save in a folder removes the hidden files of replacements whose process is gone, and
 // nothing else: not those of a live process, not other names, not what is no regular file.
 TEST_F(SaveFaults, HiddenFilesOfDeadSavesGoWithTheNextSaveInTheirFolder) {
-  const pid_t gone = fork();
-  if (gone == 0) _exit(0);
-  waitpid(gone, nullptr, 0);
+  const pid_t gone = RunChild([] { return 0; }).Pid;
   const std::string dead = std::to_string(gone), live = "1", hex = "0123456789abcdef";
   const std::string stale = ".~tessera-" + dead + "-" + hex + ".tmp";
   const std::vector<std::string> kept = {
@@ -353,29 +349,32 @@ TEST_F(SaveFaults, AStartFolderInsideOneThatCannotBeSearchedWorks) {
   if (geteuid() != 0) GTEST_SKIP() << "another user's folder needs root to make";
   fs::create_directories("closed/start");
   WriteFile("closed/start/TESSERA.IDF", A);
-  GiveToNobody(At("closed/start"));
+  GiveToPlainUser(At("closed/start"));
   fs::permissions("closed", fs::perms::owner_all);
   fs::current_path(At("closed/start"));
-  const std::string result = AsPlainUser([] {
-    std::string out;
-    platform::DosFile file;
-    platform::OpenFile(file, "TESSERA.IDF", platform::FileAccess::Read);
-    out += "open " + std::to_string(platform::PendingIoError()) + "\n";
-    platform::CloseFile(file);
-    const std::string here = platform::CurrentDosDirectory();
-    platform::SearchRecord search;
-    for (const std::string& pattern : {std::string("*.IDF"), here + "*.IDF"}) {
-      platform::FindFirst(pattern, platform::SysFile, search);
-      out += "find " + std::to_string(platform::FindStatus()) + " " + search.Name + "\n";
-    }
-    TakeSet(CanonicalSet(3, 3));
-    out += "save " + std::to_string(SaveIconFile("NEW.IDF")) + "\n";
-    out += "again " + std::to_string(ResaveIconFile()) + "\n";
-    out += "load " + std::to_string(LoadWholeIconFile(here + "NEW.IDF")) + "\n";
-    return out;
-  });
+  SKIP_WITHOUT_PLAIN_USER(".");
+  const ChildResult child = RunChild(
+      [] {
+        std::string out;
+        platform::DosFile file;
+        platform::OpenFile(file, "TESSERA.IDF", platform::FileAccess::Read);
+        out += "open " + std::to_string(platform::PendingIoError()) + "\n";
+        platform::CloseFile(file);
+        const std::string here = platform::CurrentDosDirectory();
+        platform::SearchRecord search;
+        for (const std::string& pattern : {std::string("*.IDF"), here + "*.IDF"}) {
+          platform::FindFirst(pattern, platform::SysFile, search);
+          out += "find " + std::to_string(platform::FindStatus()) + " " + search.Name + "\n";
+        }
+        TakeSet(CanonicalSet(3, 3));
+        out += "save " + std::to_string(SaveIconFile("NEW.IDF")) + "\n";
+        out += "again " + std::to_string(ResaveIconFile()) + "\n";
+        out += "load " + std::to_string(LoadWholeIconFile(here + "NEW.IDF")) + "\n";
+        return Say(out);
+      },
+      {.PlainUser = true});
   fs::current_path(Root);
-  EXPECT_EQ(result, "open 0\nfind 0 TESSERA.IDF\nfind 0 TESSERA.IDF\nsave 0\nagain 0\nload 0\n");
+  EXPECT_EQ(child.Out, "open 0\nfind 0 TESSERA.IDF\nfind 0 TESSERA.IDF\nsave 0\nagain 0\nload 0\n");
 }
 
 }  // namespace

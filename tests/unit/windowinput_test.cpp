@@ -245,6 +245,55 @@ TEST(WindowViewport, WindowPixelsMapToScreenPixelsAndBack) {
   }
 }
 
+// In a window letter-boxed at scale 2, with the screen at (100, 20): a press in a bar is only a move
+// to the nearest edge, a release anywhere is a release.
+TEST(WindowViewport, APressInTheBarsIsNoPressAndAReleaseThereStillIs) {
+  const Viewport boxed{2, 100, 20};
+  struct ButtonCase {
+    int WindowX, WindowY;
+    bool Down;
+    Event::Kind Want;
+    int ScreenX, ScreenY;
+  };
+  const ButtonCase cases[] = {
+      {0, 0, true, Event::Kind::Move, 0, 0},           // the top-left bar, above the about box
+      {99, 300, true, Event::Kind::Move, 0, 140},      // the left bar
+      {1380, 300, true, Event::Kind::Move, 639, 140},  // the right bar
+      {700, 19, true, Event::Kind::Move, 300, 0},      // the top bar
+      {700, 980, true, Event::Kind::Move, 300, 479},   // the bottom bar
+      {100, 20, true, Event::Kind::Press, 0, 0},       // the screen's corner pixels
+      {1379, 979, true, Event::Kind::Press, 639, 479},
+      {0, 0, false, Event::Kind::Release, 0, 0},  // a release in a bar
+      {1380, 980, false, Event::Kind::Release, 639, 479},
+      {700, 500, false, Event::Kind::Release, 300, 240},
+  };
+  for (const ButtonCase& c : cases) {
+    const Event e = ButtonAt(boxed, 1, c.Down, c.WindowX, c.WindowY);
+    EXPECT_EQ(e.What, c.Want) << c.WindowX << "," << c.WindowY;
+    EXPECT_EQ(std::make_pair(e.X, e.Y), std::make_pair(c.ScreenX, c.ScreenY)) << c.WindowX << "," << c.WindowY;
+    if (e.What != Event::Kind::Move) {
+      EXPECT_EQ(e.Button, 1);
+    }
+  }
+  // Filling the window, there are no bars.
+  EXPECT_EQ(ButtonAt(Viewport{1, 0, 0}, 0, true, 0, 0).What, Event::Kind::Press);
+}
+
+TEST_F(WindowDelivery, ADragThatEndsInTheBarsEndsAndAPressThereCountsForNothing) {
+  const Viewport boxed{2, 100, 20};
+  mousedriver::OnButton(0, false);
+  Deliver(ButtonAt(boxed, 0, true, 700, 500));
+  EXPECT_EQ(Buttons() & 1, 1);
+  Deliver(ButtonAt(boxed, 0, false, 5, 5));
+  EXPECT_EQ(Buttons() & 1, 0) << "the drag ended";
+  Deliver(ButtonAt(boxed, 0, true, 5, 5));
+  EXPECT_EQ(Buttons() & 1, 0) << "no press in a bar";
+  EXPECT_EQ(mousedriver::CursorX(), 0);
+  EXPECT_EQ(mousedriver::CursorY(), 0);
+  Deliver(ButtonAt(boxed, 0, false, 700, 500));  // its release, on the screen, changes nothing
+  EXPECT_EQ(Buttons() & 1, 0);
+}
+
 }  // namespace
 
 TEST(WindowKeys, AltEnterIsTheWindowsOwnKey) {

@@ -47,12 +47,20 @@ export function scratch(prefix) {
   return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
 }
 
+// Chromium keeps a socket in its temporary folder, and a socket's path holds at most 107 bytes: under
+// a long TMPDIR it gets a short folder of its own in /tmp.
+function browserTemp() {
+  return os.tmpdir().length <= 60 ? null : fs.mkdtempSync('/tmp/tessera-chromium-');
+}
+
 // A fresh profile each time: nothing of an earlier run is in the browser's storage.
 export async function launch(viewport, extraArgs = []) {
-  const profile = scratch('tessera-chromium-');
+  const ownTemp = browserTemp();
+  const profile = ownTemp ? fs.mkdtempSync(path.join(ownTemp, 'profile-')) : scratch('tessera-chromium-');
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium',
     headless: true,
+    env: ownTemp ? { ...process.env, TMPDIR: ownTemp } : process.env,
     viewport,
     acceptDownloads: true,
     args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
@@ -67,7 +75,7 @@ export async function launch(viewport, extraArgs = []) {
     profile,
     async close() {
       await context.close();
-      fs.rmSync(profile, { recursive: true, force: true });
+      fs.rmSync(ownTemp || profile, { recursive: true, force: true });
     },
   };
 }

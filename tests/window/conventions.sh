@@ -33,12 +33,13 @@ for program in "$tessera" "$bin/tessera-replay" "$bin/idf"; do
   [ "$failed" -eq 0 ] && echo "ok: $name: --help, --version, an unknown option"
 done
 
-# Errors, each named by its program; a bad value is a usage error.
+# Errors, each named by its program; a bad value is a usage error. Paths are relative to $work, whose
+# own path may hold spaces.
 cases=(
   "2|tessera: --scale needs a whole number|$tessera --scale 0"
   "2|tessera: --scale needs a value|$tessera --scale"
   "2|tessera: unknown option 'extra'|$tessera extra"
-  "1|tessera: cannot record the session: $work/none/rec.txt: No such file|$tessera --record $work/none/rec.txt"
+  "1|tessera: cannot record the session: none/rec.txt: No such file|$tessera --record none/rec.txt"
   "2|tessera-replay: no SCRIPT given|$bin/tessera-replay"
   "2|tessera-replay: cannot read missing.txt|$bin/tessera-replay missing.txt"
   "2|idf: unknown command 'frob'|$bin/idf frob"
@@ -50,4 +51,14 @@ for c in "${cases[@]}"; do
     fail "$command: status $status, stderr '$err', stdout '$out'"
 done
 [ "$failed" -eq 0 ] && echo "ok: errors are named by their program"
+
+# A name or a word with control codes in it is shown, never sent to the terminal.
+esc=$'\e[2J'
+for command in "$tessera --$esc" "$tessera --scale $esc" "$tessera --record $esc/rec.txt" "$bin/tessera-replay --$esc" \
+  "$bin/tessera-replay $esc.txt" "$bin/idf --$esc" "$bin/idf info $esc.IDF"; do
+  run $command
+  [ "$status" -ne 0 ] && [[ $err == *'\x1B[2J'* ]] && [[ $err != *$'\e'* ]] ||
+    fail "$(printf '%q' "$command"): status $status, stderr $(printf '%q' "$err")"
+done
+[ "$failed" -eq 0 ] && echo "ok: control codes in names are shown printably"
 exit "$failed"

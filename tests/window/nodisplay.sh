@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # With no display to reach, tessera says it needs a VGA and ends with exit code 1, rather than
-# drawing into a window nobody can see.
+# drawing into a window nobody can see; a line on standard error says what the host lacks.
 #
 # usage: nodisplay.sh PATH/TO/tessera BIN_DIR
 set -uo pipefail
@@ -9,9 +9,24 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$2/TESSERA.IDF" "$work/"
 cd "$work"
-out=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= timeout 20 "$tessera" 2>/dev/null)
-status=$?
 want=$'A VGA graphics card is needed to run this program\n'
-[ "$status" -eq 1 ] || { echo "FAIL: exit code $status, wanted 1"; exit 1; }
-[ "$out" == "${want%$'\n'}" ] || { echo "FAIL: tessera wrote: $out"; exit 1; }
-echo "ok: no display, no VGA"
+# No display named at all, then one named that is not there (a name no X server here has).
+for display in "" ":4711"; do
+  if [ -z "$display" ]; then
+    env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= timeout 20 "$tessera" >out 2>err
+  else
+    env -u WAYLAND_DISPLAY DISPLAY="$display" SDL_VIDEODRIVER= timeout 20 "$tessera" >out 2>err
+  fi
+  status=$?
+  [ "$status" -eq 1 ] || { echo "FAIL ($display): exit code $status, wanted 1"; exit 1; }
+  [ "$(cat out)" == "${want%$'\n'}" ] || { echo "FAIL ($display): tessera wrote: $(cat out)"; exit 1; }
+  reason=$(grep '^tessera: ' err)
+  if [ -z "$display" ]; then
+    [ "$reason" == "tessera: no display to open a window on: DISPLAY is not set" ] ||
+      { echo "FAIL: no reason given, standard error: $(cat err)"; exit 1; }
+  else
+    [ "$reason" == "tessera: the display $display could not be opened" ] ||
+      { echo "FAIL ($display): no reason given, standard error: $(cat err)"; exit 1; }
+  fi
+done
+echo "ok: no display, no VGA, and the reason"

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "services/platform/dos/dosreplace.h"
+#include "services/platform/hosttext.h"
 
 namespace hostio {
 
@@ -43,21 +44,8 @@ std::string Reason(int error) {
   }
 }
 
-std::string ShownText(std::string_view text, size_t limit) {
-  std::string shown;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (shown.size() >= limit) return shown + "...";
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c < 0x7F && c != '\\') {
-      shown += static_cast<char>(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      shown += hex;
-    }
-  }
-  return shown;
-}
+// The editor's own messages show names the same way.
+std::string ShownText(std::string_view text, size_t limit) { return platform::PrintableHostText(text, limit); }
 
 std::string Shown(const std::string& path) {
   if (path.empty()) return "an empty path";

@@ -152,6 +152,8 @@ int CommandExport(const Arguments& args) {
   if (line.Plain.size() != (each ? 1u : 2u))
     throw UsageError(each ? "export --each takes one file and a directory" : "export takes a file and a PNG name");
   const int count = LoadSetFile(line.Plain[0]);
+  // An empty picture, or none, would look like a success.
+  if (count == 0) throw IdfError(hostio::Shown(line.Plain[0]) + ": holds no icons; there is nothing to export");
   if (each)
     ExportEach(line.Values.at("--each"), count, scale);
   else

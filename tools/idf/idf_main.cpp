@@ -23,7 +23,9 @@ const char* const Usage =
     "Converts icon data files to and from PNG pictures and text art.\n"
     "\n"
     "A sheet is 8 icons across, 256N x 32N pixels a row at scale N; cells after the last\n"
-    "icon are transparent. Text art: 'icon SLOT [NAME]', then 32 rows of 32 characters 0-9 A-F.\n";
+    "icon are transparent. import reads a picture 8 cells across as a sheet and a square one\n"
+    "as one icon; --sheet reads a square one as a sheet too.\n"
+    "Text art: 'icon SLOT [NAME]', then 32 rows of 32 characters 0-9 A-F.\n";
 
 int Run(const std::string& command, const Arguments& args) {
   if (command == "info") return CommandInfo(args);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "hostio.h"
@@ -97,12 +98,46 @@ std::string SizeText(const pngio::RgbaImage& p) {
   return std::to_string(p.Width) + " x " + std::to_string(p.Height) + " pixels";
 }
 
+// A sheet is 8 cells across at a scale N and a whole number of rows of cells high; an icon is
+// square. A square sheet would hold 8 rows, more than a set, so export never writes one.
+bool SheetShaped(uint64_t width, uint64_t height) {
+  const uint64_t cellsWide = SheetColumns * IconSide;
+  return width > 0 && height > 0 && width % cellsWide == 0 && height % (IconSide * (width / cellsWide)) == 0;
+}
+bool IconShaped(uint64_t width, uint64_t height) { return width > 0 && width == height && width % IconSide == 0; }
+bool Fits(uint64_t width, uint64_t height, const pngio::SizeLimit& limit) {
+  return width <= uint64_t(limit.Width) && height <= uint64_t(limit.Height);
+}
+
+// The width and height a PNG's header gives, read without moving the file's offset.
+bool HeaderSize(int fd, uint64_t& width, uint64_t& height) {
+  uint8_t start[24];
+  if (pread(fd, start, sizeof start, 0) != ssize_t(sizeof start) || std::memcmp(start + 12, "IHDR", 4) != 0)
+    return false;
+  auto word = [&](int at) {
+    return uint64_t(start[at]) << 24 | start[at + 1] << 16 | start[at + 2] << 8 | start[at + 3];
+  };
+  width = word(16);
+  height = word(20);
+  return true;
+}
+
+// For a message about a picture's size: what the other reading would make of it.
+std::string OtherReading(uint64_t width, uint64_t height, bool sheet) {
+  if (sheet && IconShaped(width, height) && Fits(width, height, LargestIcon))
+    return "; without --sheet it is read as one icon";
+  if (!sheet && SheetShaped(width, height) && Fits(width, height, LargestSheet))
+    return "; with --sheet it is read as a sheet";
+  return {};
+}
+
 void ImportSheet(const pngio::RgbaImage& p, const std::string& path, bool nearest, std::vector<IconPixels>& icons) {
   const int cellsWide = SheetColumns * IconSide;
   const int scale = p.Width / cellsWide;
   if (p.Width % cellsWide != 0 || scale < 1 || p.Height % (IconSide * scale) != 0)
     throw IdfError(hostio::Shown(path) + ": a sheet of " + SizeText(p) + "; a sheet is " + std::to_string(cellsWide) +
-                   "N pixels wide and a whole number of rows of 32N pixels high, for a scale N");
+                   "N pixels wide and a whole number of rows of 32N pixels high, for a scale N" +
+                   OtherReading(p.Width, p.Height, true));
   const int side = IconSide * scale;
   const int cells = SheetColumns * (p.Height / side);
   int firstClear = -1;
@@ -123,7 +158,7 @@ void ImportSheet(const pngio::RgbaImage& p, const std::string& path, bool neares
 
 void ExportSheet(const std::string& path, int count, int scale) {
   const int side = IconSide * scale;
-  const int rows = count == 0 ? 1 : (count + SheetColumns - 1) / SheetColumns;
+  const int rows = (count + SheetColumns - 1) / SheetColumns;
   Canvas canvas{SheetColumns * side, rows * side, {}};
   canvas.Pixels.assign(size_t(canvas.Width) * canvas.Height, pngio::ClearIndex);
   for (int slot = 1; slot <= count; ++slot)
@@ -157,15 +192,21 @@ void ImportPicture(const std::string& path, bool sheet, bool nearest, std::vecto
   pngio::RgbaImage picture;
   std::string error;
   const int fd = OpenHostInput(path);
+  // A picture 8 cells across is a sheet, as export writes it; a square one an icon, unless the
+  // user says it is a sheet. Known from the header, so that the size limit fits what it is.
+  uint64_t width = 0, height = 0;
+  const bool sized = HeaderSize(fd, width, height);
+  if (sized && SheetShaped(width, height) && !IconShaped(width, height)) sheet = true;
   const bool read = pngio::ReadRgba(fd, path, sheet ? LargestSheet : LargestIcon, picture, error);
   close(fd);
-  if (!read) throw IdfError(error);
+  if (!read) throw IdfError(error + (sized ? OtherReading(width, height, sheet) : std::string()));
   if (sheet) {
     ImportSheet(picture, path, nearest, icons);
     return;
   }
-  if (picture.Width != picture.Height || picture.Width % IconSide != 0)
+  if (!IconShaped(picture.Width, picture.Height))
     throw IdfError(hostio::Shown(path) + ": a picture of " + SizeText(picture) +
-                   "; an icon is 32 x 32 pixels (32N x 32N at a scale N)");
+                   "; an icon is 32 x 32 pixels (32N x 32N at a scale N), and a sheet 256N pixels wide and a whole "
+                   "number of rows of 32N pixels high");
   icons.push_back(ReadCell(picture, path, 0, 0, picture.Width / IconSide, nearest));
 }

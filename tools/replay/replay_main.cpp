@@ -86,7 +86,7 @@ Parsed ParseArguments(int argc, char** argv, Arguments& a) {
       char* end = nullptr;
       const long code = std::strtol(n.c_str(), &end, 10);
       if (n.empty() || *end != '\0' || code == 0 || code < -32768 || code > 32767) {
-        std::cerr << "tessera-replay: --graph-error needs a non-zero number, not '" << n << "'\n";
+        std::cerr << "tessera-replay: --graph-error needs a non-zero number, not '" << hostio::ShownText(n) << "'\n";
         return Parsed::Bad;
       }
       a.Options.GraphError = static_cast<int16_t>(code);
@@ -96,7 +96,7 @@ Parsed ParseArguments(int argc, char** argv, Arguments& a) {
       char* end = nullptr;
       const long long bytes = std::strtoll(n.c_str(), &end, 10);
       if (n.empty() || *end != '\0' || bytes < 0) {
-        std::cerr << "tessera-replay: --heap needs a number of bytes, not '" << n << "'\n";
+        std::cerr << "tessera-replay: --heap needs a number of bytes, not '" << hostio::ShownText(n) << "'\n";
         return Parsed::Bad;
       }
       a.HeapSize = bytes;
@@ -107,7 +107,7 @@ Parsed ParseArguments(int argc, char** argv, Arguments& a) {
       }
       a.Script = arg;
     } else {
-      std::cerr << "tessera-replay: unknown option '" << arg << "'\n";
+      std::cerr << "tessera-replay: unknown option '" << hostio::ShownText(arg) << "'\n";
       return Parsed::Bad;
     }
   }

@@ -1,5 +1,6 @@
 #include "script.h"
 
+#include "hostio.h"
 #include "services/platform/graph.h"
 #include "services/platform/scancodes.h"
 
@@ -66,7 +67,7 @@ class LineParser {
     if (command == "close") return NoArgs(args, Kind::Close);
     if (command == "end") return NoArgs(args, Kind::End);
     if (command == "screenshot") return Screenshot(args);
-    return Fail("unknown step '" + std::string(command) + "'");
+    return Fail("unknown step '" + hostio::ShownText(command) + "'");
   }
 
   static std::string_view Word(std::string_view& text) {
@@ -95,7 +96,7 @@ class LineParser {
     int value = 0;
     const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (ec != std::errc() || end != word.data() + word.size())
-      return Fail("bad number '" + std::string(word) + "' for " + what);
+      return Fail("bad number '" + hostio::ShownText(word) + "' for " + what);
     if (value < low || value > high)
       return Fail(std::string(what) + " " + std::string(word) + " is outside " + std::to_string(low) + ".." +
                   std::to_string(high));
@@ -115,7 +116,7 @@ class LineParser {
     else if (word == "middle")
       button = 2;
     else
-      return Fail("unknown button '" + std::string(word) + "' (left, right or middle)");
+      return Fail("unknown button '" + hostio::ShownText(word) + "' (left, right or middle)");
     return true;
   }
 
@@ -231,7 +232,7 @@ class LineParser {
           break;
         }
         default:
-          return Fail(std::string("unknown escape \\") + rest[i]);
+          return Fail("unknown escape \\" + hostio::ShownText(rest.substr(i, 1)));
       }
     }
     for (uint8_t c : codes) {
@@ -252,7 +253,7 @@ class LineParser {
         return true;
       }
     }
-    return Fail("unknown key '" + std::string(a[0]) + "'");
+    return Fail("unknown key '" + hostio::ShownText(a[0]) + "'");
   }
 
   bool NoArgs(const std::vector<std::string_view>& a, Kind what) {

@@ -14,6 +14,7 @@
 
 #include "services/platform/backend.h"
 #include "services/platform/graph.h"
+#include "services/platform/hosttext.h"
 #include "services/platform/mousedriver.h"
 #include "services/platform/vga.h"
 #include "services/platform/window/backend_sdl_internal.h"
@@ -52,6 +53,31 @@ Uint64 RefreshTicks = 0;              // one display refresh in performance coun
 bool IsRealDisplay(const char* driver) {
   // With no display to reach SDL quietly falls back to drivers that show nothing.
   return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+bool Named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+// The program tells the user it needs a VGA; this line, after it on standard error, says what the
+// host lacks.
+std::string NoDisplayReason;
+
+void TellNoDisplayReason() {
+  if (!NoDisplayReason.empty()) std::fprintf(stderr, "tessera: %s\n", NoDisplayReason.c_str());
+}
+
+// why: SDL's own words when it gave up, none when it fell back to a driver that shows nothing.
+void NoteNoDisplay(const char* why) {
+  if (!Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) {
+    NoDisplayReason = "no display to open a window on: DISPLAY is not set";
+  } else {
+    const char* display = Named("DISPLAY") ? std::getenv("DISPLAY") : std::getenv("WAYLAND_DISPLAY");
+    NoDisplayReason = "the display " + PrintableHostText(display) + " could not be opened";
+    if (why && *why) NoDisplayReason += std::string(" (") + PrintableHostText(why) + ")";
+  }
+  std::atexit(TellNoDisplayReason);
 }
 
 void SetHints() {
@@ -270,6 +296,10 @@ void Invalidate() {
 
 SDL_Window* TheWindow() { return Window; }
 
+windowinput::Event ButtonEventAt(int button, bool down, int windowX, int windowY) {
+  return windowinput::ButtonAt(PointerView, button, down, windowX, windowY);
+}
+
 // The desktop's full screen at its own resolution: the screen letter-boxed at a whole scale, as in
 // a window of that size.
 void ToggleFullScreen() {
@@ -296,8 +326,12 @@ bool VideoPresent() {
   OpenTrace();
   SetHints();
   answer = 0;
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    NoteNoDisplay(SDL_GetError());
+    return false;
+  }
   if (!IsRealDisplay(SDL_GetCurrentVideoDriver())) {
+    NoteNoDisplay(nullptr);
     SDL_Quit();
     return false;
   }

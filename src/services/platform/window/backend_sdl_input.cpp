@@ -68,8 +68,7 @@ void Take(const SDL_Event& e) {
       if (button < 0) return;
       bool down = e.type == SDL_MOUSEBUTTONDOWN;
       TraceInput(down ? "down" : "up");
-      ScreenPoint(e.button.x, e.button.y, x, y);
-      Input.Add(Event::ButtonChange(button, down, x, y));
+      Input.Add(ButtonEventAt(button, down, e.button.x, e.button.y));
       break;
     }
     case SDL_KEYDOWN: {

@@ -29,6 +29,8 @@ void PresentIfDue();
 void Invalidate();
 // The screen pixel under a pointer position in the window.
 void ScreenPoint(int windowX, int windowY, int& screenX, int& screenY);
+// What a button change at a pointer position in the window is to the program.
+windowinput::Event ButtonEventAt(int button, bool down, int windowX, int windowY);
 // The window, while there is one.
 SDL_Window* TheWindow();
 // Alt+Enter: the window to the desktop's full screen, or back.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "services/platform/hosttext.h"
 #include "services/platform/mousedriver.h"
 #include "services/platform/window/backend_sdl_internal.h"
 #include "services/platform/window/desktop.h"
@@ -28,7 +29,7 @@ void Write(const std::string& text) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       // The session goes on; only its recording stops.
-      std::fprintf(stderr, "tessera: %s: the recording stops: %s\n", RecordName.c_str(),
+      std::fprintf(stderr, "tessera: %s: the recording stops: %s\n", PrintableHostText(RecordName).c_str(),
                    std::strerror(n < 0 ? errno : ENOSPC));
       close(RecordFd);
       RecordFd = -1;
@@ -43,7 +44,7 @@ void Write(const std::string& text) {
 bool StartRecording(const std::string& file, const std::string& header, std::string& error) {
   RecordFd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (RecordFd < 0) {
-    error = file + ": " + std::strerror(errno);
+    error = PrintableHostText(file) + ": " + std::strerror(errno);
     return false;
   }
   RecordName = file;
