@@ -23,6 +23,10 @@ namespace {
 
 using windowframe::Area;
 using windowframe::Cursor;
+using windowframe::Differs;
+using windowframe::OnlyCursorHidden;
+using windowframe::Shown;
+using windowframe::Wanted;
 
 // Sizes the canvas's pixels to its place on the page (never below the screen's size); true when
 // they changed, which clears them.
@@ -43,11 +47,6 @@ std::vector<uint32_t> Pixels;  // the canvas's, RGBA in memory order
 windowinput::Viewport View;
 uint32_t Palette[16];
 
-struct Shown {
-  uint64_t FrameVersion = 0;
-  Cursor Pointer;
-  bool Valid = false;  // false: the whole canvas needs drawing
-};
 Shown OnScreen;
 uint8_t ShownFrame[ScreenHeight * ScreenWidth];
 
@@ -56,20 +55,6 @@ void MapPalette() {
     Palette[i] = 0xFF000000u | static_cast<uint32_t>(vga::Blue(i)) << 16 | static_cast<uint32_t>(vga::Green(i)) << 8 |
                  static_cast<uint32_t>(vga::Red(i));
   }
-}
-
-Shown Wanted() {
-  Shown wanted;
-  wanted.FrameVersion = FrameVersion();
-  wanted.Pointer.Shown = mousedriver::CursorShown();
-  wanted.Pointer.X = wanted.Pointer.Shown ? mousedriver::CursorX() : 0;
-  wanted.Pointer.Y = wanted.Pointer.Shown ? mousedriver::CursorY() : 0;
-  wanted.Valid = true;
-  return wanted;
-}
-
-bool Differs(const Shown& a, const Shown& b) {
-  return !a.Valid || !b.Valid || a.FrameVersion != b.FrameVersion || !(a.Pointer == b.Pointer);
 }
 
 windowframe::Target Into() {
@@ -137,9 +122,7 @@ void Present() {
 
 bool Unshown() {
   const Shown wanted = Wanted();
-  const bool onlyHidden =
-      OnScreen.Valid && wanted.FrameVersion == OnScreen.FrameVersion && !wanted.Pointer.Shown && OnScreen.Pointer.Shown;
-  return Open && GraphicsActive() && Differs(wanted, OnScreen) && !onlyHidden;
+  return Open && GraphicsActive() && Differs(wanted, OnScreen) && !OnlyCursorHidden(wanted, OnScreen);
 }
 
 bool ScreenPoint(double clientX, double clientY, int& x, int& y) {

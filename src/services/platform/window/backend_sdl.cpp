@@ -28,6 +28,10 @@ namespace {
 
 using windowframe::Area;
 using windowframe::Cursor;
+using windowframe::Differs;
+using windowframe::OnlyCursorHidden;
+using windowframe::Shown;
+using windowframe::Wanted;
 
 SDL_Window* Window = nullptr;
 desktop::Options Asked;  // by the command line
@@ -38,12 +42,6 @@ windowinput::Viewport View;         // where the screen lies in the window's pix
 windowinput::Viewport PointerView;  // the same in the window's coordinates, which pointer events use
 uint32_t Palette[16];
 
-// What the window shows now, so that only what changed is drawn again.
-struct Shown {
-  uint64_t FrameVersion = 0;
-  Cursor Pointer;
-  bool Valid = false;  // false: the whole window needs drawing
-};
 Shown OnScreen;
 uint8_t ShownFrame[ScreenHeight * ScreenWidth];
 SDL_Surface* ShownSurface = nullptr;  // the window surface the last present drew into
@@ -147,27 +145,6 @@ windowframe::Target TargetIn(SDL_Surface* s) {
 SDL_Rect WindowRect(const Area& a) {
   return SDL_Rect{View.X + a.X1 * View.Scale, View.Y + a.Y1 * View.Scale, (a.X2 - a.X1 + 1) * View.Scale,
                   (a.Y2 - a.Y1 + 1) * View.Scale};
-}
-
-Shown Wanted() {
-  Shown w;
-  w.FrameVersion = FrameVersion();
-  w.Pointer.Shown = mousedriver::CursorShown();
-  w.Pointer.X = w.Pointer.Shown ? mousedriver::CursorX() : 0;
-  w.Pointer.Y = w.Pointer.Shown ? mousedriver::CursorY() : 0;
-  w.Valid = true;
-  return w;
-}
-
-bool Differs(const Shown& a, const Shown& b) {
-  return !a.Valid || !b.Valid || a.FrameVersion != b.FrameVersion || !(a.Pointer == b.Pointer);
-}
-
-// The program hides the cursor before it draws: a cursor that has only gone away is not worth
-// a present of its own, the drawing that follows is.
-bool OnlyCursorHidden(const Shown& now, const Shown& before) {
-  return now.Valid && before.Valid && now.FrameVersion == before.FrameVersion && !now.Pointer.Shown &&
-         before.Pointer.Shown;
 }
 
 // A pointer moving faster than the display refreshes gets no more presents than the display can

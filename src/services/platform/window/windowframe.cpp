@@ -89,4 +89,23 @@ void DrawArea(const uint8_t* frame, const Area& where, const Cursor& c, const ui
   }
 }
 
+Shown Wanted() {
+  Shown wanted;
+  wanted.FrameVersion = FrameVersion();
+  wanted.Pointer.Shown = mousedriver::CursorShown();
+  wanted.Pointer.X = wanted.Pointer.Shown ? mousedriver::CursorX() : 0;
+  wanted.Pointer.Y = wanted.Pointer.Shown ? mousedriver::CursorY() : 0;
+  wanted.Valid = true;
+  return wanted;
+}
+
+bool Differs(const Shown& a, const Shown& b) {
+  return !a.Valid || !b.Valid || a.FrameVersion != b.FrameVersion || !(a.Pointer == b.Pointer);
+}
+
+bool OnlyCursorHidden(const Shown& now, const Shown& before) {
+  return now.Valid && before.Valid && now.FrameVersion == before.FrameVersion && !now.Pointer.Shown &&
+         before.Pointer.Shown;
+}
+
 }  // namespace platform::windowframe

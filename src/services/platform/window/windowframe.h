@@ -21,6 +21,20 @@ struct Cursor {
   bool operator==(const Cursor&) const = default;
 };
 
+// What a window or canvas shows now, so that only what changed is drawn again.
+struct Shown {
+  uint64_t FrameVersion = 0;
+  Cursor Pointer;
+  bool Valid = false;  // false: all of it needs drawing
+};
+
+// What it should show: the frame as drawn and the cursor where the driver shows it.
+Shown Wanted();
+bool Differs(const Shown& a, const Shown& b);
+// The program hides the cursor before it draws: a cursor that has only gone away is not worth
+// a present of its own, the drawing that follows is.
+bool OnlyCursorHidden(const Shown& now, const Shown& before);
+
 // What the cursor covers, cut at the screen's edges; empty while it is hidden.
 Area CursorArea(const Cursor& c);
 
