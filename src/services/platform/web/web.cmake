@@ -13,12 +13,7 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 set(TESSERA_WARNINGS -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion)
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/services/platform/web)
 
-file(GLOB_RECURSE CORE_SOURCES CONFIGURE_DEPENDS src/*.cpp)
-list(FILTER CORE_SOURCES EXCLUDE REGEX "/src/services/platform/(window|headless|web)/|_main\\.cpp$")
-add_library(tessera_core STATIC ${CORE_SOURCES} ${FONT_TABLES})
-target_include_directories(tessera_core PUBLIC src)
-target_compile_definitions(tessera_core PRIVATE TESSERA_VERSION="${PROJECT_VERSION}")
-target_compile_options(tessera_core PRIVATE ${TESSERA_WARNINGS})
+include(${CMAKE_SOURCE_DIR}/cmake/core.cmake)
 
 # The program ends by throwing ProgramHalt to its entry point. Catching costs a JavaScript call
 # around every call that might throw, so only the two ends are built for it: the throw passes
