@@ -217,15 +217,10 @@ void ToWindow(const Viewport& v, int screenX, int screenY, int& windowX, int& wi
   windowY = v.Y + screenY * v.Scale + v.Scale / 2;
 }
 
-bool OnScreen(const Viewport& v, int windowX, int windowY) {
-  return windowX >= v.X && windowX < v.X + ScreenWidth * v.Scale && windowY >= v.Y &&
-         windowY < v.Y + ScreenHeight * v.Scale;
-}
-
 Event ButtonAt(const Viewport& v, int button, bool down, int windowX, int windowY) {
   int screenX, screenY;
   ToScreen(v, windowX, windowY, screenX, screenY);
-  if (down && !OnScreen(v, windowX, windowY)) return Event::MoveTo(screenX, screenY);
+  if (down && !InPicture(v, windowX, windowY)) return Event::MoveTo(screenX, screenY);
   return Event::ButtonChange(button, down, screenX, screenY);
 }
 

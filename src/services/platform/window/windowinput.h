@@ -159,8 +159,6 @@ void ToScreen(const Viewport& v, int windowX, int windowY, int& screenX, int& sc
 bool InPicture(const Viewport& v, int windowX, int windowY);
 // The window pixel in the middle of a screen pixel.
 void ToWindow(const Viewport& v, int screenX, int screenY, int& windowX, int& windowY);
-// Whether a window pixel shows the screen, not a letter-box bar.
-bool OnScreen(const Viewport& v, int windowX, int windowY);
 // A button change at a window pixel as the program gets it. A press in the bars is no press, only a
 // move to the nearest screen edge (which would otherwise act on whatever lies there); a release
 // counts wherever it is, so that a drag that ends in the bars ends.
