@@ -172,7 +172,14 @@ test('a colour, a pencil stroke and Keep Icon show on the canvas, and the colour
   const view = await layout(page);
   await page.mouse.move(...pagePoint(view, ...stroke[0]));
   await page.mouse.down();
-  for (const point of stroke.slice(1)) await page.mouse.move(...pagePoint(view, ...point));
+  await taken(page);
+  // Each move reaches the program before the next, as each step of the replay does: on a busy
+  // machine the browser could otherwise hand over two moves in one turn, and the pencil would
+  // paint only the second.
+  for (const point of stroke.slice(1)) {
+    await page.mouse.move(...pagePoint(view, ...point));
+    await taken(page);
+  }
   await page.mouse.up();
   await settled(page);
   await click(...KeepIcon);
