@@ -1,0 +1,43 @@
+#!/usr/bin/env python3
+# What the window tests ask of the X server that xdotool cannot: a close request as a window
+# manager sends it (WM_DELETE_WINDOW; xdotool's windowclose destroys the window instead, which no
+# program survives), and the title desktops show (_NET_WM_NAME, UTF-8).
+#
+# usage: xwindow.py close WINDOW | xwindow.py title WINDOW
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary('libX11.so.6')
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+
+
+def close(w):
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x.XFlush.argtypes = x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong), ('send_event', ctypes.c_int),
+                    ('display', ctypes.c_void_p), ('window', ctypes.c_ulong), ('message_type', ctypes.c_ulong),
+                    ('format', ctypes.c_int), ('data', ctypes.c_long * 5), ('pad', ctypes.c_long * 12)]
+    d = x.XOpenDisplay(None)
+    ev = ClientMessage(type=33, window=w, message_type=x.XInternAtom(d, b'WM_PROTOCOLS', 0), format=32)
+    ev.data[0] = x.XInternAtom(d, b'WM_DELETE_WINDOW', 0)
+    x.XSendEvent(d, w, 0, 0, ctypes.byref(ev))
+    x.XFlush(d)
+    x.XCloseDisplay(d)
+
+
+def title(w):
+    x.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
+                                     ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                     ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+                                     ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+    d = x.XOpenDisplay(None)
+    kind, fmt, n, rest, data = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+    x.XGetWindowProperty(d, w, x.XInternAtom(d, b'_NET_WM_NAME', 0), 0, 1024, 0,
+                         x.XInternAtom(d, b'UTF8_STRING', 0), ctypes.byref(kind), ctypes.byref(fmt), ctypes.byref(n),
+                         ctypes.byref(rest), ctypes.byref(data))
+    print(ctypes.string_at(data, n.value).decode('utf-8') if data.value else '')
+
+
+{'close': close, 'title': title}[sys.argv[1]](int(sys.argv[2]))
