@@ -356,9 +356,12 @@ void ShowSetName(std::string_view Name) {
 }
 
 // Only while the pointer is over our window: moving it elsewhere would take it from whatever the
-// user is doing in another window. The driver's position has moved in any case.
+// user is doing in another window. The driver's position has moved in any case. The warp waits
+// for the X server to answer: what the program drew before it (an operation's result, which puts
+// the cursor back) is shown first, if it is due.
 void WarpPointer(int x, int y) {
   if (!Window || SDL_GetMouseFocus() != Window) return;
+  PresentIfDue();
   int windowX, windowY;
   // The middle of the screen pixel, so that the position read back is the same one.
   windowinput::ToWindow(PointerView, x, y, windowX, windowY);
