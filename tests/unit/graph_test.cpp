@@ -121,25 +121,68 @@ TEST_F(GraphTest, RegistrationsAnswerTheFontAndDriverNumbers) {
   EXPECT_EQ(RegisterBGIdriver(VgaDriverProc), VGA);
 }
 
-TEST_F(GraphTest, EveryDrawingCallChangesTheFrameVersion) {
+TEST_F(GraphTest, TheFrameVersionChangesWithThePixelsOnly) {
   uint8_t block[10] = {};
-  GetImage(0, 0, 0, 0, block);
+  SetFillStyle(SolidFill, 4);
+  Bar(0, 0, 7, 7);
+  GetImage(0, 0, 0, 0, block);  // one red pixel
+  SetFillStyle(SolidFill, 2);
+  SetColor(5);
   const std::function<void()> calls[] = {
-      [] { Bar(0, 0, 1, 1); },
-      [] { Bar3D(0, 0, 4, 4, 0, true); },
-      [] { Rectangle(0, 0, 3, 3); },
-      [] { Line(0, 0, 5, 5); },
-      [] { LineTo(7, 7); },
-      [] { PutPixel(1, 1, 3); },
-      [&] { PutImage(5, 5, block, CopyPut); },
-      [] { OutTextXY(0, 0, "A"); },
-      [] { OutText("A"); },
+      [] { Bar(20, 20, 21, 21); },
+      [] { Bar3D(30, 30, 34, 34, 0, true); },
+      [] { Rectangle(40, 40, 43, 43); },
+      [] { Line(50, 50, 55, 55); },
+      [] {
+        MoveTo(60, 50);
+        LineTo(70, 60);
+      },
+      [] { PutPixel(100, 1, 3); },
+      [&] { PutImage(200, 5, block, CopyPut); },
+      [] { OutTextXY(300, 0, "A"); },
+      [] {
+        MoveTo(400, 0);
+        OutText("B");
+      },
   };
-  for (const auto& call : calls) {
+  for (size_t i = 0; i < std::size(calls); ++i) {
     const uint64_t before = FrameVersion();
-    call();
-    EXPECT_GT(FrameVersion(), before);
+    calls[i]();
+    const uint64_t drawn = FrameVersion();
+    EXPECT_GT(drawn, before) << "call " << i;
+    calls[i]();  // the same pixels again
+    EXPECT_EQ(FrameVersion(), drawn) << "call " << i;
   }
+}
+
+TEST_F(GraphTest, AFigureDrawnAndTakenOffBetweenTwoLooksIsNoChange) {
+  const uint64_t before = FrameVersion();
+  SetWriteMode(XORPut);
+  SetColor(15);
+  Rectangle(10, 10, 200, 150);
+  Rectangle(10, 10, 200, 150);
+  EXPECT_EQ(FrameVersion(), before);
+  Rectangle(10, 10, 200, 150);
+  EXPECT_GT(FrameVersion(), before) << "the band stays up";
+}
+
+TEST_F(GraphTest, AChangeAmongManyDrawingsFarApartIsSeen) {
+  // More places than the frame keeps apart, each drawn with what is there already but one.
+  for (int changed = 0; changed < 8; ++changed) {
+    const uint64_t before = FrameVersion();
+    for (int i = 0; i < 8; ++i) PutPixel(80 * i, 60 * i, i == changed ? 9 : GetPixel(80 * i, 60 * i));
+    EXPECT_GT(FrameVersion(), before) << "pixel " << changed;
+    PutPixel(80 * changed, 60 * changed, 0);
+    FrameVersion();
+  }
+}
+
+TEST_F(GraphTest, ANewGraphicsModeIsANewFrameEvenWhenBlack) {
+  const uint64_t before = FrameVersion();
+  CloseGraph();
+  int16_t driver = VGA, mode = VGAHi;
+  InitGraph(driver, mode, "");
+  EXPECT_GT(FrameVersion(), before);
 }
 
 // ---------------------------------------------------------------- bars and outlines

@@ -133,34 +133,62 @@ void Queries(Gate& g, int n) {
 
 using K = Event::Kind;
 
-TEST(WindowGate, AClickInOneBatchIsSeenDownBeforeItIsSeenUp) {
+TEST(WindowGate, PointerEventsInOneBatchAreSeenOneAtATime) {
   Gate g;
   g.Add(Event::MoveTo(1, 1));
   g.Add(Event::ButtonChange(0, true, 1, 1));
   g.Add(Event::MoveTo(2, 2));
-  g.Add(Event::ButtonChange(0, false, 2, 2));
   g.Add(Event::KeyDown(Key(KeyName::Enter)));
-  // The first button change goes at once, and what is not a button follows it.
-  EXPECT_EQ(Drain(g), (std::vector<K>{K::Move, K::Press, K::Move}));
-  Queries(g, Gate::ButtonGapQueries - 1);
-  EXPECT_EQ(Drain(g), std::vector<K>{}) << "the release came before the program could see the press";
-  Queries(g, 1);
-  // Order is kept: the key waited behind the release.
-  EXPECT_EQ(Drain(g), (std::vector<K>{K::Release, K::Key}));
+  g.Add(Event::MoveTo(3, 3));
+  g.Add(Event::ButtonChange(0, false, 3, 3));
+  // Each pointer event waits for the program to have asked often enough since the one before;
+  // a key goes with the event before it, order kept.
+  const std::vector<std::vector<K>> turns = {{K::Move}, {K::Press}, {K::Move, K::Key}, {K::Move}, {K::Release}};
+  for (size_t turn = 0; turn < turns.size(); ++turn) {
+    if (turn > 0) {
+      Queries(g, Gate::PointerGapQueries - 1);
+      EXPECT_EQ(Drain(g), std::vector<K>{}) << "turn " << turn << " came before the one before could be seen";
+      Queries(g, 1);
+    }
+    EXPECT_EQ(Drain(g), turns[turn]) << "turn " << turn;
+  }
   EXPECT_TRUE(g.Empty());
 }
 
-TEST(WindowGate, AKeyReadTakesButtonChangesWithoutHoldingThemBack) {
+TEST(WindowGate, AKeyReadTakesPointerEventsWithoutHoldingThemBack) {
   Gate g;
   g.Add(Event::ButtonChange(0, true, 1, 1));
-  g.Add(Event::ButtonChange(0, false, 1, 1));
-  g.Add(Event::ButtonChange(1, true, 1, 1));
-  EXPECT_EQ(Drain(g, false), (std::vector<K>{K::Press, K::Release, K::Press}));
+  g.Add(Event::MoveTo(2, 2));
+  g.Add(Event::ButtonChange(0, false, 2, 2));
+  g.Add(Event::ButtonChange(1, true, 2, 2));
+  EXPECT_EQ(Drain(g, false), (std::vector<K>{K::Press, K::Move, K::Release, K::Press}));
   // The gap still counts from the last of them.
   g.Add(Event::ButtonChange(1, false, 1, 1));
   EXPECT_EQ(Drain(g), std::vector<K>{});
-  Queries(g, Gate::ButtonGapQueries);
+  Queries(g, Gate::PointerGapQueries);
   EXPECT_EQ(Drain(g), std::vector<K>{K::Release});
+}
+
+TEST(WindowGate, MovesAProgramCannotKeepUpWithGiveTheLatestPosition) {
+  Gate g;
+  g.Add(Event::ButtonChange(0, true, 0, 0));
+  for (int i = 1; i < static_cast<int>(Gate::MaxPending) + 50; ++i) g.Add(Event::MoveTo(i, 0));
+  g.Add(Event::ButtonChange(0, false, 9, 9));
+  int moves = 0, lastX = -1;
+  bool released = false;
+  while (!g.Empty()) {
+    Queries(g, Gate::PointerGapQueries);
+    std::optional<Event> e = g.Next();
+    ASSERT_TRUE(e);
+    if (e->What == K::Move) {
+      EXPECT_GT(e->X, lastX) << "moves keep their order";
+      lastX = e->X, ++moves;
+    }
+    released = e->What == K::Release;
+  }
+  EXPECT_EQ(moves, static_cast<int>(Gate::MaxPending) - 1);
+  EXPECT_EQ(lastX, static_cast<int>(Gate::MaxPending) + 49) << "the last position is kept";
+  EXPECT_TRUE(released) << "button changes are never dropped";
 }
 
 TEST(WindowGate, WaitingOnlyAfterManyQueriesWithNothingNewOrPending) {

@@ -14,8 +14,45 @@ using graph_detail::Graph;
 using graph_detail::Touch;
 
 namespace graph_detail {
+
 GraphState Graph;
+
+namespace {
+int64_t Size(const Box& b) { return b.Empty() ? 0 : int64_t(b.X2 - b.X1 + 1) * (b.Y2 - b.Y1 + 1); }
+Box Around(const Box& a, const Box& b) {
+  return {std::min(a.X1, b.X1), std::min(a.Y1, b.Y1), std::max(a.X2, b.X2), std::max(a.Y2, b.Y2)};
+}
+}  // namespace
+
+// A box joins the one it costs least to join when that costs little more than the two apart, or
+// when there is no room for it.
+void DrawnAreas::Add(Box b) {
+  if (b.Empty()) return;
+  int best = -1;
+  int64_t bestWaste = 0;
+  for (int i = 0; i < Count; ++i) {
+    const int64_t waste = Size(Around(Boxes[i], b)) - Size(Boxes[i]) - Size(b);
+    if (best < 0 || waste < bestWaste) best = i, bestWaste = waste;
+  }
+  constexpr int64_t littleMore = 64;
+  if (best >= 0 && (bestWaste <= littleMore || Count == MaxBoxes)) {
+    Boxes[best] = Around(Boxes[best], b);
+  } else {
+    Boxes[Count++] = b;
+  }
+}
+
 }  // namespace graph_detail
+
+namespace {
+
+// The pixels as they were when the backends last asked for the frame's version, and that version.
+uint8_t Looked[ScreenHeight][ScreenWidth];
+uint64_t LookedAtCall = 0;  // Graph.Version then
+uint64_t PixelVersion = 0;
+bool NewFrame = false;  // a new graphics mode: a change whatever the pixels
+
+}  // namespace
 
 struct BuiltInDriver {
   int16_t Number;
@@ -61,7 +98,8 @@ void InitGraph(int16_t& GraphDriver, int16_t& GraphMode, std::string_view) {
   std::memset(Graph.Pixels, 0, sizeof Graph.Pixels);
   Graph.Now = graph_detail::Settings{};
   Graph.Active = true;
-  Touch();
+  NewFrame = true;
+  Touch(0, 0, ScreenWidth - 1, ScreenHeight - 1);
 }
 
 int16_t GraphResult() {
@@ -140,10 +178,10 @@ int16_t GetWriteMode() { return Graph.Now.WriteMode; }
 
 // Every pattern but the empty one fills solid; the empty fill paints the background colour.
 void Bar(int x1, int y1, int x2, int y2) {
-  Touch();
   const uint8_t colour = Graph.Now.Fill.Pattern == EmptyFill ? 0 : uint8_t(Graph.Now.Fill.Color);
   const int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), ScreenWidth - 1);
   const int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), ScreenHeight - 1);
+  Touch(left, top, right, bottom);
   if (left > right) return;
   const size_t width = size_t(right - left + 1);
   if (width < 8 || width > 16) {
@@ -161,14 +199,32 @@ void Bar(int x1, int y1, int x2, int y2) {
 
 // The write mode is for lines only; a pixel is always copied.
 void PutPixel(int x, int y, uint16_t Color) {
-  Touch();
+  Touch(x, y, x, y);
   if (graph_detail::OnScreen(x, y)) Graph.Pixels[y][x] = uint8_t(Color & 15);
 }
 
 uint16_t GetPixel(int x, int y) { return graph_detail::OnScreen(x, y) ? Graph.Pixels[y][x] : 0; }
 
 const uint8_t* FrameBuffer() { return &Graph.Pixels[0][0]; }
-uint64_t FrameVersion() { return Graph.Version; }
+// Compares only where something was drawn since the last call: a program that paints the same
+// cell again and again, or draws a rubber band and takes it off again, has not changed its frame.
+uint64_t FrameVersion() {
+  if (Graph.Version == LookedAtCall) return PixelVersion;
+  bool changed = NewFrame;
+  for (const graph_detail::Box& b : Graph.Drawn.All()) {
+    const size_t width = size_t(b.X2 - b.X1 + 1);
+    for (int y = b.Y1; y <= b.Y2; ++y) {
+      if (std::memcmp(&Looked[y][b.X1], &Graph.Pixels[y][b.X1], width) == 0) continue;
+      std::memcpy(&Looked[y][b.X1], &Graph.Pixels[y][b.X1], width);
+      changed = true;
+    }
+  }
+  Graph.Drawn.Clear();
+  LookedAtCall = Graph.Version;
+  NewFrame = false;
+  if (changed) ++PixelVersion;
+  return PixelVersion;
+}
 bool GraphicsActive() { return Graph.Active; }
 
 }  // namespace platform

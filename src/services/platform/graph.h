@@ -157,8 +157,8 @@ inline void Rectangle(const Rect& r) { Rectangle(r.X1, r.Y1, r.X2, r.Y2); }
 inline uint32_t ImageSize(const Rect& r) { return ImageSize(r.X1, r.Y1, r.X2, r.Y2); }
 inline void GetImage(const Rect& r, void* BitMap) { GetImage(r.X1, r.Y1, r.X2, r.Y2, BitMap); }
 
-// For the backends: the framebuffer (row-major, 640 x 480 colour numbers) and a counter
-// that changes whenever any pixel may have changed.
+// For the backends: the framebuffer (row-major, 640 x 480 colour numbers) and a counter that
+// changes when, and only when, its pixels differ from what they were when it was last read.
 const uint8_t* FrameBuffer();
 uint64_t FrameVersion();
 bool GraphicsActive();

@@ -36,9 +36,9 @@ void GetImage(int x1, int y1, int x2, int y2, void* BitMap) {
 // Only the rows and columns on the screen are read; everything read lies within the
 // ImageSize of the header's width and height.
 void PutImage(int x, int y, const void* BitMap, int16_t BitBlt) {
-  graph_detail::Touch();
   const uint8_t* in = static_cast<const uint8_t*>(BitMap);
   const int width = vga::BlockWidth(in), height = vga::BlockHeight(in);
+  graph_detail::Touch(x, y, x + width - 1, y + height - 1);
   if (x >= ScreenWidth || y >= ScreenHeight || x < -width || y < -height) return;
   const int firstRow = std::max(0, -y), lastRow = std::min(height - 1, ScreenHeight - 1 - y);
   const int firstColumn = std::max(0, -x), lastColumn = std::min(width - 1, ScreenWidth - 1 - x);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <utility>
 
 #include "services/platform/graph.h"
@@ -24,9 +25,30 @@ struct Settings {
   int16_t Vert = TopText;
 };
 
+// A box of screen pixels, both corners included; empty when X2 < X1.
+struct Box {
+  int X1 = 0, Y1 = 0, X2 = -1, Y2 = -1;
+  bool Empty() const { return X2 < X1 || Y2 < Y1; }
+};
+
+// Where the frame was drawn on since the backends last looked: a few boxes, so that a look
+// compares about what was drawn. Boxes that lie close share one.
+class DrawnAreas {
+ public:
+  static constexpr int MaxBoxes = 4;
+  void Add(Box b);
+  void Clear() { Count = 0; }
+  std::span<const Box> All() const { return {Boxes, static_cast<size_t>(Count)}; }
+
+ private:
+  Box Boxes[MaxBoxes];
+  int Count = 0;
+};
+
 struct GraphState {
   uint8_t Pixels[ScreenHeight][ScreenWidth] = {};
-  uint64_t Version = 0;
+  uint64_t Version = 0;  // every drawing call counts, whether or not it changed a pixel
+  DrawnAreas Drawn;
   bool Active = false;
   int16_t Result = grOk;
   Settings Now;
@@ -38,8 +60,25 @@ inline bool OnScreen(int x, int y) {
   return unsigned(x) < unsigned(ScreenWidth) && unsigned(y) < unsigned(ScreenHeight);
 }
 
-// Every drawing call goes through here once, so the backends can tell a changed frame cheaply.
-inline void Touch() { ++Graph.Version; }
+// Every drawing call goes through here once with the box it may draw in (clipped here), so that
+// the backends can tell cheaply whether the frame's pixels changed.
+inline void Touch(int x1, int y1, int x2, int y2) {
+  ++Graph.Version;
+  Graph.Drawn.Add(Box{x1 < 0 ? 0 : x1, y1 < 0 ? 0 : y1, x2 >= ScreenWidth ? ScreenWidth - 1 : x2,
+                      y2 >= ScreenHeight ? ScreenHeight - 1 : y2});
+}
+
+// The box of the pixels a call writes one by one, for a call that cannot tell it beforehand.
+struct Extent {
+  int X1 = ScreenWidth, Y1 = ScreenHeight, X2 = -1, Y2 = -1;
+  void Add(int x, int y) {
+    if (x < X1) X1 = x;
+    if (x > X2) X2 = x;
+    if (y < Y1) Y1 = y;
+    if (y > Y2) Y2 = y;
+  }
+  void Touch() const { graph_detail::Touch(X1, Y1, X2, Y2); }
+};
 
 // floor(n / d + 1/2) for d > 0, exact for negative n as well.
 inline int64_t RoundDiv(int64_t n, int64_t d) {

@@ -40,7 +40,7 @@ class Figure {
   }
 
   void Draw() {
-    graph_detail::Touch();
+    Drawn.Touch();
     std::vector<int>& offsets = Offsets();
     uint8_t* pixels = &Graph.Pixels[0][0];
     const uint8_t colour = Graph.Now.Color;
@@ -60,9 +60,13 @@ class Figure {
     return offsets;
   }
 
-  static void Add(int x, int y) {
-    if (graph_detail::OnScreen(x, y)) Offsets().push_back(y * ScreenWidth + x);
+  void Add(int x, int y) {
+    if (!graph_detail::OnScreen(x, y)) return;
+    Offsets().push_back(y * ScreenWidth + x);
+    Drawn.Add(x, y);
   }
+
+  graph_detail::Extent Drawn;
 };
 
 }  // namespace

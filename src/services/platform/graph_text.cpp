@@ -85,8 +85,13 @@ const StrokeDesign* CurrentStrokeDesign() {
   }
 }
 
+// What the text being drawn covers.
+graph_detail::Extent Written;
+
 void Plot(int x, int y) {
-  if (graph_detail::OnScreen(x, y)) Graph.Pixels[y][x] = Graph.Now.Color;
+  if (!graph_detail::OnScreen(x, y)) return;
+  Graph.Pixels[y][x] = Graph.Now.Color;
+  Written.Add(x, y);
 }
 
 void DrawBitmapText(int x, int top, std::string_view text) {
@@ -176,13 +181,14 @@ uint16_t TextHeight(std::string_view) {
 }
 
 void OutTextXY(int x, int y, std::string_view TextString) {
-  graph_detail::Touch();
+  Written = {};
   const int left = x - Offset(Graph.Now.Horiz, TextWidth(TextString), RightText);
   const int top = y - Offset(Graph.Now.Vert, TextHeight(TextString), BottomText);
   if (const StrokeDesign* design = CurrentStrokeDesign())
     DrawStrokeText(ScaleFor(*design, Graph.Now.CharSize), left, top, TextString);
   else
     DrawBitmapText(left, top, TextString);
+  Written.Touch();
 }
 
 void OutText(std::string_view TextString) {

@@ -114,7 +114,7 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
   return meaning.Cancel ? EM_TRUE : EM_FALSE;
 }
 
-// Hands on what is pending. held: a button change waits for its turn. untilKey: stops after the
+// Hands on what is pending. held: a pointer event waits for its turn. untilKey: stops after the
 // first key. True when it stopped there.
 bool Deliver(bool held, bool untilKey) {
   while (std::optional<Event> event = Input.Next(held)) {
@@ -189,7 +189,7 @@ void InputQuery() {
   Deliver(true, false);
 }
 
-// A key read with nothing queued. The program is not polling meanwhile, so button changes are not
+// A key read with nothing queued. The program is not polling meanwhile, so pointer events are not
 // held back: the driver counts them all the same.
 void WaitForKey() {
   while (!Deliver(false, true)) Wait();

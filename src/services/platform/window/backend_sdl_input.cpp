@@ -2,11 +2,12 @@
 // them.
 //
 // The program polls in tight loops, as it did on a PC. A query costs next to nothing: the window
-// is asked for new events at most once a millisecond while the program is busy, and a changed
-// frame is shown at most once a refresh. Once the program has asked many times with nothing new,
-// it can only be waiting for the user: then what it drew is shown and we wait with it for the
-// window's next event, for as long as it takes. Any event ends the wait at once. A cursor that
-// only moved is shown once a refresh has passed since the last present, the wait ending then.
+// is asked for new events at most once a millisecond while the program is busy, a changed frame
+// is shown at most once a refresh, and the clock is read every few queries. Once the program has
+// asked many times with nothing new, it can only be waiting for the user: then what it drew is
+// shown and we wait with it for the window's next event, for as long as it takes. Any event ends
+// the wait at once. A cursor that only moved is shown once a refresh has passed since the last
+// present, the wait ending then.
 #include "services/platform/backend.h"
 #include "services/platform/graph.h"
 #include "services/platform/mousedriver.h"
@@ -21,10 +22,13 @@ using windowinput::Event;
 // How often a busy program's queries look for new events. Taking them costs a few system calls,
 // far more than the query itself.
 constexpr Uint64 PumpsPerSecond = 1000;
+// Reading the clock costs more than a query too: a busy program's queries look at it now and then.
+constexpr int QueriesPerClock = 16;
 
 windowinput::Gate Input;
 Uint64 LastPump = 0;
 Uint64 PumpTicks = 0;
+int SinceClock = 0;
 
 // The driver's button number, or -1 for a button the driver does not have.
 int DriverButton(Uint8 button) {
@@ -129,7 +133,7 @@ void WaitForEvent(int timeoutMs) {
   Pump();
 }
 
-// Hands on what is pending. Held: a button change waits for its turn. UntilKey: stops after the
+// Hands on what is pending. Held: a pointer event waits for its turn. UntilKey: stops after the
 // first key or close request. True when it stopped there.
 bool Deliver(bool held, bool untilKey) {
   bool stopped = false;
@@ -156,20 +160,24 @@ void InputQuery() {
   RecordQuery();
   Input.Query();
   Input.Screen(FrameVersion(), mousedriver::CursorShown());
-  if (Input.Waiting()) {
+  const bool waiting = Input.Waiting();
+  if (waiting) {
     // The program is waiting for the user: show what it drew, then wait with it.
     const int due = PresentBeforeWait();
     PrepareSpeaker();
     WaitForEvent(due);
-  } else {
+  }
+  const bool lookAtClock = waiting || ++SinceClock >= QueriesPerClock;
+  if (lookAtClock) {
+    SinceClock = 0;
     if (!PumpTicks) PumpTicks = SDL_GetPerformanceFrequency() / PumpsPerSecond;
-    if (SDL_GetPerformanceCounter() - LastPump >= PumpTicks) Pump();
+    if (!waiting && SDL_GetPerformanceCounter() - LastPump >= PumpTicks) Pump();
   }
   Deliver(true, false);
-  PresentIfDue();
+  if (lookAtClock) PresentIfDue();
 }
 
-// A key read with nothing queued. The program is not polling meanwhile, so button changes are not
+// A key read with nothing queued. The program is not polling meanwhile, so pointer events are not
 // held back: the driver counts them all the same.
 void WaitForKey() {
   for (;;) {

@@ -75,7 +75,9 @@ uint8_t ControlCodeOf(const KeyPress& key) {
   }
 }
 
-bool IsButton(const Event& e) { return e.What == Event::Kind::Press || e.What == Event::Kind::Release; }
+bool IsPointer(const Event& e) {
+  return e.What == Event::Kind::Move || e.What == Event::Kind::Press || e.What == Event::Kind::Release;
+}
 
 // Floor division: the letter-box bar left of the screen is left of pixel 0, not pixel 0 itself.
 int FloorDiv(int n, int d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
@@ -161,7 +163,7 @@ bool Deliver(const Event& e) {
 }
 
 void Gate::Query() {
-  if (SinceButton < ButtonGapQueries) ++SinceButton;
+  if (SincePointer < PointerGapQueries) ++SincePointer;
   if (Quiet < IdleQueries) ++Quiet;
 }
 
@@ -173,17 +175,21 @@ void Gate::Screen(uint64_t frameVersion, bool cursorShown) {
 }
 
 void Gate::Add(Event e) {
-  Pending.push_back(std::move(e));
   Quiet = 0;
+  if (Pending.size() >= MaxPending && e.What == Event::Kind::Move && Pending.back().What == Event::Kind::Move) {
+    Pending.back() = std::move(e);
+    return;
+  }
+  Pending.push_back(std::move(e));
 }
 
 std::optional<Event> Gate::Next(bool held) {
   if (Pending.empty()) return std::nullopt;
-  bool button = IsButton(Pending.front());
-  if (held && button && SinceButton < ButtonGapQueries) return std::nullopt;
+  const bool pointer = IsPointer(Pending.front());
+  if (held && pointer && SincePointer < PointerGapQueries) return std::nullopt;
   Event e = std::move(Pending.front());
   Pending.pop_front();
-  if (button) SinceButton = 0;
+  if (pointer) SincePointer = 0;
   Quiet = 0;
   return e;
 }

@@ -100,16 +100,22 @@ bool Deliver(const Event& e);
 
 // ---- when events reach the program
 
-// The program polls, as it did on a PC: it reads the buttons' state, not only their counts, so a
-// button change is held back until the program has asked often enough since the one before to
-// have seen it (a click may come as press and release in one batch). And when it has asked many
-// times and nothing has happened, it can only be waiting for the user.
+// The program polls, as it did on a PC, where the driver took each report of the mouse as it came
+// and the program asked thousands of times between two: it reads where the pointer is and which
+// buttons are down, not only the button counts. So each pointer event (a move, a button change)
+// is held back until the program has asked often enough since the one before to have seen it:
+// a stroke whose reports come two at a time still gets every cell, and a click in one batch is
+// seen down before it is seen up. And when it has asked many times and nothing has happened, it
+// can only be waiting for the user.
 class Gate {
  public:
-  // Queries a button change waits after the one before it.
-  static constexpr int ButtonGapQueries = 100;
+  // Queries a pointer event waits after the one before it.
+  static constexpr int PointerGapQueries = 100;
   // Queries without anything new after which the program is taken to be waiting.
   static constexpr int IdleQueries = 300;
+  // Events waiting beyond which a move takes the place of the move before it: a program that
+  // cannot keep up gets the latest position, not ever older ones.
+  static constexpr size_t MaxPending = 256;
 
   // The program asked (a driver call, a key test).
   void Query();
@@ -117,12 +123,12 @@ class Gate {
   void Add(Event e);
   // The program did something of its own (paused): it is not waiting.
   void Busy() { Quiet = 0; }
-  // The screen as the program has it now, at each query: a changed frame or a cursor shown or
-  // hidden means it is at work.
+  // The screen as the program has it now, at each query: a frame whose pixels changed, or a
+  // cursor shown or hidden, means it is at work.
   void Screen(uint64_t frameVersion, bool cursorShown);
 
-  // The next event the program may have now, taken from the queue, or nothing. Held: a button
-  // change waits for its turn (false while the program is not polling, as in a key read).
+  // The next event the program may have now, taken from the queue, or nothing. Held: a pointer
+  // event waits for its turn (false while the program is not polling, as in a key read).
   std::optional<Event> Next(bool held = true);
 
   // Nothing is left to hand on and the program has asked often enough with nothing new.
@@ -131,7 +137,7 @@ class Gate {
 
  private:
   std::deque<Event> Pending;
-  int SinceButton = ButtonGapQueries;
+  int SincePointer = PointerGapQueries;
   int Quiet = 0;
   uint64_t SeenVersion = 0;
   bool SeenCursor = false;
