@@ -274,7 +274,7 @@ class Program:
             presents = [int(w[1]) for w in self.lines() if w[0] == "present"]
             if presents and time.monotonic_ns() // 1000 - presents[-1] > 500000:
                 return (presents[-1] - self.started) / 1000
-            if not os.path.exists(self.trace) and time.monotonic_ns() // 1000 - self.started > 1500000:
+            if not os.path.exists(self.trace) and time.monotonic_ns() // 1000 - self.started > 800000:
                 return None
             time.sleep(0.1)
         fail(self.kind + " never painted")
@@ -511,26 +511,29 @@ def quit_tessera(program):
 
 # ---------------------------------------------------------------- strokes
 
-def stroke(program, bunch, poll):
-    """The pencil in light magenta pressed on the first of STROKE's cells, then a move into each of
-    the others, 100 a second on average, BUNCH moves written at once; the release. Returns the CPU
-    figures of the moves, the ms from each move to its cell's pixels in the window (POLL only:
-    between moves the bench polls the cells not yet shown), and the cells of STROKE that the window
-    shows painted at the end."""
-    program.settle()
-    program.click_at(SWATCH)
-    program.move(*cell(*STROKE[0])[0])
+def stroke(programs, bunch, poll=False):
+    """In each of PROGRAMS at once, the pencil in light magenta pressed on the first of STROKE's
+    cells, then a move into each of the others, 100 a second on average, BUNCH moves written at
+    once; the release. Returns for each program the CPU figures of the moves and the cells of
+    STROKE that its window shows painted at the end; and with POLL (one program only) the ms from
+    each move to its cell's pixels in the window, the bench polling between moves the cells not yet
+    shown, and how many never were."""
+    for p in programs:
+        p.settle()
+        p.click_at(SWATCH)
+        p.move(*cell(*STROKE[0])[0])
     time.sleep(0.1)
-    program.x.button(True)
+    for p in programs:
+        p.x.button(True)
     time.sleep(0.2)
-    roots = [program.at(*cell(*c)[0]) for c in STROKE]
+    roots = [[p.at(*cell(*c)[0]) for c in STROKE] for p in programs]
     probes = [cell(*c)[1] for c in STROKE]
     waits, pending = [], {}
 
     def poll_until(until):
         while pending and time.monotonic() < until:
             for i in list(pending):
-                if program.pixel(*probes[i]) == LIGHT_MAGENTA:
+                if programs[0].pixel(*probes[i]) == LIGHT_MAGENTA:
                     waits.append((time.monotonic_ns() // 1000 - pending.pop(i)) / 1000)
         delay = until - time.monotonic()
         if delay > 0:
@@ -542,24 +545,28 @@ def stroke(program, bunch, poll):
         while done < len(STROKE):
             batch = range(done, min(done + bunch, len(STROKE)))
             sent = time.monotonic_ns() // 1000
-            program.x.moves(roots[i] for i in batch)
+            for p, at in zip(programs, roots):
+                p.x.moves(at[i] for i in batch)
             if poll:
                 for i in batch:
                     pending[i] = sent
             done += len(batch)
             poll_until(start + (done - 1) * 0.01)
 
-    cpu = measure_while([program], moves)[0]
+    cpu = measure_while(programs, moves)
     poll_until(time.monotonic() + 0.2)
-    missed = len(pending)
-    program.x.button(False)
+    for p in programs:
+        p.x.button(False)
     time.sleep(0.3)
-    program.move(*NEUTRAL)
+    for p in programs:
+        p.move(*NEUTRAL)
     time.sleep(0.3)
-    x0, y0 = program.at(14, 80)
-    get = program.x.grab(x0, y0, 321 * program.scale, 321 * program.scale)
-    painted = sum(get((px - 14) * program.scale, (py - 80) * program.scale) == LIGHT_MAGENTA for px, py in probes)
-    return cpu, waits, missed, painted
+    painted = []
+    for p in programs:
+        x0, y0 = p.at(14, 80)
+        get = p.x.grab(x0, y0, 321 * p.scale, 321 * p.scale)
+        painted.append(sum(get((px - 14) * p.scale, (py - 80) * p.scale) == LIGHT_MAGENTA for px, py in probes))
+    return list(zip(cpu, painted)), waits, len(pending)
 
 
 # ---------------------------------------------------------------- held buttons
@@ -635,10 +642,11 @@ HELD = [
 
 
 def held_round(args, figures):
-    """Each held state in a tessera of its own, measured a few at a time beside the floor at rest
-    and the floor with its button held on its grid; then each let go, and tessera must still run."""
+    """Each held state in a tessera of its own, all measured at once beside the floor at rest and
+    the floor with its button held on its grid; then each let go, and tessera must still run. (A
+    tessera that spins while the button is held takes a core each: the machine needs a few.)"""
     floor_bin = os.path.join(args.bin, "window_floor")
-    for group in (HELD[:4], HELD[4:]):
+    for group in (HELD,):
         floor = Program("floor", floor_bin, args.bin, traced=False)
         floor_held = Program("floor", floor_bin, args.bin, traced=False)
         programs = [Program("tessera", args.tessera, args.bin, traced=False) for _ in group]
@@ -667,28 +675,32 @@ def held_round(args, figures):
 # ---------------------------------------------------------------- the rounds
 
 def stroke_round(args, figures):
-    floor_bin = os.path.join(args.bin, "window_floor")
+    """The floor and tessera stroke side by side, each on its display, the moves sent to both
+    together; then the timed stroke in each alone, since polling the window loads its X server."""
+    who = (("floor", os.path.join(args.bin, "window_floor")), ("tessera", args.tessera))
     for bunch in (1, 2, 4):
-        for who, path in (("floor", floor_bin), ("tessera", args.tessera)):
-            p = Program(who, path, args.bin, traced=False)
-            try:
-                cpu, _, _, painted = stroke(p, bunch, poll=False)
-                p.shot(args.shots, "stroke %s %d at a time" % (who, bunch))
-            finally:
-                p.end()
-            figures["%s cells %d" % (who, bunch)].append(painted)
-            if bunch == 1:
-                figures[who + " stroke cpu"].append(cpu["cpu"])
-                figures[who + " stroke xcpu"].append(cpu["xcpu"])
-    for who, path in (("floor", floor_bin), ("tessera", args.tessera)):
-        p = Program(who, path, args.bin, traced=False)
+        programs = [Program(name, path, args.bin, traced=False) for name, path in who]
         try:
-            cpu, waits, missed, _ = stroke(p, 1, poll=True)
+            result, _, _ = stroke(programs, bunch)
+            for p in programs:
+                p.shot(args.shots, "stroke %s %d at a time" % (p.kind, bunch))
+        finally:
+            for p in programs:
+                p.end()
+        for (name, _), (cpu, painted) in zip(who, result):
+            figures["%s cells %d" % (name, bunch)].append(painted)
+            if bunch == 1:
+                figures[name + " stroke cpu"].append(cpu["cpu"])
+                figures[name + " stroke xcpu"].append(cpu["xcpu"])
+    for name, path in who:
+        p = Program(name, path, args.bin, traced=False)
+        try:
+            result, waits, missed = stroke([p], 1, poll=True)
         finally:
             p.end()
-        figures[who + " move→cell"] += waits
-        figures[who + " missed"].append(missed)
-        figures[who + " polled cpu"].append(cpu["cpu"])
+        figures[name + " move→cell"] += waits
+        figures[name + " missed"].append(missed)
+        figures[name + " polled cpu"].append(result[0][0]["cpu"])
 
 
 def one_round(args, figures):
@@ -806,7 +818,7 @@ def report(args, figures):
             fm, fp, tm, tp = statistics.median(fw), percentile(fw, 90), statistics.median(tw), percentile(tw, 90)
             rows.append(("move into a cell → its pixels in the window, median / p90 / max, ms",
                          "%.2f / %.2f / %.1f" % (fm, fp, max(fw)), "%.2f / %.2f / %.1f" % (tm, tp, max(tw)),
-                         "+%.2f / +%.2f ms (%s)" % (tm - fm, tp - fp, ratio(tm, fm)), "≤ +1 / +2 ms"))
+                         "%+.2f / %+.2f ms (%s)" % (tm - fm, tp - fp, ratio(tm, fm)), "≤ +1 / +2 ms"))
             rows.append(("  cells never shown in that stroke; CPU % with the polling",
                          "%d; %.1f" % (max(figures["floor missed"]), med("floor polled cpu")),
                          "%d; %.1f" % (max(figures["tessera missed"]), med("tessera polled cpu")), "—", "0"))
@@ -842,9 +854,9 @@ def report(args, figures):
                 continue
             tm, tx, te = beyond(key)
             rows.append(("click → frame beyond the beep, %s: median (max), ms" % name, "%.2f (%.1f)" % (fm, fx),
-                         "%.2f (%.1f)" % (tm, tx), "+%.2f ms (%s)" % (tm - fm, ratio(tm, fm)), "≤ floor + 0.5 ms"))
+                         "%.2f (%.1f)" % (tm, tx), "%+.2f ms (%s)" % (tm - fm, ratio(tm, fm)), "≤ floor + 0.5 ms"))
             rows.append(("  the same from the bench: release sent → pixels seen, beyond the beep, median ms", "%.2f" % fe, "%.2f" % te,
-                         "+%.2f ms" % (te - fe), "—"))
+                         "%+.2f ms" % (te - fe), "—"))
     if figures["first click"]:
         v = figures["first click"]
         rows.append(("the first click, as soon as tessera waits: → frame beyond the beep, ms", "—",
@@ -880,7 +892,7 @@ def main():
     parser.add_argument("--idle", type=float, default=5.0)
     parser.add_argument("--motion", type=float, default=5.0)
     parser.add_argument("--held", type=float, default=5.0)
-    parser.add_argument("--clicks", type=int, default=10)
+    parser.add_argument("--clicks", type=int, default=8)
     parser.add_argument("--tessera")
     parser.add_argument("--shots")
     args = parser.parse_args()
