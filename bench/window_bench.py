@@ -646,30 +646,29 @@ def held_round(args, figures):
     the floor with its button held on its grid; then each let go, and tessera must still run. (A
     tessera that spins while the button is held takes a core each: the machine needs a few.)"""
     floor_bin = os.path.join(args.bin, "window_floor")
-    for group in (HELD,):
-        floor = Program("floor", floor_bin, args.bin, traced=False)
-        floor_held = Program("floor", floor_bin, args.bin, traced=False)
-        programs = [Program("tessera", args.tessera, args.bin, traced=False) for _ in group]
-        try:
-            for p in [floor, floor_held] + programs:
-                p.ready()
-            time.sleep(1)
-            press_on(cell(12, 12)[0])(floor_held)
-            for p, (name, into, _) in zip(programs, group):
-                into(p)
-                p.shot(args.shots, "held " + name)
-            time.sleep(0.5)
-            result = measure([floor, floor_held] + programs, args.held)
-            figures["floor idle (held)"].append(result[0])
-            figures["floor held"].append(result[1])
-            for (name, _, out), p, m in zip(group, programs, result[2:]):
-                figures["held " + name].append(m)
-                out(p)
-                if not p.alive():
-                    fail("tessera ended after the button held in the " + name)
-        finally:
-            for p in [floor, floor_held] + programs:
-                p.end()
+    floor = Program("floor", floor_bin, args.bin, traced=False)
+    floor_held = Program("floor", floor_bin, args.bin, traced=False)
+    programs = [Program("tessera", args.tessera, args.bin, traced=False) for _ in HELD]
+    try:
+        for p in [floor, floor_held] + programs:
+            p.ready()
+        time.sleep(1)
+        press_on(cell(12, 12)[0])(floor_held)
+        for p, (name, into, _) in zip(programs, HELD):
+            into(p)
+            p.shot(args.shots, "held " + name)
+        time.sleep(0.5)
+        result = measure([floor, floor_held] + programs, args.held)
+        figures["floor idle (held)"].append(result[0])
+        figures["floor held"].append(result[1])
+        for (name, _, out), p, m in zip(HELD, programs, result[2:]):
+            figures["held " + name].append(m)
+            out(p)
+            if not p.alive():
+                fail("tessera ended after the button held in the " + name)
+    finally:
+        for p in [floor, floor_held] + programs:
+            p.end()
 
 
 # ---------------------------------------------------------------- the rounds
