@@ -39,6 +39,14 @@ TEST(WindowFrame, ChangedAreasAreAboutWhatChanged) {
   At(cell, 366, 362) = 4;
   EXPECT_EQ(ChangedAreas(cell.data(), before.data()), (std::vector<Area>{{15, 81, 23, 89}, {366, 362, 366, 362}}));
 
+  // The whole grid and the preview beside it: two areas, not the strip between them.
+  Frame grid = Blank();
+  for (int y = 81; y <= 399; ++y)
+    for (int x = 15; x <= 333; ++x) At(grid, x, y) = 5;
+  for (int y = 362; y <= 393; ++y)
+    for (int x = 366; x <= 397; ++x) At(grid, x, y) = 5;
+  EXPECT_EQ(ChangedAreas(grid.data(), before.data()), (std::vector<Area>{{15, 81, 333, 399}, {366, 362, 397, 393}}));
+
   // Rows a few apart join, and the area is as wide as both.
   Frame near = Blank();
   At(near, 10, 100) = 1;

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 # What the window tests ask of the X server that xdotool cannot: a close request as a window
 # manager sends it (WM_DELETE_WINDOW; xdotool's windowclose destroys the window instead, which no
-# program survives), and the title desktops show (_NET_WM_NAME, UTF-8).
+# program survives), the title desktops show (_NET_WM_NAME, UTF-8), and pointer moves sent in
+# bunches, each bunch in one write, so that they reach the program together (xdotool flushes after
+# every move).
 #
 # usage: xwindow.py close WINDOW | xwindow.py title WINDOW
-import ctypes, sys
+#        xwindow.py moves WINDOW BUNCH PAUSE_MS X Y [X Y]...   (window coordinates)
+import ctypes, sys, time
 x = ctypes.cdll.LoadLibrary('libX11.so.6')
 x.XOpenDisplay.restype = ctypes.c_void_p
 x.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -40,4 +43,29 @@ def title(w):
     print(ctypes.string_at(data, n.value).decode('utf-8') if data.value else '')
 
 
-{'close': close, 'title': title}[sys.argv[1]](int(sys.argv[2]))
+def moves(w, bunch, pause_ms, *xy):
+    tst = ctypes.cdll.LoadLibrary('libXtst.so.6')
+    tst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                        ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                        ctypes.POINTER(ctypes.c_ulong)]
+    x.XFlush.argtypes = x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    d = x.XOpenDisplay(None)
+    root = x.XDefaultRootWindow(d)
+    ox, oy, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+    x.XTranslateCoordinates(d, w, root, 0, 0, ctypes.byref(ox), ctypes.byref(oy), ctypes.byref(child))
+    points = list(zip(xy[0::2], xy[1::2]))
+    for at in range(0, len(points), bunch):
+        if at:
+            time.sleep(pause_ms / 1000)
+        for px, py in points[at:at + bunch]:
+            tst.XTestFakeMotionEvent(d, -1, ox.value + px, oy.value + py, 0)
+        x.XFlush(d)
+    x.XSync(d, 0)
+    x.XCloseDisplay(d)
+
+
+{'close': close, 'title': title, 'moves': moves}[sys.argv[1]](*map(int, sys.argv[2:]))

@@ -14,6 +14,17 @@ namespace {
 // Rows this close together go in one area: one request to the window system is worth more than
 // the few unchanged rows sent with it.
 constexpr int JoinRows = 4;
+// The same for pixels side by side: the grid and the preview beside it are two areas, the
+// characters of a word one.
+constexpr int JoinColumns = 24;
+
+static_assert(ScreenWidth % 8 == 0, "rows are compared eight pixels at a time");
+
+uint64_t Eight(const uint8_t* pixels) {
+  uint64_t eight;
+  std::memcpy(&eight, pixels, sizeof eight);
+  return eight;
+}
 
 Area Clip(Area a) {
   a.X1 = std::max(a.X1, 0);
@@ -42,20 +53,46 @@ std::vector<Area> CursorChange(const Cursor& before, const Cursor& now) {
 
 std::vector<Area> ChangedAreas(const uint8_t* now, const uint8_t* before) {
   std::vector<Area> areas;
+  // A piece of a row joins an area that ended a few rows above and lies beside it.
+  auto add = [&areas](const Area& piece) {
+    for (Area& run : areas) {
+      if (piece.Y1 - run.Y2 > JoinRows || piece.X1 > run.X2 + JoinColumns || piece.X2 < run.X1 - JoinColumns) continue;
+      run.X1 = std::min(run.X1, piece.X1);
+      run.X2 = std::max(run.X2, piece.X2);
+      run.Y2 = piece.Y2;
+      return;
+    }
+    if (static_cast<int>(areas.size()) < MaxAreas) {
+      areas.push_back(piece);
+      return;
+    }
+    Area& last = areas.back();
+    last = Area{std::min(last.X1, piece.X1), last.Y1, std::max(last.X2, piece.X2), piece.Y2};
+  };
   for (int y = 0; y < ScreenHeight; ++y) {
     const uint8_t* a = now + static_cast<size_t>(y) * ScreenWidth;
     const uint8_t* b = before + static_cast<size_t>(y) * ScreenWidth;
     if (std::memcmp(a, b, ScreenWidth) == 0) continue;
-    int first = 0, last = ScreenWidth - 1;
-    while (a[first] == b[first]) ++first;
-    while (a[last] == b[last]) --last;
-    if (!areas.empty() && (y - areas.back().Y2 <= JoinRows || static_cast<int>(areas.size()) == MaxAreas)) {
-      Area& run = areas.back();
-      run.X1 = std::min(run.X1, first);
-      run.X2 = std::max(run.X2, last);
-      run.Y2 = y;
-    } else {
-      areas.push_back(Area{first, y, last, y});
+    // The row's changes in pieces, split where JoinColumns or more pixels in a row are the same;
+    // looked at eight pixels at a time, the ends exact.
+    int x = 0;
+    for (;;) {
+      while (x < ScreenWidth && Eight(a + x) == Eight(b + x)) x += 8;
+      if (x == ScreenWidth) break;
+      int first = x;
+      while (a[first] == b[first]) ++first;
+      int lastEight = x, same = 0;
+      for (x += 8; x < ScreenWidth && same < JoinColumns; x += 8) {
+        if (Eight(a + x) != Eight(b + x)) {
+          lastEight = x;
+          same = 0;
+        } else {
+          same += 8;
+        }
+      }
+      int last = lastEight + 7;
+      while (a[last] == b[last]) --last;
+      add(Area{first, y, last, y});
     }
   }
   return areas;

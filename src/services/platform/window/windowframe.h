@@ -43,8 +43,9 @@ Area CursorArea(const Cursor& c);
 std::vector<Area> CursorChange(const Cursor& before, const Cursor& now);
 
 // Frames of ScreenWidth x ScreenHeight colour numbers. The areas in which they differ: runs of
-// differing rows, each as wide as the differences within it. Runs a few rows apart are one area,
-// and there are never more than MaxAreas (the last then takes in all that follow).
+// differing rows, each as wide as the differences within it, and side by side where a row's
+// changes lie far apart. Runs a few rows or pixels apart are one area, and there are never more
+// than MaxAreas (the last then takes in all that follow).
 constexpr int MaxAreas = 32;
 std::vector<Area> ChangedAreas(const uint8_t* now, const uint8_t* before);
 
