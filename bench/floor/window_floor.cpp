@@ -1,13 +1,20 @@
-// The floor for the window benchmark: the least an SDL program can do with a window like ours. It
-// opens a window of the size tessera opens, with the software renderer, paints it once and waits
-// in SDL_WaitEvent, repainting only when the window system asks. Whatever tessera costs above
-// this is ours.
+// The floor for the window benchmark: the least an SDL program can do with a window like ours and
+// tessera's job. It opens a window of the size tessera opens and draws as tessera's window does:
+// a 640 x 480 screen at a whole scale, letter-boxed, straight into the window's own pixels, sending
+// the window system only the rectangles it changed. With the left button down it paints the grid
+// cell under the pointer (tessera's grid: cells 10 pixels apart, 9 x 9 inside) in light magenta on
+// the press and on every motion event; every release turns a block at the preview's place black or
+// white; an expose or a resize draws everything again. Between events it waits in SDL_WaitEvent.
+// Whatever tessera costs above this is ours.
 //
-// With TESSERA_TRACE set it writes "present <us> 1" for each paint, as tessera's trace does.
+// With TESSERA_TRACE set it writes the lines of tessera's trace that the benchmark reads:
+// "in <us> move|down|up" for each pointer event, "present <us> <version> <window pixels sent>" for
+// each update of the window, the version counting the screens whose pixels changed.
 #include <SDL.h>
 
 #include <algorithm>
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -17,10 +24,38 @@ namespace {
 constexpr int ScreenWidth = 640;
 constexpr int ScreenHeight = 480;
 
+// Colour numbers of the 16-colour palette.
+constexpr uint8_t Black = 0, LightGrey = 7, LightMagenta = 13, White = 15;
+constexpr uint32_t Palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                  0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// A rectangle of the screen, both corners included, as tessera writes them.
+struct Rect {
+  int X1, Y1, X2, Y2;
+  bool Contains(int x, int y) const { return x >= X1 && x <= X2 && y >= Y1 && y <= Y2; }
+};
+
+constexpr Rect WholeScreen{0, 0, ScreenWidth - 1, ScreenHeight - 1};
+constexpr Rect EditGrid{14, 80, 334, 400};
+constexpr Rect Block{366, 362, 397, 393};
+constexpr int GridCells = 32;
+
+uint8_t screen[ScreenHeight][ScreenWidth];
+uint64_t version = 1;
+std::FILE* trace = nullptr;
+
+SDL_Window* window = nullptr;
+int windowScale = 1, offsetX = 0, offsetY = 0;     // where the screen lies in the window's pixels
+int pointerScale = 1, pointerX = 0, pointerY = 0;  // the same in the window's coordinates
+
 uint64_t NowMicros() {
   timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
   return static_cast<uint64_t>(t.tv_sec) * 1000000u + static_cast<uint64_t>(t.tv_nsec) / 1000u;
+}
+
+void TraceInput(const char* kind) {
+  if (trace) std::fprintf(trace, "in %" PRIu64 " %s\n", NowMicros(), kind);
 }
 
 // The same choice as tessera's: the largest whole scale that fits, leaving room for a title bar.
@@ -30,43 +65,147 @@ int InitialScale() {
   return std::max(1, std::min(usable.w / ScreenWidth, (usable.h - 32) / ScreenHeight));
 }
 
-void Paint(SDL_Renderer* renderer, std::FILE* trace) {
-  SDL_SetRenderDrawColor(renderer, 0, 170, 170, 255);
-  SDL_RenderClear(renderer);
-  SDL_RenderPresent(renderer);
-  if (trace) std::fprintf(trace, "present %" PRIu64 " 1\n", NowMicros());
+void Fit(int width, int height, int& scale, int& x, int& y) {
+  scale = std::max(1, std::min(width / ScreenWidth, height / ScreenHeight));
+  x = std::max(0, (width - ScreenWidth * scale) / 2);
+  y = std::max(0, (height - ScreenHeight * scale) / 2);
+}
+
+// False when nothing changes.
+bool Fill(const Rect& r, uint8_t colour) {
+  bool changed = false;
+  for (int y = r.Y1; y <= r.Y2; ++y)
+    for (int x = r.X1; x <= r.X2; ++x) {
+      changed = changed || screen[y][x] != colour;
+      screen[y][x] = colour;
+    }
+  return changed;
+}
+
+void DrawStartingScreen() {
+  Fill(WholeScreen, LightGrey);
+  Fill(EditGrid, Black);
+  for (int row = 0; row < GridCells; ++row)
+    for (int col = 0; col < GridCells; ++col) {
+      const int left = EditGrid.X1 + 10 * col + 1, top = EditGrid.Y1 + 10 * row + 1;
+      Fill(Rect{left, top, left + 8, top + 8}, White);
+    }
+  Fill(Block, Black);
+}
+
+// Draws r of the screen into the window's pixels and sends it; the whole window, letter-box bars
+// included, when all is true.
+void Show(const Rect& r, bool all) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface) return;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (all) {
+    Fit(surface->w, surface->h, windowScale, offsetX, offsetY);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  }
+  uint32_t colours[16];
+  for (int i = 0; i < 16; ++i)
+    colours[i] = SDL_MapRGB(surface->format, static_cast<Uint8>(Palette[i] >> 16), static_cast<Uint8>(Palette[i] >> 8),
+                            static_cast<Uint8>(Palette[i]));
+  const bool plain32 = surface->format->BytesPerPixel == 4;
+  for (int y = r.Y1; y <= r.Y2; ++y)
+    for (int x = r.X1; x <= r.X2; ++x) {
+      const uint32_t colour = colours[screen[y][x] & 15];
+      if (!plain32) {
+        SDL_Rect px{offsetX + x * windowScale, offsetY + y * windowScale, windowScale, windowScale};
+        SDL_FillRect(surface, &px, colour);
+        continue;
+      }
+      for (int dy = 0; dy < windowScale; ++dy) {
+        auto* row =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                        static_cast<ptrdiff_t>(offsetY + y * windowScale + dy) * surface->pitch);
+        std::fill_n(row + offsetX + x * windowScale, windowScale, colour);
+      }
+    }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  SDL_Rect sent{offsetX + r.X1 * windowScale, offsetY + r.Y1 * windowScale, (r.X2 - r.X1 + 1) * windowScale,
+                (r.Y2 - r.Y1 + 1) * windowScale};
+  if (all) sent = SDL_Rect{0, 0, surface->w, surface->h};
+  SDL_UpdateWindowSurfaceRects(window, &sent, 1);
+  if (trace)
+    std::fprintf(trace, "present %" PRIu64 " %" PRIu64 " %" PRIu64 "\n", NowMicros(), version,
+                 static_cast<uint64_t>(sent.w) * static_cast<uint64_t>(sent.h));
+}
+
+void Measure() {
+  int width, height;
+  SDL_GetWindowSize(window, &width, &height);
+  Fit(width, height, pointerScale, pointerX, pointerY);
+}
+
+void Change(const Rect& r, uint8_t colour) {
+  if (!Fill(r, colour)) return;
+  ++version;
+  Show(r, false);
+}
+
+// The cell under a pointer position in the window, as tessera's pencil finds it; nothing outside
+// the grid.
+void PaintCellAt(int windowX, int windowY) {
+  const int x = (windowX - pointerX) / pointerScale, y = (windowY - pointerY) / pointerScale;
+  if (windowX < pointerX || windowY < pointerY || !EditGrid.Contains(x, y)) return;
+  const int col = std::clamp((x - EditGrid.X1) / 10, 0, GridCells - 1);
+  const int row = std::clamp((y - EditGrid.Y1) / 10, 0, GridCells - 1);
+  const int left = EditGrid.X1 + 10 * col + 1, top = EditGrid.Y1 + 10 * row + 1;
+  Change(Rect{left, top, left + 8, top + 8}, LightMagenta);
 }
 
 }  // namespace
 
 int main() {
-  std::FILE* trace = nullptr;
   if (const char* name = std::getenv("TESSERA_TRACE"); name && *name) {
     trace = std::fopen(name, "a");
     if (trace) std::setvbuf(trace, nullptr, _IOLBF, 0);
   }
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "window_floor: %s\n", SDL_GetError());
     return 1;
   }
-  int scale = InitialScale();
-  SDL_Window* window = SDL_CreateWindow("Tessera floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        ScreenWidth * scale, ScreenHeight * scale, SDL_WINDOW_RESIZABLE);
-  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
-  if (!renderer) {
+  const int scale = InitialScale();
+  window = SDL_CreateWindow("Tessera floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
+                            ScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+  if (!window || !SDL_GetWindowSurface(window)) {
     std::fprintf(stderr, "window_floor: %s\n", SDL_GetError());
     return 1;
   }
-  Paint(renderer, trace);
+  DrawStartingScreen();
+  Measure();
+  Show(WholeScreen, true);
   SDL_Event e;
   while (SDL_WaitEvent(&e)) {
-    if (e.type == SDL_QUIT) break;
-    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) Paint(renderer, trace);
+    switch (e.type) {
+      case SDL_QUIT:
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 0;
+      case SDL_MOUSEMOTION:
+        TraceInput("move");
+        if (e.motion.state & SDL_BUTTON_LMASK) PaintCellAt(e.motion.x, e.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        TraceInput("down");
+        if (e.button.button == SDL_BUTTON_LEFT) PaintCellAt(e.button.x, e.button.y);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        TraceInput("up");
+        Change(Block, screen[Block.Y1][Block.X1] == Black ? White : Black);
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          Measure();
+          Show(WholeScreen, true);
+        }
+        break;
+      default:
+        break;
+    }
   }
-  SDL_DestroyRenderer(renderer);
-  SDL_DestroyWindow(window);
-  SDL_Quit();
-  return 0;
+  return 1;
 }
