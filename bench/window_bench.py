@@ -448,14 +448,17 @@ def scroll_clicks(program, clicks):
 
 
 def floor_clicks(program, clicks):
-    """The floor's own click → frame: its block turned by every release."""
-    out = []
-    for _ in range(2 * clicks):
-        before = program.pixel(*BLOCK)
-        got = click_frame(program, tool_button(SCROLL_LEFT), BLOCK, lambda c, b=before: c != b)
-        out.append(got)
-        time.sleep(0.15)
-    return out
+    """The floor's own click → frame, by turns: its block turned by a release on the tool bar, an
+    area of the quit box's size turned by one on the quit button after a pause as long as the
+    box's beep, and turned back at once by one on "No"."""
+    block, opened, closed = [], [], []
+    for _ in range(clicks):
+        for place, seen_at, out in ((tool_button(SCROLL_LEFT), BLOCK, block), (QUIT_BUTTON, BOX_INSIDE, opened),
+                                    (NO_BUTTON, BOX_INSIDE, closed)):
+            before = program.pixel(*seen_at)
+            out.append(click_frame(program, place, seen_at, lambda c, b=before: c != b))
+            time.sleep(0.15)
+    return block, opened, closed
 
 
 def first_click(program):
@@ -740,7 +743,10 @@ def one_round(args, figures):
                     figures["click pixels"].append(sent[1])
                     figures["window pixels"].append(sent[2])
             if "click" in parts:
-                figures["floor click"] += floor_clicks(floor, args.clicks)
+                block, opened, closed = floor_clicks(floor, args.clicks)
+                figures["floor click"] += block
+                figures["floor box open"] += opened
+                figures["floor box close"] += closed
                 figures["scroll click"] += scroll_clicks(tessera, args.clicks)
                 opened, closed = quit_box_clicks(tessera, args.clicks)
                 figures["quit open"] += opened
@@ -846,11 +852,12 @@ def report(args, figures):
         return statistics.median(b for _, b, _ in v), max(b for _, b, _ in v), statistics.median(e for _, _, e in v)
 
     if any(figures["floor click"]):
-        fm, fx, fe = beyond("floor click")
-        for key, name in (("scroll click", "tool-bar scroll left / right"), ("quit open", "the quit box opening"),
-                          ("quit close", "the quit box closing on \"No\"")):
-            if not any(figures[key]):
+        for key, floor_key, name in (("scroll click", "floor click", "tool-bar scroll left / right"),
+                                     ("quit open", "floor box open", "the quit box opening"),
+                                     ("quit close", "floor box close", "the quit box closing on \"No\"")):
+            if not any(figures[key]) or not any(figures[floor_key]):
                 continue
+            fm, fx, fe = beyond(floor_key)
             tm, tx, te = beyond(key)
             rows.append(("click → frame beyond the beep, %s: median (max), ms" % name, "%.2f (%.1f)" % (fm, fx),
                          "%.2f (%.1f)" % (tm, tx), "%+.2f ms (%s)" % (tm - fm, ratio(tm, fm)), "≤ floor + 0.5 ms"))
@@ -872,7 +879,7 @@ def report(args, figures):
     print("| --- | --- | --- | --- | --- |")
     for r in rows:
         print("| " + " | ".join(r) + " |")
-    for key in ("floor click", "scroll click", "quit open", "quit close"):
+    for key in ("floor click", "floor box open", "floor box close", "scroll click", "quit open", "quit close"):
         timed = [got for got in figures.get(key, []) if got]
         if timed:
             print("%s: %d of %d clicks timed; click → frame with the beep, median %.2f ms" %

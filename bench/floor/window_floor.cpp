@@ -4,7 +4,7 @@
 // the window system only the rectangles it changed. With the left button down it paints the grid
 // cell under the pointer (tessera's grid: cells 10 pixels apart, 9 x 9 inside) in light magenta on
 // the press and on every motion event; every release turns a block at the preview's place black or
-// white; an expose or a resize draws everything again. Between events it waits in SDL_WaitEvent.
+// white (on the quit button's place or in the quit box's, an area as large as the box red or grey); an expose or a resize draws everything again. Between events it waits in SDL_WaitEvent.
 // Whatever tessera costs above this is ours.
 //
 // With TESSERA_TRACE set it writes the lines of tessera's trace that the benchmark reads:
@@ -25,7 +25,7 @@ constexpr int ScreenWidth = 640;
 constexpr int ScreenHeight = 480;
 
 // Colour numbers of the 16-colour palette.
-constexpr uint8_t Black = 0, LightGrey = 7, LightMagenta = 13, White = 15;
+constexpr uint8_t Black = 0, Red = 4, LightGrey = 7, LightMagenta = 13, White = 15;
 constexpr uint32_t Palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
                                   0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
@@ -38,6 +38,12 @@ struct Rect {
 constexpr Rect WholeScreen{0, 0, ScreenWidth - 1, ScreenHeight - 1};
 constexpr Rect EditGrid{14, 80, 334, 400};
 constexpr Rect Block{366, 362, 397, 393};
+// A release on tessera's quit button turns an area of its quit box's size and place instead, after
+// a pause as long as the box's beep, and one inside that area turns it at once: the box opening
+// and closing are timed against frames as large as their own, drawn after the same pause.
+constexpr int BeepMs = 25;
+constexpr Rect QuitButton{581, 435, 613, 467};
+constexpr Rect Box{359, 355, 623, 399};
 constexpr int GridCells = 32;
 
 uint8_t screen[ScreenHeight][ScreenWidth];
@@ -156,6 +162,20 @@ void PaintCellAt(int windowX, int windowY) {
   Change(Rect{left, top, left + 8, top + 8}, LightMagenta);
 }
 
+void ChangeAt(int windowX, int windowY) {
+  const int x = (windowX - pointerX) / pointerScale, y = (windowY - pointerY) / pointerScale;
+  const bool inside = windowX >= pointerX && windowY >= pointerY;
+  if (inside && QuitButton.Contains(x, y)) {
+    if (trace) std::fprintf(trace, "sleep %" PRIu64 " %d\n", NowMicros(), BeepMs);
+    SDL_Delay(BeepMs);
+  }
+  if (inside && (QuitButton.Contains(x, y) || Box.Contains(x, y))) {
+    Change(Box, screen[Box.Y1][Box.X1] == Red ? LightGrey : Red);
+  } else {
+    Change(Block, screen[Block.Y1][Block.X1] == Black ? White : Black);
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -195,7 +215,7 @@ int main() {
         break;
       case SDL_MOUSEBUTTONUP:
         TraceInput("up");
-        Change(Block, screen[Block.Y1][Block.X1] == Black ? White : Black);
+        ChangeAt(e.button.x, e.button.y);
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
