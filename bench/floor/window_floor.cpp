@@ -4,7 +4,8 @@
 // the window system only the rectangles it changed. With the left button down it paints the grid
 // cell under the pointer (tessera's grid: cells 10 pixels apart, 9 x 9 inside) in light magenta on
 // the press and on every motion event; every release turns a block at the preview's place black or
-// white (on the quit button's place or in the quit box's, an area as large as the box red or grey); an expose or a resize draws everything again. Between events it waits in SDL_WaitEvent.
+// white (on the quit button's place or inside the quit box's, an area as large as the box red or
+// grey); an expose or a resize draws everything again. Between events it waits in SDL_WaitEvent.
 // Whatever tessera costs above this is ours.
 //
 // With TESSERA_TRACE set it writes the lines of tessera's trace that the benchmark reads:
