@@ -11,9 +11,9 @@
 
 #include "filedialog/filedialog.h"
 #include "filedialog/listing.h"
-#include "services/platform/dos/dos.h"
-#include "services/platform/graph.h"
-#include "services/platform/headless/backend_headless.h"
+#include "platform/dos/dos.h"
+#include "platform/graph.h"
+#include "platform/headless/backend_headless.h"
 
 namespace {
 

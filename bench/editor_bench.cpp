@@ -6,8 +6,8 @@
 
 #include "editor/grid.h"
 #include "editor/wholeicon.h"
-#include "services/platform/graph.h"
-#include "services/platform/headless/backend_headless.h"
+#include "platform/graph.h"
+#include "platform/headless/backend_headless.h"
 #include "shell/startup.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include "services/platform/headless/backend_headless.h"
+#include "platform/headless/backend_headless.h"
 #include "shell/startup.h"
 #include "store/iconstore.h"
 

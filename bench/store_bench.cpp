@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "services/platform/graph.h"
-#include "services/platform/headless/backend_headless.h"
+#include "platform/graph.h"
+#include "platform/headless/backend_headless.h"
 #include "slots/slotpanel.h"
 #include "store/iconstore.h"
 

@@ -2,7 +2,7 @@
 # programs' entry points. Both the native and the browser build take it from here; they set FONT_TABLES and
 # TESSERA_WARNINGS first.
 file(GLOB_RECURSE CORE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
-list(FILTER CORE_SOURCES EXCLUDE REGEX "/src/services/platform/(window|headless|web)/|_main\\.cpp$")
+list(FILTER CORE_SOURCES EXCLUDE REGEX "/src/platform/(screen|window|headless|web)/|_main\\.cpp$")
 add_library(tessera_core STATIC ${CORE_SOURCES} ${FONT_TABLES})
 target_include_directories(tessera_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
 # The about box shows the project's version.

@@ -1,9 +1,9 @@
 #include "editor/grid.h"
 
+#include "platform/dos/dos.h"
 #include "services/clickstate.h"
 #include "services/drawstate.h"
 #include "services/mouse.h"
-#include "services/platform/dos/dos.h"
 #include "store/iconimage.h"
 
 using namespace platform;

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "services/platform/graph.h"
+#include "platform/graph.h"
 
 // The grid's outline; the lines are every 10 pixels inside it.
 constexpr platform::Rect EditGrid{14, 80, 334, 400};

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/graph.h"
 #include "services/clickstate.h"
-#include "services/platform/graph.h"
 
 constexpr platform::Rect PalettePanel{352, 50, 633, 160};
 constexpr platform::Rect CurrentColourLabel{498, 55, 622, 75};

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "services/platform/graph.h"
+#include "platform/graph.h"
 
 constexpr platform::Rect ToolPanel{6, 410, 633, 474};
 // The blue strip above the buttons that carries the tool marker, and its title.

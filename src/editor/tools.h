@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "services/platform/graph.h"
+#include "platform/graph.h"
 
 constexpr platform::Rect LeftPanel{6, 50, 342, 405};
 

@@ -1,9 +1,9 @@
 #include "editor/wholeicon.h"
 
 #include "editor/grid.h"
+#include "platform/dos/dos.h"
 #include "services/drawstate.h"
 #include "services/mouse.h"
-#include "services/platform/dos/dos.h"
 
 using namespace platform;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "services/platform/graph.h"
+#include "platform/graph.h"
 
 // A white message field and where its text starts.
 struct MessageField {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "services/platform/graph.h"
+#include "platform/graph.h"
 
 // The window with its shadow; the screen beneath is kept while the dialog is open.
 constexpr platform::Rect DialogArea{160, 140, 490, 267};

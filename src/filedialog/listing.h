@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "services/platform/dos/dos.h"
+#include "platform/dos/dos.h"
 
 constexpr int16_t MaxNames = 512;
 // An 8.3 name with its dot.

@@ -6,8 +6,8 @@
 #include "filedialog/errorbox.h"
 #include "filedialog/filedialog.h"
 #include "filedialog/listing.h"
+#include "platform/graph.h"
 #include "services/mouse.h"
-#include "services/platform/graph.h"
 #include "services/textentry.h"
 
 using namespace platform;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "services/platform/console.h"
+#include "platform/console.h"
 
 namespace {
 

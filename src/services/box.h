@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/graph.h"
 #include "services/drawstate.h"
-#include "services/platform/graph.h"
 
 // Hides the cursor, beeps, saves the drawing state and the screen beneath area.
 SavedArea OpenBox(const platform::Rect& area);

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
+#include "platform/console.h"
+#include "platform/dos/dos.h"
+#include "platform/graph.h"
 #include "services/clickstate.h"
-#include "services/platform/console.h"
-#include "services/platform/dos/dos.h"
-#include "services/platform/graph.h"
 
 using namespace platform;
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "services/platform/graph.h"
+#include "platform/graph.h"
 
 // Throws away every key waiting, both codes of an extended key included.
 void FlushKeyboard();

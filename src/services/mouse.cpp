@@ -1,9 +1,9 @@
 #include "services/mouse.h"
 
+#include "platform/console.h"
+#include "platform/graph.h"
+#include "platform/interrupts.h"
 #include "services/drawstate.h"
-#include "services/platform/console.h"
-#include "services/platform/graph.h"
-#include "services/platform/interrupts.h"
 
 using namespace platform;
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "services/platform/graph.h"
+#include "platform/graph.h"
 
 constexpr int16_t LeftButton = 0;
 constexpr int16_t RightButton = 1;

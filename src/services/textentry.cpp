@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/console.h"
+#include "platform/graph.h"
 #include "services/beeps.h"
-#include "services/platform/console.h"
-#include "services/platform/graph.h"
 
 using namespace platform;
 

@@ -1,9 +1,9 @@
 #include "shell/about.h"
 
+#include "platform/graph.h"
 #include "services/box.h"
 #include "services/clickstate.h"
 #include "services/mouse.h"
-#include "services/platform/graph.h"
 
 using namespace platform;
 

@@ -1,7 +1,7 @@
 // The about box, opened by the picture in the top-left corner: three credit lines and "Ok".
 #pragma once
 
-#include "services/platform/graph.h"
+#include "platform/graph.h"
 
 // The corner box the picture sits in.
 constexpr platform::Rect AboutCorner{0, 0, 44, 44};

@@ -4,7 +4,7 @@
 #include "editor/palette.h"
 #include "editor/toolbar.h"
 #include "editor/tools.h"
-#include "services/platform/graph.h"
+#include "platform/graph.h"
 #include "shell/about.h"
 #include "slots/loadsave.h"
 #include "slots/slotpanel.h"

@@ -1,9 +1,9 @@
 #include "shell/quitbox.h"
 
+#include "platform/console.h"
 #include "services/beeps.h"
 #include "services/box.h"
 #include "services/mouse.h"
-#include "services/platform/console.h"
 #include "shell/mainloop.h"
 
 using namespace platform;

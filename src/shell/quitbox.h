@@ -1,7 +1,7 @@
 // The quit button and its confirmation box.
 #pragma once
 
-#include "services/platform/graph.h"
+#include "platform/graph.h"
 #include "slots/slotpanel.h"
 
 // The 18th tool button.

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "services/platform/console.h"
-#include "services/platform/hosttext.h"
-#include "services/platform/window/desktop.h"
+#include "platform/console.h"
+#include "platform/hosttext.h"
+#include "platform/window/desktop.h"
 #include "shell/startup.h"
 
 namespace {

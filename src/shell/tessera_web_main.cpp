@@ -1,6 +1,6 @@
 // tessera in a browser page: the page starts it (page.js) and is told when it ends. A page has no
 // command line.
-#include "services/platform/console.h"
+#include "platform/console.h"
 #include "shell/startup.h"
 
 int main() {

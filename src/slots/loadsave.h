@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "services/platform/graph.h"
+#include "platform/graph.h"
 
 constexpr platform::Rect LoadButton{460, 362, 524, 394};
 constexpr platform::Rect SaveButton{540, 362, 604, 394};

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "filedialog/errorbox.h"
+#include "platform/graph.h"
 #include "services/beeps.h"
 #include "services/clickstate.h"
 #include "services/drawstate.h"
 #include "services/mouse.h"
-#include "services/platform/graph.h"
 #include "services/textentry.h"
 #include "slots/loadsave.h"
 #include "slots/slotpanel.h"

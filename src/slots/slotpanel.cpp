@@ -3,13 +3,13 @@
 #include <cstdint>
 
 #include "editor/grid.h"
+#include "platform/console.h"
+#include "platform/graph.h"
 #include "services/beeps.h"
 #include "services/box.h"
 #include "services/clickstate.h"
 #include "services/drawstate.h"
 #include "services/mouse.h"
-#include "services/platform/console.h"
-#include "services/platform/graph.h"
 #include "slots/loadsave.h"
 #include "store/iconstore.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "services/platform/graph.h"
+#include "platform/graph.h"
 
 // The panel as drawn, and the part of it the main loop offers clicks from.
 constexpr platform::Rect SlotPanelBox{352, 165, 633, 405};

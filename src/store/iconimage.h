@@ -13,7 +13,7 @@
 #include <array>
 #include <cstdint>
 
-#include "services/platform/vga.h"
+#include "platform/vga.h"
 
 constexpr int IconSide = 32;
 constexpr uint16_t ImageBlockSize = platform::vga::BlockSize(IconSide, IconSide);

@@ -1,7 +1,7 @@
 // The store's screen side: pictures enter a slot as a capture of the screen and leave it by
 // being put back. Kept apart from the file form, which needs no display.
-#include "services/platform/graph.h"
-#include "services/platform/vga.h"
+#include "platform/graph.h"
+#include "platform/vga.h"
 #include "store/iconstore.h"
 #include "store/slotblocks.h"
 

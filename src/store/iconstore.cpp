@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "services/platform/dos/dos.h"
+#include "platform/dos/dos.h"
 #include "store/slotblocks.h"
 
 int16_t LoadStatus = 0;

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "build_paths.h"
+#include "platform/fonts.h"
 #include "replay_run.h"
 #include "screen_map.h"
-#include "services/platform/fonts.h"
 #include "store/iconimage.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <string>
 
 #include "child.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/doshost.h"
 #include "scratch.h"
-#include "services/platform/dos/dos.h"
-#include "services/platform/dos/doshost.h"
 
 class DosScratch : public ::testing::Test {
  protected:

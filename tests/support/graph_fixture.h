@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "services/platform/graph.h"
-#include "services/platform/headless/backend_headless.h"
+#include "platform/graph.h"
+#include "platform/headless/backend_headless.h"
 
 class GraphTest : public ::testing::Test {
  protected:

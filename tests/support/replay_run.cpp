@@ -10,10 +10,10 @@
 
 #include "checks.h"
 #include "child.h"
+#include "platform/dos/doshost.h"
+#include "platform/fonts.h"
 #include "pngio.h"
 #include "scratch.h"
-#include "services/platform/dos/doshost.h"
-#include "services/platform/fonts.h"
 
 #include "build_paths.h"
 

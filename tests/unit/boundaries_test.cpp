@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -45,20 +46,19 @@ std::vector<std::string> Offenders(const std::regex& pattern, const std::regex& 
 TEST(BoundariesTest, SourcesAreFound) { EXPECT_GT(ProgramSources().size(), 40u); }
 
 TEST(BoundariesTest, OnlyTheSdlBackendIncludesSdl) {
-  EXPECT_EQ(Offenders(std::regex(R"(#\s*include\s*[<"]SDL)"), std::regex(R"(^services/platform/window/backend_sdl)")),
+  EXPECT_EQ(Offenders(std::regex(R"(#\s*include\s*[<"]SDL)"), std::regex(R"(^platform/window/backend_sdl)")),
             std::vector<std::string>{});
 }
 
 TEST(BoundariesTest, OnlyTheWebBackendIncludesEmscripten) {
-  EXPECT_EQ(
-      Offenders(std::regex(R"(#\s*include\s*[<"]emscripten)"), std::regex(R"(^services/platform/web/backend_web)")),
-      std::vector<std::string>{});
+  EXPECT_EQ(Offenders(std::regex(R"(#\s*include\s*[<"]emscripten)"), std::regex(R"(^platform/web/backend_web)")),
+            std::vector<std::string>{});
 }
 
 // Xlib's macros (KeyPress, Cursor, None) would clash with the names of the rest.
 TEST(BoundariesTest, OnlyTheWaitSeesXlib) {
   EXPECT_EQ(Offenders(std::regex(R"(#\s*include\s*[<"](SDL_syswm|X11/))"),
-                      std::regex(R"(^services/platform/window/backend_sdl_wait\.cpp$)")),
+                      std::regex(R"(^platform/window/backend_sdl_wait\.cpp$)")),
             std::vector<std::string>{});
 }
 
@@ -68,7 +68,7 @@ TEST(BoundariesTest, OnlyTheDosPieceTouchesHostFiles) {
       R"(scandir|unlink|unlinkat|rename|renameat|remove|mkdir|rmdir|chdir|stat|lstat|access|realpath|truncate)\s*\()");
   // The SDL backend's trace, its recording of a session and its audio's /dev/null are the named exceptions
   // (see dos.h).
-  const std::regex allowed(R"(^services/platform/(dos/|window/backend_sdl_(trace|record|audio)\.cpp$))");
+  const std::regex allowed(R"(^platform/(dos/|window/backend_sdl_(trace|record|audio)\.cpp$))");
   EXPECT_EQ(Offenders(hostFileCall, allowed), std::vector<std::string>{});
 }
 
@@ -78,37 +78,51 @@ TEST(BoundariesTest, OnlyTheStoreSeesItsSlotBlocks) {
             std::vector<std::string>{});
 }
 
-TEST(BoundariesTest, NoLayerIncludesFromAboveIt) {
-  struct Rule {
-    const char* Layer;
-    const char* Above;
+// The folder a source or an include belongs to: the top folder, or for the platform its piece (the PC
+// core itself is "platform").
+std::string FolderOf(const std::string& path) {
+  const size_t first = path.find('/');
+  if (first == std::string::npos) return "";
+  if (path.compare(0, first, "platform") != 0) return path.substr(0, first);
+  const size_t second = path.find('/', first + 1);
+  return second == std::string::npos ? "platform" : path.substr(0, second);
+}
+
+// Every include stays in its own folder or points down a layer: shell, then editor and slots (siblings
+// that use each other), filedialog, store, services, and the platform: the PC core and the DOS view,
+// below them what the screen backends share, below that each backend.
+TEST(BoundariesTest, EveryIncludePointsDownOrStaysInItsFolder) {
+  const std::string core = "platform platform/dos";
+  const std::map<std::string, std::string> below = {
+      {"shell", "editor slots filedialog store services " + core},
+      {"editor", "slots filedialog store services " + core},
+      {"slots", "editor filedialog store services " + core},
+      {"filedialog", "store services " + core},
+      {"store", "services " + core},
+      {"services", core},
+      {"platform", "platform/dos"},
+      {"platform/dos", "platform"},
+      {"platform/screen", core},
+      {"platform/window", "platform/screen " + core},
+      {"platform/web", "platform/screen " + core},
+      {"platform/headless", core},
   };
-  const Rule rules[] = {
-      {"^(editor|slots|filedialog)/", R"(#include "shell/)"},
-      {"^filedialog/", R"(#include "(editor|slots)/)"},
-      {"^store/", R"(#include "(shell|editor|slots|filedialog)/)"},
-      {"^services/", R"(#include "(shell|editor|slots|filedialog|store)/)"},
-      {"^services/platform/", R"(#include "services/[a-z_]+\.h")"},
-      // The program, the PC core and the DOS view know no backend (they meet it through backend.h); a backend
-      // knows no other backend. The editor's entry point hands its command line to the window's desktop.h.
-      {R"(^(?!services/platform/(window|headless|web)/)(?!shell/tessera_main\.cpp$))",
-       R"(#include "services/platform/(window|headless|web)/)"},
-      {R"(^shell/tessera_main\.cpp$)", R"(#include "services/platform/(headless|web)/|window/(?!desktop\.h"))"},
-      {"^services/platform/window/", R"(#include "services/platform/(headless|web)/)"},
-      {"^services/platform/headless/", R"(#include "services/platform/(window|web)/)"},
-      // The web backend shares the window's plain helpers, never the SDL backend itself.
-      {"^services/platform/web/",
-       R"(#include "services/platform/(headless/|window/(?!(windowinput|windowframe|speakerwave)\.h")))"},
-  };
-  for (const Rule& rule : rules) {
-    SCOPED_TRACE(rule.Layer);
-    std::vector<std::string> found;
-    for (const Source& source : ProgramSources())
-      if (std::regex_search(source.Path, std::regex(rule.Layer)) &&
-          std::regex_search(source.Code, std::regex(rule.Above)))
-        found.push_back(source.Path);
-    EXPECT_EQ(found, std::vector<std::string>{});
+  // The editor's entry point chose the window and hands it its command line.
+  const std::string entryPoint = "shell/tessera_main.cpp", entryPointMay = "platform/window/desktop.h";
+  const std::regex include(R"re(#\s*include\s*"([^"]+)")re");
+  std::vector<std::string> found;
+  for (const Source& source : ProgramSources()) {
+    const std::string folder = FolderOf(source.Path);
+    ASSERT_TRUE(below.count(folder)) << source.Path << " is in a folder that is no layer";
+    for (std::sregex_iterator it(source.Code.begin(), source.Code.end(), include), end; it != end; ++it) {
+      const std::string target = (*it)[1].str(), targetFolder = FolderOf(target);
+      const std::string allowed = " " + below.at(folder) + " ";
+      if (targetFolder == folder || allowed.find(" " + targetFolder + " ") != std::string::npos) continue;
+      if (source.Path == entryPoint && target == entryPointMay) continue;
+      found.push_back(source.Path + " includes " + target);
+    }
   }
+  EXPECT_EQ(found, std::vector<std::string>{});
 }
 
 }  // namespace

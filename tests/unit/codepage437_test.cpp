@@ -1,5 +1,5 @@
 // Typed text to code page 437 codes, as the window's keyboard queues them.
-#include "services/platform/codepage437.h"
+#include "platform/codepage437.h"
 
 #include <gtest/gtest.h>
 

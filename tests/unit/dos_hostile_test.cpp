@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "dos_fixture.h"
-#include "services/platform/dos/dos.h"
-#include "services/platform/dos/doshost.h"
-#include "services/platform/dos/dosnames.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/doshost.h"
+#include "platform/dos/dosnames.h"
 
 using namespace platform;
 

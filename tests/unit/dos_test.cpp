@@ -11,10 +11,10 @@
 
 #include "child.h"
 #include "dos_fixture.h"
-#include "services/platform/console.h"
-#include "services/platform/dos/dos.h"
-#include "services/platform/dos/doshost.h"
-#include "services/platform/dos/dospath.h"
+#include "platform/console.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/doshost.h"
+#include "platform/dos/dospath.h"
 
 using namespace platform;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "services/platform/dos/dosnames.h"
+#include "platform/dos/dosnames.h"
 
 using namespace platform;
 

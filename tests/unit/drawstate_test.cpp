@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "platform/console.h"
+#include "platform/dos/dos.h"
+#include "platform/graph.h"
+#include "platform/headless/backend_headless.h"
 #include "services/drawstate.h"
-#include "services/platform/console.h"
-#include "services/platform/dos/dos.h"
-#include "services/platform/graph.h"
-#include "services/platform/headless/backend_headless.h"
 
 using namespace platform;
 

@@ -4,8 +4,8 @@
 #include "editor/palette.h"
 #include "editor/tools.h"
 #include "graph_fixture.h"
+#include "platform/mousedriver.h"
 #include "services/mouse.h"
-#include "services/platform/mousedriver.h"
 
 using namespace platform;
 

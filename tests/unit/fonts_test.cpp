@@ -1,5 +1,5 @@
 // The 8 x 8 font is the PC's ROM font: glyphs of both halves of code page 437 hold the ROM's bytes.
-#include "services/platform/fonts.h"
+#include "platform/fonts.h"
 
 #include <gtest/gtest.h>
 

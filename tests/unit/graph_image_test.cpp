@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "graph_fixture.h"
-#include "services/platform/graph.h"
+#include "platform/graph.h"
 
 using namespace platform;
 

@@ -1,5 +1,5 @@
 // The rasteriser's primitives, pixel by pixel on small areas of the screen.
-#include "services/platform/graph.h"
+#include "platform/graph.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "graph_fixture.h"
-#include "services/platform/headless/backend_headless.h"
+#include "platform/headless/backend_headless.h"
 
 using namespace platform;
 

@@ -9,7 +9,7 @@
 #include <random>
 
 #include "graph_fixture.h"
-#include "services/platform/graph.h"
+#include "platform/graph.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <string>
 
 #include "child.h"
+#include "platform/dos/dos.h"
+#include "platform/graph.h"
+#include "platform/headless/backend_headless.h"
 #include "scratch.h"
-#include "services/platform/dos/dos.h"
-#include "services/platform/graph.h"
-#include "services/platform/headless/backend_headless.h"
 #include "sets.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "dos_fixture.h"
-#include "services/platform/dos/dos.h"
-#include "services/platform/dos/doshost.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/doshost.h"
 
 using namespace platform;
 

@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "platform/console.h"
+#include "platform/graph.h"
+#include "platform/headless/backend_headless.h"
+#include "platform/interrupts.h"
+#include "platform/mousedriver.h"
 #include "services/mouse.h"
-#include "services/platform/console.h"
-#include "services/platform/graph.h"
-#include "services/platform/headless/backend_headless.h"
-#include "services/platform/interrupts.h"
-#include "services/platform/mousedriver.h"
 
 using namespace platform;
 using headless::Step;

@@ -5,10 +5,10 @@
 
 #include "arrow_picture.h"
 
-#include "services/platform/graph.h"
-#include "services/platform/headless/backend_headless.h"
-#include "services/platform/interrupts.h"
-#include "services/platform/mousedriver.h"
+#include "platform/graph.h"
+#include "platform/headless/backend_headless.h"
+#include "platform/interrupts.h"
+#include "platform/mousedriver.h"
 
 using namespace platform;
 

@@ -1,14 +1,14 @@
-#include "services/platform/window/recording.h"
+#include "platform/window/recording.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
+#include "platform/headless/backend_headless.h"
+#include "platform/mousedriver.h"
 #include "script.h"
-#include "services/platform/backend.h"
-#include "services/platform/headless/backend_headless.h"
-#include "services/platform/mousedriver.h"
 
 using namespace platform;
 using namespace platform::windowinput;

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "child.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/doshost.h"
 #include "scratch.h"
-#include "services/platform/dos/dos.h"
-#include "services/platform/dos/doshost.h"
 #include "sets.h"
 #include "store/iconstore.h"
 

@@ -1,4 +1,4 @@
-#include "services/platform/window/speakerwave.h"
+#include "platform/window/speakerwave.h"
 
 #include <gtest/gtest.h>
 

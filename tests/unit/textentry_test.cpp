@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "graph_fixture.h"
-#include "services/platform/console.h"
-#include "services/platform/headless/backend_headless.h"
+#include "platform/console.h"
+#include "platform/headless/backend_headless.h"
 
 using namespace platform;
 

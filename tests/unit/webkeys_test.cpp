@@ -1,11 +1,11 @@
-#include "services/platform/web/webkeys.h"
+#include "platform/web/webkeys.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "services/platform/window/windowinput.h"
+#include "platform/screen/windowinput.h"
 
 using namespace platform;
 using namespace platform::webkeys;

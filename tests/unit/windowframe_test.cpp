@@ -1,4 +1,4 @@
-#include "services/platform/window/windowframe.h"
+#include "platform/screen/windowframe.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "arrow_picture.h"
-#include "services/platform/graph.h"
+#include "platform/graph.h"
 
 using namespace platform;
 using namespace platform::windowframe;

@@ -1,14 +1,14 @@
-#include "services/platform/window/windowinput.h"
+#include "platform/screen/windowinput.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
 
-#include "services/platform/console.h"
-#include "services/platform/headless/backend_headless.h"
-#include "services/platform/interrupts.h"
-#include "services/platform/mousedriver.h"
+#include "platform/console.h"
+#include "platform/headless/backend_headless.h"
+#include "platform/interrupts.h"
+#include "platform/mousedriver.h"
 
 using namespace platform;
 using namespace platform::windowinput;

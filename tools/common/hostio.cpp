@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "services/platform/dos/dosreplace.h"
-#include "services/platform/hosttext.h"
+#include "platform/dos/dosreplace.h"
+#include "platform/hosttext.h"
 
 namespace hostio {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "services/platform/vga.h"
+#include "platform/vga.h"
 
 namespace pngio {
 

@@ -4,12 +4,12 @@
 #include <set>
 
 #include "editor/grid.h"
+#include "platform/console.h"
+#include "platform/dos/dos.h"
+#include "platform/graph.h"
+#include "platform/mousedriver.h"
 #include "services/clickstate.h"
 #include "services/mouse.h"
-#include "services/platform/console.h"
-#include "services/platform/dos/dos.h"
-#include "services/platform/graph.h"
-#include "services/platform/mousedriver.h"
 #include "shell/mainloop.h"
 
 using namespace platform;

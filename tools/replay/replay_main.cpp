@@ -10,13 +10,13 @@
 
 #include "checks.h"
 #include "hostio.h"
+#include "platform/console.h"
+#include "platform/dos/dos.h"
+#include "platform/graph.h"
+#include "platform/headless/backend_headless.h"
+#include "platform/mousedriver.h"
 #include "pngio.h"
 #include "script.h"
-#include "services/platform/console.h"
-#include "services/platform/dos/dos.h"
-#include "services/platform/graph.h"
-#include "services/platform/headless/backend_headless.h"
-#include "services/platform/mousedriver.h"
 #include "shell/mainloop.h"
 #include "shell/startup.h"
 

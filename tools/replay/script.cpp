@@ -1,8 +1,8 @@
 #include "script.h"
 
 #include "hostio.h"
-#include "services/platform/graph.h"
-#include "services/platform/scancodes.h"
+#include "platform/graph.h"
+#include "platform/scancodes.h"
 
 #include <algorithm>
 #include <cctype>

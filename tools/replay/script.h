@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "services/platform/headless/backend_headless.h"
+#include "platform/headless/backend_headless.h"
 
 namespace replay {
 

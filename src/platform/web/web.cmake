@@ -1,0 +1,45 @@
+# The browser build: the program on the web backend, and nothing else. Configured on its own with
+# emscripten (`emcmake cmake -S . -B build-web -DTESSERA_HOST_BUILD=build`, which `make web`
+# does); the font tables and TESSERA.IDF are the native build's, made by its tools.
+set(TESSERA_HOST_BUILD "" CACHE PATH "The native build folder, with its font tables and TESSERA.IDF")
+set(FONT_TABLES ${TESSERA_HOST_BUILD}/generated/font_tables.cpp)
+set(INTERFACE_ICONS ${TESSERA_HOST_BUILD}/bin/TESSERA.IDF)
+if(NOT EXISTS "${FONT_TABLES}" OR NOT EXISTS "${INTERFACE_ICONS}")
+  message(FATAL_ERROR "TESSERA_HOST_BUILD must name a native build folder that has built its font tables and "
+                      "TESSERA.IDF (make web builds them first)")
+endif()
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+# The native build's warnings; clang's -Wconversion also takes in the sign changes GCC's leaves out.
+set(TESSERA_WARNINGS -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion)
+set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/platform/web)
+
+include(${CMAKE_SOURCE_DIR}/cmake/core.cmake)
+
+# The program ends by throwing ProgramHalt to its entry point. Catching costs a JavaScript call
+# around every call that might throw, so only the two ends are built for it: the throw passes
+# through the rest unwound by the browser, no destructors run, and the program is over then.
+set_source_files_properties(src/platform/console.cpp src/shell/tessera_web_main.cpp
+                            PROPERTIES COMPILE_OPTIONS -fexceptions)
+
+# What the screen backends share: the pointer gate, the viewport, the changed-area drawing and
+# the cursor.
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
+add_executable(tessera src/shell/tessera_web_main.cpp ${WEB_SOURCES}
+               src/platform/screen/windowinput.cpp src/platform/screen/windowframe.cpp)
+target_link_libraries(tessera PRIVATE tessera_core)
+target_compile_options(tessera PRIVATE ${TESSERA_WARNINGS})
+# emcc's JavaScript optimiser runs on node and needs Debian's acorn.
+set_target_properties(tessera PROPERTIES SUFFIX .js CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
+target_link_options(tessera PRIVATE
+  -fexceptions
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
+  -sENVIRONMENT=web
+  -sINVOKE_RUN=0 -sEXPORTED_FUNCTIONS=_main -sEXPORTED_RUNTIME_METHODS=ccall,FS,addRunDependency,removeRunDependency
+  -lidbfs.js
+  --js-library ${WEB_DIR}/library_web.js
+  --embed-file ${INTERFACE_ICONS}@/tessera/TESSERA.IDF)
+set_property(TARGET tessera APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/library_web.js ${INTERFACE_ICONS})
+
+configure_file(${WEB_DIR}/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+configure_file(${WEB_DIR}/page.js ${CMAKE_BINARY_DIR}/page.js COPYONLY)
