@@ -36,6 +36,8 @@ EM_ASYNC_JS(void, WaitMs, (int ms), { await Module.web.sleep(ms); });
 // Until the browser has drawn its next frame (or a while, in a tab the browser does not draw).
 EM_ASYNC_JS(void, ShowFrame, (), { await Module.web.nextFrame(); });
 EM_JS(void, InputArrived, (), { Module.web.inputArrived(); });
+// Until the page has read the folder of sets from the browser's storage.
+EM_ASYNC_JS(void, WaitForSets, (), { await Module.web.setsRead(); });
 EM_JS(void, InputTaken, (), { Module.web.inputTaken(); });
 
 windowinput::Gate Input;
@@ -46,6 +48,7 @@ int SinceClock = 0;
 bool WaitedOnce = false;
 bool Listening = false;
 bool InputToShow = false;  // an event was handed on since the page last had its turn
+bool SetsRead = false;
 
 void Take(Event event) {
   Input.Add(std::move(event));
@@ -117,6 +120,12 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
 // Hands on what is pending. held: a pointer event waits for its turn. untilKey: stops after the
 // first key. True when it stopped there.
 bool Deliver(bool held, bool untilKey) {
+  // The first screen is drawn while the folder of sets is read; only what the user does (a Load,
+  // a Save) needs it, so the first input waits for it.
+  if (!SetsRead && !Input.Empty()) {
+    WaitForSets();
+    SetsRead = true;
+  }
   while (std::optional<Event> event = Input.Next(held)) {
     InputToShow = true;
     InputTaken();
