@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -58,9 +59,9 @@ class SaveFaults : public ::testing::Test {
  protected:
   void SetUp() override {
     Previous = fs::current_path();
-    std::string base = fs::is_directory("/dev/shm") ? "/dev/shm/SFXXXXXX" : "/tmp/SFXXXXXX";
-    ASSERT_NE(mkdtemp(base.data()), nullptr);
-    Root = base;
+    Scratch.emplace("S", MemoryOrTemporaryFolder());
+    ASSERT_TRUE(Scratch->Made());
+    Root = Scratch->Path;
     fs::current_path(Root);
     AllocateSlots();
     platform::PendingIoError();
@@ -70,11 +71,12 @@ class SaveFaults : public ::testing::Test {
     fs::current_path(Previous);
     std::error_code ignored;
     fs::permissions(Root, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(Root, ignored);
+    Scratch.reset();
   }
 
   std::string At(const std::string& relative) const { return (Root / relative).string(); }
 
+  std::optional<ScratchFolder> Scratch;
   fs::path Root, Previous;
   const std::string A = CanonicalSet(7, 1), B = CanonicalSet(20, 2);
 };
