@@ -57,6 +57,7 @@ int ParseArguments(int argc, char** argv, platform::desktop::Options& options) {
       if (i + 1 >= argc) return UsageError(std::string(arg) + " needs a value");
       const std::string value = argv[++i];
       if (arg == "--record") {
+        if (value.empty()) return UsageError("--record needs a file name");
         options.RecordFile = value;
         continue;
       }

@@ -1,5 +1,5 @@
 // Every program reports output that did not arrive: what they print goes to a device that is always
-// full, and each must end with status 1 and the reason, never 0.
+// full, and each must end with status 1 and the reason, never 0. So does the editor's recording.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -35,6 +35,17 @@ TEST(Output, EveryProgramEndsWithAnErrorWhenItsOutputCannotBeWritten) {
     EXPECT_EQ(cut.Status, 1) << what;
     EXPECT_NE(cut.Err.find("standard output: No space left on device"), std::string::npos) << what << ": " << cut.Err;
   }
+}
+
+TEST(Output, ARecordingThatCannotBeWrittenIsRefusedWithItsReason) {
+  const std::string tessera = BinDir() + "/tessera";
+  const ChildResult unnamed = RunProgram(tessera, {"--record", ""});
+  EXPECT_EQ(unnamed.Status, 2);
+  EXPECT_EQ(unnamed.Err.rfind("tessera: --record needs a file name\n", 0), 0u) << unnamed.Err;
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "this machine has no /dev/full";
+  const ChildResult full = RunProgram(tessera, {"--record", "/dev/full"});
+  EXPECT_EQ(full.Status, 1);
+  EXPECT_EQ(full.Err, "tessera: cannot record the session: /dev/full: No space left on device\n");
 }
 
 }  // namespace
