@@ -9,6 +9,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -507,7 +508,17 @@ TEST_F(SaveFaults, ATornSetIsPutBackFromItsCopyAtItsNextTouch) {
 TEST_F(SaveFaults, ATornSetThatCannotBePutBackIsRefused) {
   WriteFile("SET.IDF", "");
   ASSERT_EQ(link("SET.IDF", "TWIN"), 0);
+  // The copy is the set's owner's, with its permission bits, where the saver may give them.
+  if (geteuid() == 0) GiveToPlainUser(At("SET.IDF"));
+  fs::permissions("SET.IDF", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  struct stat set;
+  ASSERT_EQ(stat("SET.IDF", &set), 0);
   ASSERT_TRUE(TearBySave("SET.IDF"));
+  ASSERT_EQ(Leftovers(".").size(), 1u);
+  struct stat copy;
+  ASSERT_EQ(stat(Leftovers(".")[0].c_str(), &copy), 0);
+  EXPECT_EQ(copy.st_uid, set.st_uid);
+  EXPECT_EQ(copy.st_mode & 07777, 0640u);
   const std::string torn = ReadFile("SET.IDF");
   // Root writes whatever the permission bits say, but not an immutable file.
   if (geteuid() == 0) {
@@ -549,6 +560,52 @@ TEST_F(SaveFaults, LongNamesAndAppendOnlyFoldersAreSavedInPlace) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"NEW.IDF", "SET.IDF"}));
   EXPECT_TRUE(Leftovers(At("state/tessera")).empty());
+}
+
+// A copy is streamed: saving over a large file takes a few pages of memory, not the file's size.
+TEST_F(SaveFaults, ARewriteOfALargeFileTakesLittleMemory) {
+  WriteFile("BIG", std::string(64 << 20, 'o'));
+  ASSERT_EQ(link("BIG", "TWIN"), 0);
+  const ChildResult child = RunChild([&] {
+    struct rusage before {
+    }, after{};
+    getrusage(RUSAGE_SELF, &before);
+    if (platform::ReplaceHostFile(At("BIG"), B.data(), B.size()) != 0) return 1;
+    getrusage(RUSAGE_SELF, &after);
+    return Say(std::to_string((after.ru_maxrss - before.ru_maxrss) / 1024));
+  });
+  ASSERT_EQ(child.Status, 0);
+  std::printf("saving over 64 MB in place took %s MB more at its peak\n", child.Out.c_str());
+  EXPECT_LT(std::stoi(child.Out), 16);
+  EXPECT_TRUE(ReadFile("TWIN") == B);
+  EXPECT_TRUE(Leftovers(".").empty());
+}
+
+// A loaded set deleted and a new file made under its name, given the freed inode number as some
+// file systems do at once: Save does not take the newcomer for the set.
+TEST_F(SaveFaults, ANewFileWithTheSetsOldInodeNumberIsNotTheSet) {
+  const ScratchFolder disk("tessera-inode");  // on the temporary folder, which may reuse numbers
+  fs::current_path(disk.Path);
+  bool reused = false;
+  for (int attempt = 0; attempt < 50 && !reused; ++attempt) {
+    WriteFile("SET.IDF", A);
+    ASSERT_EQ(LoadWholeIconFile("SET.IDF"), 0);
+    struct stat old, now;
+    stat("SET.IDF", &old);
+    fs::remove("SET.IDF");
+    WriteFile("SET.IDF", "newcomer");
+    stat("SET.IDF", &now);
+    if (now.st_ino != old.st_ino) {
+      fs::remove("SET.IDF");
+      continue;
+    }
+    reused = true;
+    TakeSet(B);
+    EXPECT_EQ(ResaveIconFile(), platform::doserrAccessDenied);
+    EXPECT_EQ(ReadFile("SET.IDF"), "newcomer");
+  }
+  fs::current_path(Root);
+  if (!reused) GTEST_SKIP() << "the temporary folder's file system gave no inode number twice in 50 tries";
 }
 
 // Saving a loaded set writes the host file it came from, whatever its DOS name leads to now.
