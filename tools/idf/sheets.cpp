@@ -164,15 +164,28 @@ std::string OtherReading(uint64_t width, uint64_t height, bool sheet) {
   return {};
 }
 
-// The side of the cells a picture is cut into, or 0 when its shape takes none.
-int CellSide(uint64_t width, uint64_t height, const ImportOptions& options) {
+// Whether every Scale x Scale square of the picture is of one colour.
+bool Squares(const pngio::RgbaImage& p, int scale) {
+  for (int y = 0; y < p.Height; ++y)
+    for (int x = 0; x < p.Width; ++x)
+      if (PixelAt(p, x, y) != PixelAt(p, x / scale * scale, y / scale * scale)) return false;
+  return true;
+}
+
+// The side of the cells a picture is cut into, or 0 when its shape takes none. A shape may be
+// read more than one way (128 x 64 is two cells at scale 2 or eight at scale 1): the larger
+// cells are taken when the picture is made of squares of their scale, else cells of 32.
+int CellSide(const pngio::RgbaImage& p, const ImportOptions& options) {
+  const uint64_t width = uint64_t(p.Width), height = uint64_t(p.Height);
   if (options.Scale > 0) {
     const uint64_t side = uint64_t(IconSide * options.Scale);
     return width % side == 0 && height % side == 0 ? int(side) : 0;
   }
   if (IconShaped(width, height) && !options.Sheet) return int(width);
-  if (SheetShaped(width, height)) return int(width / SheetColumns);
-  if (width != height && StripShaped(width, height)) return int(std::min(width, height));
+  if (SheetShaped(width, height) && Squares(p, int(width / (SheetColumns * IconSide))))
+    return int(width / SheetColumns);
+  if (width != height && StripShaped(width, height) && Squares(p, int(std::min(width, height) / IconSide)))
+    return int(std::min(width, height));
   return width % IconSide == 0 && height % IconSide == 0 ? IconSide : 0;
 }
 
@@ -189,7 +202,7 @@ std::string Shapes(const ImportOptions& options) {
 void ImportImage(const pngio::RgbaImage& p, const std::string& path, const ImportOptions& options,
                  std::vector<IconPixels>& icons) {
   const uint64_t width = uint64_t(p.Width), height = uint64_t(p.Height);
-  const int side = CellSide(width, height, options);
+  const int side = CellSide(p, options);
   if (side == 0) {
     if (options.Sheet && options.Scale == 0)
       throw IdfError(hostio::Shown(path) + ": a sheet of " + SizeText(width, height) + "; a sheet is " +
@@ -274,7 +287,8 @@ std::vector<uint8_t> EncodeSet(const std::vector<IconPixels>& icons, PictureForm
 }
 
 std::vector<uint8_t> EncodeOne(const IconPixels& icon, PictureFormat format, int scale, const std::string& name) {
-  return EncodeSet({icon}, format, scale, name);
+  if (format == PictureFormat::Ico) return EncodeSet({icon}, format, scale, name);
+  return EncodePicture(format, CanvasOf({icon}, 1), scale, name);
 }
 
 std::vector<std::string> EachNames(const std::string& dir, int count, PictureFormat format) {
