@@ -57,7 +57,8 @@ function browserTemp() {
 
 // A fresh profile each time: nothing of an earlier run is in the browser's storage. Preferences:
 // the profile's settings, as the browser's own settings page writes them.
-export async function launch(viewport, extraArgs = [], { preferences } = {}) {
+// Device: the context's deviceScaleFactor, hasTouch and isMobile.
+export async function launch(viewport, extraArgs = [], { preferences, device = {} } = {}) {
   const ownTemp = browserTemp();
   const profile = ownTemp ? fs.mkdtempSync(path.join(ownTemp, 'profile-')) : scratch('tessera-chromium-');
   if (preferences) {
@@ -69,6 +70,7 @@ export async function launch(viewport, extraArgs = [], { preferences } = {}) {
     headless: true,
     env: ownTemp ? { ...process.env, TMPDIR: ownTemp } : process.env,
     viewport,
+    ...device,
     acceptDownloads: true,
     args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
       '--disable-sync', '--no-sandbox', '--autoplay-policy=user-gesture-required', ...extraArgs],
@@ -305,4 +307,16 @@ export function replay(replayProgram, folder, script, withCursor = true) {
   const args = ['--screen', path.join(folder, 'final.png'), ...(withCursor ? [] : ['--no-cursor']), file];
   execFileSync(replayProgram, args, { cwd: folder, stdio: 'pipe' });
   fs.rmSync(file);
+}
+
+// The palette of the replay's screens (those of TESSERA.IDF in BinDir).
+export function replayPalette(replayProgram, binDir) {
+  const folder = scratch('tessera-web-palette-');
+  try {
+    fs.copyFileSync(path.join(binDir, 'TESSERA.IDF'), path.join(folder, 'TESSERA.IDF'));
+    replay(replayProgram, folder, '');
+    return readPng(path.join(folder, 'final.png')).palette;
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
 }

@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import {
-  Points, click, errorBoxShown, launch, readPng, replay, save, scratch, serve, settled, started, stored,
+  Points, click, errorBoxShown, launch, replayPalette, save, serve, settled, started, stored,
 } from './lib.mjs';
 
 const [webBuild, replayProgram, binDir] = process.argv.slice(2).map(p => path.resolve(p));
@@ -22,11 +22,7 @@ let server, palette;
 const browsers = [];
 
 before(async () => {
-  const folder = scratch('tessera-web-palette-');
-  fs.copyFileSync(path.join(binDir, 'TESSERA.IDF'), path.join(folder, 'TESSERA.IDF'));
-  replay(replayProgram, folder, '');
-  palette = readPng(path.join(folder, 'final.png')).palette;
-  fs.rmSync(folder, { recursive: true, force: true });
+  palette = replayPalette(replayProgram, binDir);
   server = await serve(webBuild);
 });
 

@@ -107,6 +107,10 @@ Module.web = {
     document.title = name ? `Tessera \u2013 ${name}` : 'Tessera';
   },
 
+  pointedAt(x, y) {
+    tesseraTest.pointer = [x, y];
+  },
+
   presented() {
     tesseraTest.presents++;
     tesseraTest.lastPresent = performance.now();
@@ -209,8 +213,63 @@ addEventListener('beforeunload', event => {
 // The canvas changed size (the window, or the page around it): the program draws it anew.
 new ResizeObserver(wakeProgram).observe(canvas);
 
-canvas.addEventListener('pointerdown', () => canvas.focus());
 canvas.addEventListener('contextmenu', event => event.preventDefault());
+
+// ---- the pointer: a mouse, a pen or a finger, at positions with the fractions of a CSS pixel the
+// browser has, and every report it merged into one event, so that every screen pixel can be
+// pointed at, at any zoom, and a quick stroke loses none of its samples. A finger or a pen's tip
+// is the left button.
+
+const ButtonBits = [1, 2, 4]; // the driver's left, right and middle buttons in an event's buttons
+let buttonsDown = 0;
+
+function pointer(event) {
+  const relay = Module._tessera_pointer;
+  if (!relay || (event.pointerType === 'touch' && !event.isPrimary)) return;
+  const reports = event.type === 'pointermove' && event.getCoalescedEvents ? event.getCoalescedEvents() : [];
+  for (const report of reports.length ? reports : [event]) relay(0, 0, report.clientX, report.clientY);
+  const buttons = event.type === 'pointercancel' ? 0 : event.buttons;
+  // A press counts on the canvas only; a release anywhere, once pressed there.
+  const onCanvas = event.target === canvas;
+  ButtonBits.forEach((bit, button) => {
+    if ((buttons & bit) && !(buttonsDown & bit) && onCanvas) relay(1, button, event.clientX, event.clientY);
+    if (!(buttons & bit) && (buttonsDown & bit)) relay(2, button, event.clientX, event.clientY);
+  });
+  buttonsDown = buttons;
+}
+
+canvas.addEventListener('pointerdown', event => {
+  canvas.focus();
+  // A drag goes on outside the window too.
+  if (event.pointerType === 'mouse') canvas.setPointerCapture(event.pointerId);
+  pointer(event);
+});
+for (const type of ['pointermove', 'pointerup', 'pointercancel']) addEventListener(type, pointer);
+
+// ---- an on-screen keyboard: a text field that hands each key on to the program
+
+const keyField = document.getElementById('keys');
+const NamedKeys = ['Enter', 'Backspace', 'Escape', 'Tab', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown',
+  'Delete', 'Home', 'End'];
+
+function relayKey(codePoint, named = -1) {
+  if (Module._tessera_key) Module._tessera_key(codePoint, named);
+}
+
+keyField.addEventListener('keydown', event => {
+  const named = NamedKeys.indexOf(event.key);
+  if (named < 0) return;
+  event.preventDefault();
+  relayKey(0, named);
+});
+// What an on-screen keyboard types comes as text, often without a key's name.
+keyField.addEventListener('input', event => {
+  if (event.inputType === 'deleteContentBackward') relayKey(0, NamedKeys.indexOf('Backspace'));
+  else if (event.inputType === 'insertLineBreak') relayKey(0, NamedKeys.indexOf('Enter'));
+  else for (const character of event.data || '') relayKey(character.codePointAt(0));
+  keyField.value = '';
+});
+document.getElementById('keyboard').addEventListener('click', () => keyField.focus());
 
 // ---- the folder of sets
 
@@ -328,6 +387,7 @@ function lockOutsideSets() {
 function openSets() {
   sets.prepare(Module.FS.readFile('/tessera/' + OwnSet));
   lockOutsideSets();
+  listSets();
   sets.start().then(problem => {
     if (problem) {
       say('This browser keeps no files for this page: sets saved here are lost when the page closes. ' +
