@@ -6,10 +6,8 @@ var Module = window.Module || {};
 
 const LargestSet = 1 << 20;
 
-// The program's code is fetched and compiled while the page's scripts load (a server that does not
-// say application/wasm gets the slower way).
-const compiling = WebAssembly.compileStreaming(fetch('tessera.wasm')).catch(() =>
-  fetch('tessera.wasm').then(response => response.arrayBuffer()).then(bytes => WebAssembly.compile(bytes)));
+// The program's code, fetched and compiled from the page's head.
+const compiling = window.tesseraCode;
 
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d', { alpha: false });
@@ -423,3 +421,9 @@ Object.assign(Module, {
       error => ended(`Tessera stopped: ${error}. Reload the page to start it again.`));
   },
 });
+
+// The runtime last: it takes Module as this page has made it.
+const runtime = document.createElement('script');
+runtime.src = 'tessera.js';
+runtime.onerror = () => ended('Tessera could not start: its script did not load.');
+document.body.append(runtime);
