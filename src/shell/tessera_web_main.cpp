@@ -3,11 +3,14 @@
 #include <dirent.h>
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 
 #include "editor/grid.h"
 #include "platform/console.h"
 #include "platform/graph.h"
+#include "platform/vga.h"
 #include "shell/startup.h"
 #include "store/iconstore.h"
 
@@ -53,6 +56,32 @@ bool SetKept() {
 }
 
 }  // namespace
+
+// For the page's picture of a set: the colours of the icons in File (as many as its count byte
+// says, at most 32), IconSide x IconSide each, into Pixels; their number.
+extern "C" EMSCRIPTEN_KEEPALIVE int tessera_set_pixels(const uint8_t* file, int length, uint8_t* pixels) {
+  if (length < 1) return 0;
+  const int count = std::min<int>(file[0], MaxSlots);
+  for (int slot = 0; slot < count; ++slot) {
+    IconImage block{};
+    const int start = 1 + slot * ImageBlockSize;
+    for (int i = 0; i < ImageBlockSize && start + i < length; ++i) block[static_cast<size_t>(i)] = file[start + i];
+    const IconPixels icon = DecodeIcon(block);
+    std::copy(icon.begin(), icon.end(), pixels + static_cast<ptrdiff_t>(slot) * IconSide * IconSide);
+  }
+  return count;
+}
+
+// The 16 colours as red, green and blue bytes.
+extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* tessera_palette() {
+  static uint8_t colours[16 * 3];
+  for (int i = 0; i < 16; ++i) {
+    colours[3 * i] = platform::vga::Red(i);
+    colours[3 * i + 1] = platform::vga::Green(i);
+    colours[3 * i + 2] = platform::vga::Blue(i);
+  }
+  return colours;
+}
 
 // For the page, when the tab is about to close: whether work would be lost.
 extern "C" EMSCRIPTEN_KEEPALIVE int tessera_work_unkept() { return DrawingKept() && SetKept() ? 0 : 1; }

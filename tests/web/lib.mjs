@@ -15,7 +15,10 @@ export const ScreenHeight = 480;
 
 // ---- serving the page
 
-const Types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const Types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
+};
 
 // Serves Root's files on 127.0.0.1; resolves to the server, whose url is the page. The same files
 // are also under /copy/, a second deployment on the same origin.
