@@ -7,6 +7,7 @@
 #include "editor/palette.h"
 #include "editor/tools.h"
 #include "platform/console.h"
+#include "platform/dos/dos.h"
 #include "platform/dos/owncopy.h"
 #include "platform/graph.h"
 #include "services/mouse.h"
@@ -56,6 +57,7 @@ void BackToTextScreen() {
 void LoadInterfaceIcons() {
   MouseHide();
   AllocateSlots();
+  RestoreCurrentFolder();
   LoadIconFile("TESSERA.IDF");
   if (LoadStatus != 0) MissingIconFileExit();
 }

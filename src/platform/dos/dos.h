@@ -4,12 +4,13 @@
 // both separate components. Paths are texts of at most 255 characters.
 //
 // This piece (dos*.cpp) is the only code of the program that touches host files; a test of
-// the suite holds every other file of src/ to that. The three exceptions are in the SDL backend,
+// the suite holds every other file of src/ to that. The four exceptions are in the window,
 // which only the windowed program has: its trace (backend_sdl_trace.cpp) appends to the host
 // file named by TESSERA_TRACE, a tool for the window benchmarks that has no DOS name; its
 // recording (backend_sdl_record.cpp) writes the session to the host file the command line's
 // --record names; and its audio (backend_sdl_audio.cpp) opens /dev/null to silence the sound
-// libraries' complaints while the device opens, a device no DOS path may reach.
+// libraries' complaints while the device opens, a device no DOS path may reach; and its
+// screenshot key (screenshot.cpp) writes into the user's pictures folder, outside the DOS view.
 #pragma once
 
 #include <cstddef>
@@ -56,8 +57,8 @@ struct DosFile {
   HostReplacement Replacement;  // for a replacement: the new content on its way
 };
 
-// Opens an existing file. The default access is read and write, so a read-only file fails (5).
-// Failure leaves an error code pending.
+// Opens an existing file; one whose save was cut short is put back first, or fails (5). The default access is read and
+// write, so a read-only file fails (5). Failure leaves an error code pending.
 void OpenFile(DosFile& F, std::string_view Path, FileAccess access = FileAccess::ReadWrite);
 // Creates the file, or empties an existing one (matched by name without regard to case or by alias).
 void CreateFile(DosFile& F, std::string_view Path);
@@ -82,6 +83,10 @@ void CreateReplacementOf(DosFile& F, const HostFileId& id);
 bool CommitReplacement(DosFile& F);
 // Leaves the pending error code alone, so that a caller cleaning up still sees why it failed.
 void AbandonReplacement(DosFile& F);
+
+// Puts back every file of the current directory whose save was cut short (see dosreplace.h), as
+// opening, replacing and listing do for what they touch.
+void RestoreCurrentFolder();
 
 // The pending error code of the last failing file operation (0 when none), cleared by the call.
 int16_t PendingIoError();

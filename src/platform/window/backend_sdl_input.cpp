@@ -6,8 +6,7 @@
 // is shown at most once a refresh, and the clock is read every few queries. Once the program has
 // asked many times with nothing new, it can only be waiting for the user: then what it drew is
 // shown and we wait with it for the window's next event, for as long as it takes. Any event ends
-// the wait at once. A cursor that only moved is shown once a refresh has passed since the last
-// present, the wait ending then.
+// the wait at once. The arrow is the window system's cursor: a move of it alone needs no present.
 #include "platform/backend.h"
 #include "platform/graph.h"
 #include "platform/mousedriver.h"
@@ -80,6 +79,10 @@ void Take(const SDL_Event& e) {
       const windowinput::KeyPress key = KeyPressOf(e.key.keysym);
       if (windowinput::TogglesFullScreen(key)) {
         if (!e.key.repeat) ToggleFullScreen();
+        return;
+      }
+      if (windowinput::TakesScreenshot(key)) {
+        if (!e.key.repeat) TakeScreenshot();
         return;
       }
       Input.Add(Event::KeyDown(key));
@@ -163,9 +166,9 @@ void InputQuery() {
   const bool waiting = Input.Waiting();
   if (waiting) {
     // The program is waiting for the user: show what it drew, then wait with it.
-    const int due = PresentBeforeWait();
+    Present();
     PrepareSpeaker();
-    WaitForEvent(due);
+    WaitForEvent(TitleNoteDue());
   }
   const bool lookAtClock = waiting || ++SinceClock >= QueriesPerClock;
   if (lookAtClock) {
@@ -174,7 +177,10 @@ void InputQuery() {
     if (!waiting && SDL_GetPerformanceCounter() - LastPump >= PumpTicks) Pump();
   }
   Deliver(true, false);
-  if (lookAtClock) PresentIfDue();
+  if (lookAtClock) {
+    PresentIfDue();
+    TitleNoteDue();
+  }
 }
 
 // A key read with nothing queued. The program is not polling meanwhile, so pointer events are not
@@ -183,7 +189,8 @@ void WaitForKey() {
   for (;;) {
     Pump();
     if (Deliver(false, true)) return;
-    WaitForEvent(PresentBeforeWait());
+    Present();
+    WaitForEvent(TitleNoteDue());
   }
 }
 
