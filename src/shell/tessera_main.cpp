@@ -14,13 +14,15 @@
 namespace {
 
 constexpr const char* Usage =
-    "usage: tessera [--scale N] [--fullscreen] [--record FILE]\n"
+    "usage: tessera [--scale N] [--fullscreen] [--record FILE] [--screenshot-scale N]\n"
     "\n"
     "The icon editor, in a window. It runs in the current directory, which must hold TESSERA.IDF.\n"
     "\n"
     "  --scale N      open the window at N times 640 x 480 (at most what fits the display)\n"
     "  --fullscreen   start on the whole screen; Alt+Enter switches between full screen and window\n"
     "  --record FILE  write the session to FILE as it runs, as a tessera-replay script\n"
+    "  --screenshot-scale N\n"
+    "                 F12's pictures at N times 640 x 480 (1 to 8; 1 by default)\n"
     "  --help         show this and end\n"
     "  --version      show the version and end\n";
 
@@ -53,7 +55,7 @@ int ParseArguments(int argc, char** argv, platform::desktop::Options& options) {
     }
     if (arg == "--fullscreen") {
       options.FullScreen = true;
-    } else if (arg == "--scale" || arg == "--record") {
+    } else if (arg == "--scale" || arg == "--record" || arg == "--screenshot-scale") {
       if (i + 1 >= argc) return UsageError(std::string(arg) + " needs a value");
       const std::string value = argv[++i];
       if (arg == "--record") {
@@ -62,7 +64,15 @@ int ParseArguments(int argc, char** argv, platform::desktop::Options& options) {
         continue;
       }
       const bool digits = !value.empty() && value.size() <= 2 && value.find_first_not_of("0123456789") == value.npos;
-      options.Scale = digits ? std::atoi(value.c_str()) : 0;
+      const int n = digits ? std::atoi(value.c_str()) : 0;
+      if (arg == "--screenshot-scale") {
+        if (n < 1 || n > 8)
+          return UsageError("--screenshot-scale needs a whole number from 1 to 8, not '" +
+                            platform::PrintableHostText(value) + "'");
+        options.ScreenshotScale = n;
+        continue;
+      }
+      options.Scale = n;
       if (options.Scale < 1)
         return UsageError("--scale needs a whole number from 1 to 99, not '" + platform::PrintableHostText(value) +
                           "'");

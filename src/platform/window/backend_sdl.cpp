@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "platform/window/desktop.h"
 #include "platform/window/hostcursor.h"
 #include "platform/window/recording.h"
+#include "platform/window/screenshot.h"
 
 namespace platform::sdl {
 
@@ -38,6 +40,8 @@ using windowframe::Shown;
 SDL_Window* Window = nullptr;
 desktop::Options Asked;  // by the command line
 std::string SetName;     // the set's name for the title, empty for none
+std::string TitleNote;   // said in the title for a moment, instead of the set's name
+Uint64 TitleNoteUntil = 0;
 // The window's pixels when they are not 32-bit: we draw here and SDL converts.
 SDL_Surface* Between = nullptr;
 windowinput::Viewport View;         // where the screen lies in the window's pixels
@@ -253,7 +257,7 @@ void MeasureWindow() {
 void ShowTitle() {
   if (!Window) return;
   std::string name;
-  for (char c : SetName) name += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+  for (char c : TitleNote.empty() ? SetName : TitleNote) name += static_cast<unsigned char>(c) < 0x80 ? c : '?';
   const std::string plain = name.empty() ? "Tessera" : "Tessera - " + name;
   SDL_SetWindowTitle(Window, plain.c_str());
   if (!name.empty()) {
@@ -299,6 +303,38 @@ void Invalidate() {
 }
 
 SDL_Window* TheWindow() { return Window; }
+
+void TakeScreenshot() {
+  if (!Window || !GraphicsActive()) return;
+  std::vector<uint8_t> screen(FrameBuffer(), FrameBuffer() + ScreenWidth * ScreenHeight);
+  mousedriver::DrawCursorOver(screen.data());
+  const std::time_t now = std::time(nullptr);
+  std::tm when{};
+  localtime_r(&now, &when);
+  std::string path, error;
+  const std::string folder = screenshot::Folder(std::getenv("XDG_PICTURES_DIR"), std::getenv("HOME"));
+  if (screenshot::Save(screen.data(), Asked.ScreenshotScale, folder, when, path, error)) {
+    std::fprintf(stderr, "tessera: screenshot saved as %s\n", PrintableHostText(path).c_str());
+    TitleNote = "screenshot saved";
+  } else {
+    std::fprintf(stderr, "tessera: no screenshot: %s\n", error.c_str());
+    TitleNote = "screenshot not saved";
+  }
+  TitleNoteUntil = SDL_GetPerformanceCounter() + 3 * SDL_GetPerformanceFrequency();
+  ShowTitle();
+}
+
+int TitleNoteDue() {
+  if (TitleNote.empty()) return -1;
+  const Uint64 now = SDL_GetPerformanceCounter();
+  if (now < TitleNoteUntil) {
+    const Uint64 perMs = SDL_GetPerformanceFrequency() / 1000;
+    return static_cast<int>((TitleNoteUntil - now + perMs - 1) / perMs);
+  }
+  TitleNote.clear();
+  ShowTitle();
+  return -1;
+}
 
 windowinput::Event ButtonEventAt(int button, bool down, int windowX, int windowY) {
   return windowinput::ButtonAt(PointerView, button, down, windowX, windowY);
