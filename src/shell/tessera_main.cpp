@@ -2,6 +2,7 @@
 // takes no arguments, as it never did.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -33,17 +34,26 @@ int UsageError(const std::string& message) {
   return 2;
 }
 
-// 0 when the program is to run, or the exit status to end with at once.
+// What --help and --version wrote must have arrived.
+int EndOfTextOutput() {
+  if (const int error = platform::CloseStandardOutput()) {
+    std::fprintf(stderr, "tessera: standard output: %s\n", std::strerror(error));
+    return 1;
+  }
+  return 0;
+}
+
+// 0 when the program is to run, or the exit status to end with at once (-1 for 0).
 int ParseArguments(int argc, char** argv, platform::desktop::Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(Usage, stdout);
-      return -1;
+      return EndOfTextOutput() != 0 ? 1 : -1;
     }
     if (arg == "--version") {
       std::printf("tessera %s\n", TESSERA_VERSION);
-      return -1;
+      return EndOfTextOutput() != 0 ? 1 : -1;
     }
     if (arg == "--fullscreen") {
       options.FullScreen = true;
@@ -51,6 +61,7 @@ int ParseArguments(int argc, char** argv, platform::desktop::Options& options) {
       if (i + 1 >= argc) return UsageError(std::string(arg) + " needs a value");
       const std::string value = argv[++i];
       if (arg == "--record") {
+        if (value.empty()) return UsageError("--record needs a file name");
         options.RecordFile = value;
         continue;
       }

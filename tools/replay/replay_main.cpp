@@ -168,10 +168,10 @@ int main(int argc, char** argv) {
   switch (ParseArguments(argc, argv, args)) {
     case Parsed::Help:
       std::cout << Usage;
-      return 0;
+      return hostio::EndWithOutput("tessera-replay", 0);
     case Parsed::Version:
       std::cout << "tessera-replay " << TESSERA_VERSION << "\n";
-      return 0;
+      return hostio::EndWithOutput("tessera-replay", 0);
     case Parsed::Bad:
       std::cerr << Usage;
       return 2;
@@ -242,5 +242,5 @@ int main(int argc, char** argv) {
     }
   }
   if (!args.Tones.empty()) outputsOk = WriteTones(args.Tones) && outputsOk;
-  return outputsOk ? status : 2;
+  return hostio::EndWithOutput("tessera-replay", outputsOk ? status : 2);
 }

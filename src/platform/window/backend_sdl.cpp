@@ -90,6 +90,20 @@ void NoteNoDisplay(const char* why) {
   std::atexit(TellNoDisplayReason);
 }
 
+// A display that opened but gives no window, or no pixels for it, the program can use (one of 8
+// bits, say): the host's words and the display's depth.
+void NoteUnusableDisplay() {
+  const char* display = Named("DISPLAY") ? std::getenv("DISPLAY") : std::getenv("WAYLAND_DISPLAY");
+  std::string why = PrintableHostText(SDL_GetError());
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && SDL_BITSPERPIXEL(mode.format) > 0)
+    why += std::string(why.empty() ? "" : "; ") + "it shows " + std::to_string(SDL_BITSPERPIXEL(mode.format)) +
+           " bits a pixel";
+  NoDisplayReason = "the display " + PrintableHostText(display ? display : "") + " cannot be used";
+  if (!why.empty()) NoDisplayReason += " (" + why + ")";
+  std::atexit(TellNoDisplayReason);
+}
+
 void SetHints() {
   // The window's pixels in plain memory shared with the X server, not behind a renderer.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -400,8 +414,12 @@ int16_t OpenGraphics() {
   const Uint32 flags = SDL_WINDOW_RESIZABLE | (Asked.FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   Window = SDL_CreateWindow("Tessera", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
                             ScreenHeight * scale, flags);
-  if (!Window) return grError;
+  if (!Window) {
+    NoteUnusableDisplay();
+    return grError;
+  }
   if (!SDL_GetWindowSurface(Window)) {
+    NoteUnusableDisplay();
     DestroyWindow();
     return grNoLoadMem;
   }
