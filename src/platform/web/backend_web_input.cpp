@@ -139,6 +139,11 @@ void GiveTurn() {
 
 }  // namespace
 
+extern "C" {
+void tessera_pointer(int kind, int button, double clientX, double clientY);
+void tessera_key(int codePoint, int named);
+}
+
 // The page's pointer events (page.js), of a mouse, a pen or a finger, at page positions with their
 // fractions: one for each report the browser merged into an event. Kind: 0 a move, 1 a press,
 // 2 a release, of the driver's button (0 left, 1 right, 2 middle).

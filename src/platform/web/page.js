@@ -5,6 +5,7 @@
 var Module = window.Module || {};
 
 const LargestSet = 1 << 20;
+const SetSize = 16577; // an icon data file's bytes
 
 // The program's code, fetched and compiled from the page's head.
 const compiling = window.tesseraCode;
@@ -202,10 +203,26 @@ Module.web = {
   },
 };
 
+// The drawing is in no slot, or the set (with slots in use) in no file of the folder.
+function workUnkept() {
+  const M = Module;
+  if (!M._tessera_drawing_kept()) return true;
+  const at = M._tessera_set_image();
+  const image = M.HEAPU8.slice(at, at + SetSize);
+  if (image[0] === 0) return false;
+  const FS = M.FS;
+  return !FS.readdir(SetsFolder).some(name => {
+    const file = SetsFolder + '/' + name;
+    if (!FS.isFile(FS.stat(file).mode) || FS.stat(file).size !== SetSize) return false;
+    const bytes = FS.readFile(file);
+    return bytes.every((byte, i) => byte === image[i]);
+  });
+}
+
 // Closing or reloading the tab asks first when a drawing is not kept or the set not saved.
 let programRunning = false;
 addEventListener('beforeunload', event => {
-  if (!programRunning || !Module._tessera_work_unkept || !Module._tessera_work_unkept()) return;
+  if (!programRunning || !workUnkept()) return;
   event.preventDefault();
   event.returnValue = '';
 });

@@ -35,7 +35,9 @@ target_link_options(tessera PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=web
-  -sINVOKE_RUN=0 -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sEXPORTED_RUNTIME_METHODS=ccall,FS,addRunDependency,removeRunDependency
+  -sINVOKE_RUN=0 -sEXPORTED_RUNTIME_METHODS=ccall,FS,addRunDependency,removeRunDependency
+  # What the page asks the editor (shell/tessera_web_main.cpp).
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_tessera_drawing_kept,_tessera_set_image,_tessera_set_pixels,_tessera_palette
   --js-library ${WEB_DIR}/library_web.js
   --embed-file ${INTERFACE_ICONS}@/tessera/TESSERA.IDF)
 set_property(TARGET tessera APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/library_web.js ${INTERFACE_ICONS})
