@@ -37,6 +37,11 @@ void WriteLine(std::string_view text) {
   std::fflush(stdout);
 }
 
+void WriteHostNote(std::string_view text) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "tessera: %.*s\n", static_cast<int>(text.size()), text.data());
+}
+
 void Sound(uint16_t Hz) { backend::ToneOn(Hz); }
 void NoSound() { backend::ToneOff(); }
 void Delay(uint16_t Ms) { backend::Sleep(Ms); }

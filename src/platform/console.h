@@ -14,6 +14,8 @@ void TextBackground(uint8_t Color);
 void ClrScr();
 // A line on the text screen; the text screen is the process's standard output.
 void WriteLine(std::string_view text);
+// A line for the user at the host, on standard error, after what the text screen shows.
+void WriteHostNote(std::string_view text);
 
 void Sound(uint16_t Hz);
 void NoSound();
