@@ -31,6 +31,6 @@ void WarpPointer(int x, int y);
 
 // The name of the set in the editor, as "Icon File :" shows it; empty while it has none. A window
 // shows it in its title.
-void ShowSetName(std::string_view Name);
+void ShowSetName(std::string_view name);
 
 }  // namespace platform::backend

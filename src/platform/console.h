@@ -49,7 +49,7 @@ void PushExtendedKey(uint8_t scanCode);
 void ClearKeyboard();
 // The set's name, as "Icon File :" shows it, for the desktop around the program (the window's
 // title); empty while the set has none.
-void ShowSetName(std::string_view Name);
+void ShowSetName(std::string_view name);
 
 // A request to close the window; the main loop takes it as a click on the quit button.
 void RequestClose();

@@ -20,9 +20,9 @@ inline constexpr ExtendedKey ExtendedKeys[] = {
 };
 
 // The scan code of the key called Name; a name not in the table does not compile.
-consteval uint8_t ScanCodeOf(std::string_view Name) {
+consteval uint8_t ScanCodeOf(std::string_view name) {
   for (const ExtendedKey& key : ExtendedKeys)
-    if (key.Name == Name) return key.ScanCode;
+    if (key.Name == name) return key.ScanCode;
   throw "no extended key of that name";
 }
 

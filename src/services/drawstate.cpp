@@ -11,8 +11,8 @@ using namespace platform;
 
 namespace {
 
-int16_t savedColour = 0;
-FillSettingsType savedFill{SolidFill, 0};
+int16_t SavedColour = 0;
+FillSettingsType SavedFill{SolidFill, 0};
 
 }  // namespace
 
@@ -21,13 +21,13 @@ void FlushKeyboard() {
 }
 
 void SaveDrawState() {
-  savedColour = GetColor();
-  GetFillSettings(savedFill);
+  SavedColour = GetColor();
+  GetFillSettings(SavedFill);
 }
 
 void RestoreDrawState() {
-  SetColor(savedColour);
-  SetFillStyle(savedFill.Pattern, savedFill.Color);
+  SetColor(SavedColour);
+  SetFillStyle(SavedFill.Pattern, SavedFill.Color);
 }
 
 void RestoreDrawStateAndColour() {

@@ -27,16 +27,16 @@ constexpr Rect PreviewSurround[] = {
 constexpr Rect SelectedIconBox{194, 56, 214, 74};
 
 // The white box with a black edge one pixel outside the picture area.
-constexpr Rect SlotBox(int16_t Slot) {
-  return {static_cast<int16_t>(SlotOriginX(Slot) - 1), static_cast<int16_t>(SlotOriginY(Slot) - 1),
-          static_cast<int16_t>(SlotOriginX(Slot) + 32), static_cast<int16_t>(SlotOriginY(Slot) + 32)};
+constexpr Rect SlotBox(int16_t slot) {
+  return {static_cast<int16_t>(SlotOriginX(slot) - 1), static_cast<int16_t>(SlotOriginY(slot) - 1),
+          static_cast<int16_t>(SlotOriginX(slot) + 32), static_cast<int16_t>(SlotOriginY(slot) + 32)};
 }
 
 // Where a click selects slot k: the box and the pixel row beneath it, so the rows of hit areas
 // meet without a gap. Neighbours share an edge column; the lower slot number takes it.
-constexpr Rect SlotHitArea(int16_t Slot) {
-  return {static_cast<int16_t>(SlotOriginX(Slot) - 1), static_cast<int16_t>(SlotOriginY(Slot) - 1),
-          static_cast<int16_t>(SlotOriginX(Slot) + 32), static_cast<int16_t>(SlotOriginY(Slot) + 33)};
+constexpr Rect SlotHitArea(int16_t slot) {
+  return {static_cast<int16_t>(SlotOriginX(slot) - 1), static_cast<int16_t>(SlotOriginY(slot) - 1),
+          static_cast<int16_t>(SlotOriginX(slot) + 32), static_cast<int16_t>(SlotOriginY(slot) + 33)};
 }
 
 // The slot 1..32 that "Keep Icon" stores into; at most SlotCount + 1 when it is set.

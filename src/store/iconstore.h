@@ -34,7 +34,7 @@ void LoadIconFile(std::string_view Name);
 // Reads a set as LoadIconFile does, but only a file that opens and reads without an error
 // replaces it; otherwise nothing of the store changes. 0, or the DOS code of the failed step.
 // A short file is no error: it is taken as far as it goes.
-int16_t LoadWholeIconFile(std::string_view Name);
+int16_t LoadWholeIconFile(std::string_view name);
 // Writes the whole set; the old file, if any, is replaced only once all of it is written.
 // Returns 0, or the DOS code of the step that failed (the old file then stays as it was).
 // An empty Name writes nothing.
@@ -71,5 +71,5 @@ void TakeIconFileBytes(const uint8_t* bytes, size_t length);
 
 // Direct access for the tools and the tests. Slot numbers outside 1..32 are refused:
 // SlotImage gives BlankImage for them, PutSlotImage does nothing.
-const IconImage& SlotImage(int16_t Slot);
-void PutSlotImage(int16_t Slot, const IconImage& image);
+const IconImage& SlotImage(int16_t slot);
+void PutSlotImage(int16_t slot, const IconImage& image);

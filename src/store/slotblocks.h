@@ -9,4 +9,4 @@
 // Slots 1..SlotCount are in use; any byte a file gave.
 extern uint8_t SlotCount;
 // The block of slot Slot, or nullptr for a number outside 1..32 or before AllocateSlots.
-IconImage* SlotBlock(int16_t Slot);
+IconImage* SlotBlock(int16_t slot);

@@ -32,21 +32,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const std::string& Path) {
-  std::ifstream in(Path, std::ios::binary);
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void WriteFile(const std::string& Path, const std::string& bytes) { std::ofstream(Path, std::ios::binary) << bytes; }
+void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 void TakeSet(const std::string& bytes) {
   TakeIconFileBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 // Hidden files of replacements and copies kept for rewrites in place.
-std::vector<std::string> Leftovers(const std::string& Dir) {
+std::vector<std::string> Leftovers(const std::string& dir) {
   std::vector<std::string> found;
-  for (const auto& entry : fs::directory_iterator(Dir)) {
+  for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename();
     if (name.rfind(".~tessera-", 0) == 0 || name.find(".tessera-old") != std::string::npos) found.push_back(name);
   }
@@ -190,8 +190,8 @@ TEST_F(SaveFaults, AFullDiskFailsTheSaveBeforeTheOldSetChanges) {
 // Access control list entries as the host stores them: a version, then tag, permission and id.
 std::string Acl(const std::vector<std::array<uint32_t, 3>>& entries) {
   std::string bytes;
-  auto put = [&](uint32_t value, int Size) {
-    for (int i = 0; i < Size; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+  auto put = [&](uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
   };
   put(2, 4);
   for (const auto& e : entries) {
@@ -202,9 +202,9 @@ std::string Acl(const std::vector<std::array<uint32_t, 3>>& entries) {
   return bytes;
 }
 
-std::string Attribute(const std::string& Path, const char* Name) {
+std::string Attribute(const std::string& path, const char* name) {
   char value[512];
-  const ssize_t size = getxattr(Path.c_str(), Name, value, sizeof value);
+  const ssize_t size = getxattr(path.c_str(), name, value, sizeof value);
   return size < 0 ? "(none)" : std::string(value, static_cast<size_t>(size));
 }
 

@@ -73,15 +73,15 @@ void CloseFile(DosFile& F);
 // old file (if any) exactly as it was. Where the new file cannot keep what the old one had (a
 // directory that cannot be written, more than one hard link, an owner we cannot give), the old
 // file is rewritten in place at the commit.
-void CreateReplacement(DosFile& F, std::string_view Path);
+void CreateReplacement(DosFile& file, std::string_view path);
 // A replacement of the host file Id and of no other: gone, it is made anew under its own host
 // name in its own folder; a link or another file in its place, or another folder at the
 // folder's path, fails (5). No DOS name is looked up, so no alias a newcomer took can lead astray.
-void CreateReplacementOf(DosFile& F, const HostFileId& id);
+void CreateReplacementOf(DosFile& file, const HostFileId& id);
 // Flushes, closes and renames into place. False (with an error pending) when any step failed.
-bool CommitReplacement(DosFile& F);
+bool CommitReplacement(DosFile& file);
 // Leaves the pending error code alone, so that a caller cleaning up still sees why it failed.
-void AbandonReplacement(DosFile& F);
+void AbandonReplacement(DosFile& file);
 
 // The pending error code of the last failing file operation (0 when none), cleared by the call.
 int16_t PendingIoError();

@@ -25,15 +25,15 @@ constexpr const char* TemporaryPrefix = ".~tessera-";
 constexpr const char* TemporarySuffix = ".tmp";
 constexpr const char* CopySuffix = ".tessera-old";
 
-std::string DirectoryOf(const std::string& Path) {
-  size_t slash = Path.rfind('/');
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : Path.substr(0, slash);
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string BaseOf(const std::string& Path) {
-  size_t slash = Path.rfind('/');
-  return slash == std::string::npos ? Path : Path.substr(slash + 1);
+std::string BaseOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // A fresh hidden name; the leading dot keeps it out of DOS listings meanwhile. The random part
@@ -53,8 +53,8 @@ void CloseFd(int& fd) {
 }
 
 // A folder to work in by descriptor; one we may search but not read still takes new files.
-int OpenFolder(const std::string& Dir) {
-  const std::string arg = HostArg(Dir);
+int OpenFolder(const std::string& dir) {
+  const std::string arg = HostArg(dir);
   int fd = open(arg.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0 && errno == EACCES) fd = open(arg.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   return fd;
@@ -87,25 +87,25 @@ void RemoveStaleTemporaries(int dirFd) {
 }
 
 // Links an unnamed file in at Name, or fails with EEXIST when something is there.
-int LinkUnnamed(int fd, int dirFd, const std::string& Name) {
+int LinkUnnamed(int fd, int dirFd, const std::string& name) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  if (linkat(AT_FDCWD, self.c_str(), dirFd, Name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  if (linkat(AT_FDCWD, self.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
   return errno;
 }
 
 // A new file in the folder: unnamed where the host has them (they need /proc to be linked in
 // later), else under a fresh hidden name, which Temporary gets.
-int OpenNewFile(int dirFd, mode_t Mode, int& fd, std::string& temporary) {
+int OpenNewFile(int dirFd, mode_t mode, int& fd, std::string& temporary) {
 #ifdef O_TMPFILE
   if (access("/proc/self/fd", X_OK) == 0) {
-    fd = openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, Mode);
+    fd = openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     if (fd >= 0) return 0;
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
   }
 #endif
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = TemporaryName();
-    fd = openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, Mode);
+    fd = openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0) {
       temporary = name;
       return 0;
@@ -116,12 +116,12 @@ int OpenNewFile(int dirFd, mode_t Mode, int& fd, std::string& temporary) {
 }
 
 // Gives a finished new file the name Name, never replacing what is there: EEXIST then.
-int NameNewFile(int fd, int dirFd, std::string& temporary, const std::string& Name) {
+int NameNewFile(int fd, int dirFd, std::string& temporary, const std::string& name) {
   int error = 0;
   if (temporary.empty()) {
-    error = LinkUnnamed(fd, dirFd, Name);
+    error = LinkUnnamed(fd, dirFd, name);
   } else {
-    error = linkat(dirFd, temporary.c_str(), dirFd, Name.c_str(), 0) == 0 ? 0 : errno;
+    error = linkat(dirFd, temporary.c_str(), dirFd, name.c_str(), 0) == 0 ? 0 : errno;
     if (error == 0) {
       unlinkat(dirFd, temporary.c_str(), 0);
       temporary.clear();
@@ -149,10 +149,10 @@ bool ListAttributes(int fd, std::vector<std::string>& names) {
 }
 
 // False when the attribute is not there or cannot be read.
-bool ReadAttribute(int fd, const std::string& Name, std::vector<char>& value) {
+bool ReadAttribute(int fd, const std::string& name, std::vector<char>& value) {
   for (size_t capacity = 256; capacity <= (1u << 20); capacity *= 4) {
     value.resize(capacity);
-    const ssize_t size = fgetxattr(fd, Name.c_str(), value.data(), value.size());
+    const ssize_t size = fgetxattr(fd, name.c_str(), value.data(), value.size());
     if (size >= 0) {
       value.resize(static_cast<size_t>(size));
       return true;
@@ -213,17 +213,17 @@ class FileSizeSignalIgnored {
   bool Kept = false;
 };
 
-bool WithinFileSizeLimit(size_t Size) {
+bool WithinFileSizeLimit(size_t size) {
   struct rlimit limit {};
   if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
-  return Size <= limit.rlim_cur;
+  return size <= limit.rlim_cur;
 }
 
-int WriteAll(int fd, const uint8_t* bytes, size_t Size) {
+int WriteAll(int fd, const uint8_t* bytes, size_t size) {
   const FileSizeSignalIgnored guard;
   size_t done = 0;
-  while (done < Size) {
-    const ssize_t put = pwrite(fd, bytes + done, Size - done, static_cast<off_t>(done));
+  while (done < size) {
+    const ssize_t put = pwrite(fd, bytes + done, size - done, static_cast<off_t>(done));
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) return errno;
     if (put == 0) return ENOSPC;
@@ -234,12 +234,12 @@ int WriteAll(int fd, const uint8_t* bytes, size_t Size) {
 
 // The blocks for Size bytes, taken before a byte is written, so that a full disk or a quota
 // fails the save while nothing has changed. Hosts that cannot reserve are written to as they are.
-int Reserve(int fd, size_t Size, bool keepSize) {
-  if (Size == 0) return 0;
+int Reserve(int fd, size_t size, bool keepSize) {
+  if (size == 0) return 0;
   int error = 0;
   {
     const FileSizeSignalIgnored guard;
-    error = fallocate(fd, keepSize ? FALLOC_FL_KEEP_SIZE : 0, 0, static_cast<off_t>(Size)) == 0 ? 0 : errno;
+    error = fallocate(fd, keepSize ? FALLOC_FL_KEEP_SIZE : 0, 0, static_cast<off_t>(size)) == 0 ? 0 : errno;
   }
   if (error == EOPNOTSUPP || error == ENOSYS || error == EINVAL) return 0;
   return error;
@@ -258,12 +258,12 @@ int ReadWhole(int fd, std::vector<uint8_t>& bytes) {
   }
 }
 
-bool MakeFolders(const std::string& Path) {
-  if (Path.empty() || Path == "/") return true;
+bool MakeFolders(const std::string& path) {
+  if (path.empty() || path == "/") return true;
   struct stat info;
-  if (stat(Path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
-  if (!MakeFolders(DirectoryOf(Path))) return false;
-  return mkdir(Path.c_str(), 0700) == 0 || errno == EEXIST;
+  if (stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+  if (!MakeFolders(DirectoryOf(path))) return false;
+  return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 // Where copies of sets in folders we may not write go.
@@ -281,7 +281,7 @@ struct SafetyCopy {
   std::string Name;
 };
 
-int WriteCopyIn(int dirFd, const std::string& Name, const std::vector<uint8_t>& old, SafetyCopy& copy) {
+int WriteCopyIn(int dirFd, const std::string& name, const std::vector<uint8_t>& old, SafetyCopy& copy) {
   int fd = -1;
   std::string temporary;
   int error = OpenNewFile(dirFd, 0600, fd, temporary);
@@ -289,11 +289,11 @@ int WriteCopyIn(int dirFd, const std::string& Name, const std::vector<uint8_t>& 
   if (error == 0) error = WriteAll(fd, old.data(), old.size());
   if (error == 0 && fsync(fd) != 0) error = errno;
   if (error == 0) {
-    error = NameNewFile(fd, dirFd, temporary, Name);
+    error = NameNewFile(fd, dirFd, temporary, name);
     // A copy left by a save cut short holds an older whole set: it stays until this one is done.
     if (error == EEXIST) {
       struct stat info;
-      error = fstatat(dirFd, Name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) ? 0 : EEXIST;
+      error = fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) ? 0 : EEXIST;
     }
   }
   if (!temporary.empty()) unlinkat(dirFd, temporary.c_str(), 0);
@@ -301,7 +301,7 @@ int WriteCopyIn(int dirFd, const std::string& Name, const std::vector<uint8_t>& 
   if (error) return error;
   fsync(dirFd);
   copy.DirFd = dup(dirFd);
-  copy.Name = Name;
+  copy.Name = name;
   return copy.DirFd < 0 ? errno : 0;
 }
 
@@ -431,12 +431,12 @@ int LookAtName(HostReplacement& r, struct stat& old, bool followedLink) {
 
 }  // namespace
 
-bool IsReplacementTemporary(const std::string& Name, long& pid) {
+bool IsReplacementTemporary(const std::string& name, long& pid) {
   const std::string prefix = TemporaryPrefix, suffix = TemporarySuffix;
-  if (Name.size() < prefix.size() + suffix.size() + 18 || Name.compare(0, prefix.size(), prefix) != 0 ||
-      Name.compare(Name.size() - suffix.size(), suffix.size(), suffix) != 0)
+  if (name.size() < prefix.size() + suffix.size() + 18 || name.compare(0, prefix.size(), prefix) != 0 ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
     return false;
-  const std::string middle = Name.substr(prefix.size(), Name.size() - prefix.size() - suffix.size());
+  const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
   const size_t dash = middle.find('-');
   if (dash == std::string::npos || dash == 0 || dash > 9 || middle[0] == '0' || middle.size() - dash - 1 != 16)
     return false;
@@ -452,14 +452,14 @@ bool IsReplacementTemporary(const std::string& Name, long& pid) {
 namespace {
 
 // Where Path leads when written: itself, or the file a link at Path points at. 0 or an error.
-int ResolveHostTarget(const std::string& Path, std::string& target, bool& exists) {
+int ResolveHostTarget(const std::string& path, std::string& target, bool& exists) {
   exists = false;
-  target = Path;
-  if (Path.empty()) return ENOENT;
+  target = path;
+  if (path.empty()) return ENOENT;
   struct stat info;
-  if (lstat(HostArg(Path).c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
+  if (lstat(HostArg(path).c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
   if (S_ISLNK(info.st_mode)) {
-    if (int error = ResolveHostLink(Path, target)) return error;
+    if (int error = ResolveHostLink(path, target)) return error;
     if (stat(HostArg(target).c_str(), &info) != 0) return errno;
   }
   if (S_ISDIR(info.st_mode)) return EISDIR;
@@ -470,11 +470,11 @@ int ResolveHostTarget(const std::string& Path, std::string& target, bool& exists
 
 }  // namespace
 
-int BeginHostReplacement(const std::string& Path, HostReplacement& r) {
+int BeginHostReplacement(const std::string& path, HostReplacement& r) {
   DropHostReplacement(r);
   bool exists = false;
   std::string target;
-  if (int error = ResolveHostTarget(Path, target, exists)) return error;
+  if (int error = ResolveHostTarget(path, target, exists)) return error;
   r.Dir = DirectoryOf(target);
   r.Name = BaseOf(target);
   r.DirFd = OpenFolder(r.Dir);
@@ -499,10 +499,10 @@ int BeginHostReplacementOf(const HostFileId& id, HostReplacement& r) {
   return Begin(r, info);
 }
 
-int WriteHostReplacement(HostReplacement& r, const void* data, size_t Size) {
+int WriteHostReplacement(HostReplacement& r, const void* data, size_t size) {
   if (r.Fd < 0) return EBADF;
   const auto* bytes = static_cast<const uint8_t*>(data);
-  r.Held.insert(r.Held.end(), bytes, bytes + Size);
+  r.Held.insert(r.Held.end(), bytes, bytes + size);
   return 0;
 }
 
@@ -536,10 +536,10 @@ void DropHostReplacement(HostReplacement& r) {
   r = HostReplacement{};
 }
 
-int ReplaceHostFile(const std::string& Path, const void* data, size_t Size) {
+int ReplaceHostFile(const std::string& path, const void* data, size_t size) {
   HostReplacement r;
-  int error = BeginHostReplacement(Path, r);
-  if (!error) error = WriteHostReplacement(r, data, Size);
+  int error = BeginHostReplacement(path, r);
+  if (!error) error = WriteHostReplacement(r, data, size);
   if (error) {
     DropHostReplacement(r);
     return error;

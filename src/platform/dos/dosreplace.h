@@ -54,10 +54,10 @@ struct HostReplacement {
   HostFileId Written;         // after a commit: the file that holds the new content
 };
 
-int BeginHostReplacement(const std::string& Path, HostReplacement& r);
+int BeginHostReplacement(const std::string& path, HostReplacement& r);
 // The file Id and no other (see above).
 int BeginHostReplacementOf(const HostFileId& id, HostReplacement& r);
-int WriteHostReplacement(HostReplacement& r, const void* data, size_t Size);
+int WriteHostReplacement(HostReplacement& r, const void* data, size_t size);
 // Reserves the space, writes and flushes the new content and puts it in place. Whatever the
 // result, R is done; on success R.Written tells the file.
 int CommitHostReplacement(HostReplacement& r);
@@ -65,12 +65,12 @@ int CommitHostReplacement(HostReplacement& r);
 void DropHostReplacement(HostReplacement& r);
 
 // The whole of Size bytes as the new content of Path.
-int ReplaceHostFile(const std::string& Path, const void* data, size_t Size);
+int ReplaceHostFile(const std::string& path, const void* data, size_t size);
 
 // The identity of an open host file at HostPath (its folder is looked at by path).
 HostFileId IdentifyHostFile(int fd, const std::string& hostPath);
 
 // Whether Name is one of the hidden files a replacement makes, of the process Pid.
-bool IsReplacementTemporary(const std::string& Name, long& pid);
+bool IsReplacementTemporary(const std::string& name, long& pid);
 
 }  // namespace platform

@@ -47,8 +47,6 @@ void Start(const Options& opts, std::vector<Step> steps);
 void SetScreenshotHandler(std::function<void(const std::string& file)> handler);
 
 const std::vector<Tone>& Tones();
-// The set's name the program last gave for the title (backend::ShowSetName).
-const std::string& SetName();
 // Whether the run was ended by the script running out, the program still waiting for input,
 // rather than by the program itself.
 bool ScriptRanOut();
