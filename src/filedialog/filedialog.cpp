@@ -31,7 +31,7 @@ constexpr Rect CancelArea{391, 197, 479, 238};
 constexpr Rect LoadArea{301, 197, 390, 238};
 
 constexpr int16_t RowsPerPage = 8;
-// Row r (1..8): the area a click picks it by, and the highlight bar, one pixel taller.
+// A row (1..8): the area a click picks it by, and the highlight bar, one pixel taller.
 constexpr Rect RowArea(int16_t row) { return {161, RowTop(row), 259, static_cast<int16_t>(RowTop(row) + 10)}; }
 constexpr Rect HighlightBar(int16_t top) { return {161, top, 259, static_cast<int16_t>(top + 11)}; }
 

@@ -52,7 +52,7 @@ void DrawSelectionFrame(int16_t colour) {
   Rectangle(SelectionFrameX, SelectionFrameY, SelectionFrameX + 33, SelectionFrameY + 33);
 }
 
-// The first slot whose hit area holds (X, Y); 0 outside them all.
+// The first slot whose hit area holds (x, y); 0 outside them all.
 int16_t SlotAt(int16_t x, int16_t y) {
   for (int16_t k = 1; k <= MaxSlots; ++k)
     if (SlotHitArea(k).Contains(x, y)) return k;

@@ -7,7 +7,7 @@
 
 namespace {
 
-// Whether a 32 x 32 area with its top-left pixel at (X, Y) ends inside the screen.
+// Whether a 32 x 32 area with its top-left pixel at (x, y) ends inside the screen.
 bool AreaFitsScreen(int16_t x, int16_t y) {
   return x + (IconSide - 1) <= platform::ScreenWidth - 1 && y + (IconSide - 1) <= platform::ScreenHeight - 1;
 }

@@ -40,7 +40,7 @@ SetRead ReadSetFile(std::string_view name, IconFileImage& bytes) {
   return read;
 }
 
-// Writes all of Bytes into the replacement begun in file; 0 or the code of the failed step.
+// Writes all of bytes into the replacement begun in file; 0 or the code of the failed step.
 // A replacement that was not made, or is abandoned, leaves the old file as it was. A saved set
 // has its file.
 int16_t WriteReplacement(platform::DosFile& file, const IconFileImage& bytes) {

@@ -65,7 +65,7 @@ void BlankAllSlots();
 using IconFileImage = std::array<uint8_t, IconFileSize>;
 // The bytes SaveIconFile writes.
 void MakeIconFileImage(IconFileImage& bytes);
-// Takes the first Length bytes of an icon data file into the store: the count byte when
+// Takes the first length bytes of an icon data file into the store: the count byte when
 // there is one, then the blocks as far as they go. Bytes past IconFileSize are ignored.
 void TakeIconFileBytes(const uint8_t* bytes, size_t length);
 

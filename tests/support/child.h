@@ -41,7 +41,7 @@ ChildResult RunProgram(const std::string& program, const std::vector<std::string
 // A body's way to hand results back: text on its standard output, unbuffered. Gives 0.
 int Say(const std::string& text);
 
-// Empty when a plain user can be had who reaches Path (a folder, entered; or a file, read): the
+// Empty when a plain user can be had who reaches path (a folder, entered; or a file, read): the
 // tests' own user when not root. Otherwise why not, for GTEST_SKIP.
 std::string NoPlainUserFor(const std::string& path);
 // The program itself when the tests are not root; else a copy of it that every user may run, in a

@@ -26,21 +26,21 @@ std::string Reason(int error);
 // A path fit for a message: "an empty path" for an empty one, and bytes other than printable
 // ASCII as \xNN, so that no name can send control codes to the terminal.
 std::string Shown(const std::string& path);
-// Text taken from a file, shown the same way and cut to about Limit characters.
+// text taken from a file, shown the same way and cut to about limit characters.
 std::string ShownText(std::string_view text, size_t limit = 48);
 
-// Opens Path (through links) for reading when it is a regular file; Info describes it.
+// Opens path (through links) for reading when it is a regular file; info describes it.
 int OpenInput(const std::string& path, int& fd, struct stat& info);
-// Reads from Fd until the end or Limit bytes.
+// Reads from fd until the end or limit bytes.
 int ReadUpTo(int fd, size_t limit, std::vector<uint8_t>& bytes);
 
-// The identity of the file Path leads to, if there is one there.
+// The identity of the file path leads to, if there is one there.
 bool Identify(const std::string& path, struct stat& info);
 inline bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Size bytes as the new whole content of Path: a new file put in place only when complete, so
+// size bytes as the new whole content of path: a new file put in place only when complete, so
 // a failure leaves the old file as it was and no other file beside it. 0 or an error.
 int WriteOutput(const std::string& path, const void* data, size_t size);
 

@@ -19,16 +19,16 @@ struct IdfError : std::runtime_error {
 // run can be written over it. The caller closes the descriptor.
 int OpenHostInput(const std::string& path);
 
-// The first Limit bytes (or fewer) of a regular file, and with Size the size of the whole.
+// The first limit bytes (or fewer) of a regular file, and with size the size of the whole.
 std::vector<uint8_t> ReadHostPrefix(const std::string& path, size_t limit, uint64_t* size = nullptr);
-// The whole of a regular file; one longer than MaxBytes is refused.
+// The whole of a regular file; one longer than maxBytes is refused.
 std::vector<uint8_t> ReadHostFile(const std::string& path, size_t maxBytes = 64u << 20);
 
 // Refuses an output that is one of the inputs opened so far (through any link or name).
 void CheckNotAnInput(const std::string& path);
 
-// Writes a new file and puts it in place of Path only when it is complete, so that a failure
-// leaves Path as it was and no other file behind. An output that is an input is refused.
+// Writes a new file and puts it in place of path only when it is complete, so that a failure
+// leaves path as it was and no other file behind. An output that is an input is refused.
 void WriteHostFile(const std::string& path, const void* data, size_t size);
 
 // An empty set in the store: every slot blank, no slot in use.

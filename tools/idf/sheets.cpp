@@ -19,7 +19,7 @@ struct Canvas {
   std::vector<uint8_t> Pixels;
 };
 
-// Draws slot Slot's picture, scaled, with its top-left corner at (Left, Top).
+// Draws the slot's picture, scaled, with its top-left corner at (left, top).
 void PaintSlot(Canvas& c, int slot, int left, int top, int scale) {
   const IconPixels pixels = DecodeIcon(SlotImage(static_cast<int16_t>(slot)));
   for (int y = 0; y < IconSide * scale; ++y)
@@ -66,7 +66,7 @@ uint8_t ColourOf(const pngio::RgbaImage& p, const std::string& path, int x, int 
   return static_cast<uint8_t>(colour);
 }
 
-// The icon whose top-left pixel is (Left, Top) at scale Scale. Every N x N square must be
+// The icon whose top-left pixel is (left, top), scale times as large. Every scale x scale square must be
 // of one colour, or the picture is not a scaled icon.
 IconPixels ReadCell(const pngio::RgbaImage& p, const std::string& path, int left, int top, int scale, bool nearest) {
   IconPixels icon{};

@@ -16,10 +16,10 @@ constexpr int MaxScale = 64;
 
 // Slots 1..count of the store, count at least 1.
 void ExportSheet(const std::string& path, int count, int scale);
-// One file per icon in Dir (made when missing): ICON01.png, ICON02.png, ...
+// One file per icon in dir (made when missing): ICON01.png, ICON02.png, ...
 void ExportEach(const std::string& dir, int count, int scale);
 
 // Appends the icons of a picture: all the icons of a sheet (a picture 8 cells across, or any with
-// Sheet), or one icon. Colours
-// must be exact VGA colours unless Nearest, which maps every colour to the nearest one.
+// sheet), or one icon. Colours
+// must be exact VGA colours unless nearest, which maps every colour to the nearest one.
 void ImportPicture(const std::string& path, bool sheet, bool nearest, std::vector<IconPixels>& icons);

@@ -74,7 +74,7 @@ struct Target {
   mode_t Mode = 0;  // permission bits of the existing file
 };
 
-// Finds the file Path names. A missing file is no error here: the caller decides.
+// Finds the file path names. A missing file is no error here: the caller decides.
 int16_t FindTarget(std::string_view path, Target& t) {
   ResolvedPath where;
   if (int16_t error = ResolveDosPath(path, where)) return error;
@@ -103,7 +103,7 @@ int16_t FindTarget(std::string_view path, Target& t) {
   return 0;
 }
 
-// The file Path names, to be written: it must be new or writable.
+// The file path names, to be written: it must be new or writable.
 int16_t FindWritableTarget(std::string_view path, Target& t) {
   if (int16_t error = FindTarget(path, t)) return error;
   if (t.Exists && IsReadOnlyFile(t.HostPath, t.Mode)) return doserrAccessDenied;

@@ -61,20 +61,20 @@ struct DosFile {
 void OpenFile(DosFile& F, std::string_view Path, FileAccess access = FileAccess::ReadWrite);
 // Creates the file, or empties an existing one (matched by name without regard to case or by alias).
 void CreateFile(DosFile& F, std::string_view Path);
-// A short transfer is not an error; Moved tells it.
+// A short transfer is not an error; moved tells it.
 void ReadBlock(DosFile& F, void* Buf, uint16_t Count, uint16_t& moved);
 void WriteBlock(DosFile& F, const void* Buf, uint16_t Count, uint16_t& moved);
 // Closing a replacement that was never committed abandons it.
 void CloseFile(DosFile& F);
 
 // Writing a whole file without risking the old one (see dosreplace.h): the data goes to a new
-// file in the same directory, which takes the place of Path, with its permission bits and owner,
+// file in the same directory, which takes the place of path, with its permission bits and owner,
 // only when CommitReplacement has flushed it all. A failed or abandoned replacement leaves the
 // old file (if any) exactly as it was. Where the new file cannot keep what the old one had (a
 // directory that cannot be written, more than one hard link, an owner we cannot give), the old
 // file is rewritten in place at the commit.
 void CreateReplacement(DosFile& file, std::string_view path);
-// A replacement of the host file Id and of no other: gone, it is made anew under its own host
+// A replacement of the host file id and of no other: gone, it is made anew under its own host
 // name in its own folder; a link or another file in its place, or another folder at the
 // folder's path, fails (5). No DOS name is looked up, so no alias a newcomer took can lead astray.
 void CreateReplacementOf(DosFile& file, const HostFileId& id);

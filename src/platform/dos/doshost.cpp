@@ -54,7 +54,7 @@ bool HostCurrentDirectory(std::string& out) {
   return !out.empty() && out.front() == '/';
 }
 
-// Files, when given, gets the names the listing itself calls regular files.
+// files, when given, gets the names the listing itself calls regular files.
 bool ReadHostNames(const std::string& hostDir, std::vector<std::string>& names,
                    std::unordered_set<std::string>* files = nullptr) {
   DIR* dir = opendir(HostArg(hostDir).c_str());
@@ -79,7 +79,7 @@ bool EqualsInCapitals(std::string_view host, std::string_view dos) {
   return true;
 }
 
-// The first in byte order of the host names that read as Dos in capitals: the one that owns
+// The first in byte order of the host names that read as dos in capitals: the one that owns
 // that DOS name. Null when there is none.
 const std::string* OwnerOf(const std::vector<std::string>& names, std::string_view dos) {
   const std::string* owner = nullptr;
@@ -156,7 +156,7 @@ bool EnterTowardsCurrentDirectory(std::vector<std::string>& parts, const std::st
   return IsHostDirectory(HostPathOf(parts));
 }
 
-// One step down from Parts into the directory DOS calls Typed.
+// One step down from parts into the directory DOS calls typed.
 bool EnterDirectory(std::vector<std::string>& parts, const std::string& typed) {
   std::string name = NormaliseTypedName(typed);
   if (!IsShortName(name)) return false;

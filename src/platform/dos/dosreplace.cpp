@@ -86,7 +86,7 @@ void RemoveStaleTemporaries(int dirFd) {
   }
 }
 
-// Links an unnamed file in at Name, or fails with EEXIST when something is there.
+// Links an unnamed file in at name, or fails with EEXIST when something is there.
 int LinkUnnamed(int fd, int dirFd, const std::string& name) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   if (linkat(AT_FDCWD, self.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
@@ -94,7 +94,7 @@ int LinkUnnamed(int fd, int dirFd, const std::string& name) {
 }
 
 // A new file in the folder: unnamed where the host has them (they need /proc to be linked in
-// later), else under a fresh hidden name, which Temporary gets.
+// later), else under a fresh hidden name, which temporary gets.
 int OpenNewFile(int dirFd, mode_t mode, int& fd, std::string& temporary) {
 #ifdef O_TMPFILE
   if (access("/proc/self/fd", X_OK) == 0) {
@@ -115,7 +115,7 @@ int OpenNewFile(int dirFd, mode_t mode, int& fd, std::string& temporary) {
   return EEXIST;
 }
 
-// Gives a finished new file the name Name, never replacing what is there: EEXIST then.
+// Names a finished new file name, never replacing what is there: EEXIST then.
 int NameNewFile(int fd, int dirFd, std::string& temporary, const std::string& name) {
   int error = 0;
   if (temporary.empty()) {
@@ -232,7 +232,7 @@ int WriteAll(int fd, const uint8_t* bytes, size_t size) {
   return 0;
 }
 
-// The blocks for Size bytes, taken before a byte is written, so that a full disk or a quota
+// The blocks for size bytes, taken before a byte is written, so that a full disk or a quota
 // fails the save while nothing has changed. Hosts that cannot reserve are written to as they are.
 int Reserve(int fd, size_t size, bool keepSize) {
   if (size == 0) return 0;
@@ -393,7 +393,7 @@ int OpenInPlace(HostReplacement& r) {
   return 0;
 }
 
-// R.DirFd and R.Name are set; Old is what stands at the name when R.Exists.
+// r.DirFd and r.Name are set; old is what stands at the name when r.Exists.
 int Begin(HostReplacement& r, const struct stat& old) {
   RemoveStaleTemporaries(r.DirFd);
   if (r.Exists) {
@@ -419,7 +419,7 @@ int Begin(HostReplacement& r, const struct stat& old) {
   return OpenInPlace(r);
 }
 
-// What stands at R.Name in R.DirFd: 0 with Exists set for a regular file, or why it cannot be written.
+// What stands at r.Name in r.DirFd: 0 with Exists set for a regular file, or why it cannot be written.
 int LookAtName(HostReplacement& r, struct stat& old, bool followedLink) {
   if (fstatat(r.DirFd, r.Name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
   if (S_ISLNK(old.st_mode)) return followedLink ? HostFileChanged : HostNotRegularFile;
@@ -451,7 +451,7 @@ bool IsReplacementTemporary(const std::string& name, long& pid) {
 
 namespace {
 
-// Where Path leads when written: itself, or the file a link at Path points at. 0 or an error.
+// Where path leads when written: itself, or the file a link at path points at. 0 or an error.
 int ResolveHostTarget(const std::string& path, std::string& target, bool& exists) {
   exists = false;
   target = path;

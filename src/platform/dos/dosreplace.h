@@ -55,22 +55,22 @@ struct HostReplacement {
 };
 
 int BeginHostReplacement(const std::string& path, HostReplacement& r);
-// The file Id and no other (see above).
+// The file id and no other (see above).
 int BeginHostReplacementOf(const HostFileId& id, HostReplacement& r);
 int WriteHostReplacement(HostReplacement& r, const void* data, size_t size);
 // Reserves the space, writes and flushes the new content and puts it in place. Whatever the
-// result, R is done; on success R.Written tells the file.
+// result, r is done; on success r.Written tells the file.
 int CommitHostReplacement(HostReplacement& r);
 // Forgets the new content; the old file stays as it was.
 void DropHostReplacement(HostReplacement& r);
 
-// The whole of Size bytes as the new content of Path.
+// The whole of size bytes as the new content of path.
 int ReplaceHostFile(const std::string& path, const void* data, size_t size);
 
-// The identity of an open host file at HostPath (its folder is looked at by path).
+// The identity of an open host file at hostPath (its folder is looked at by path).
 HostFileId IdentifyHostFile(int fd, const std::string& hostPath);
 
-// Whether Name is one of the hidden files a replacement makes, of the process Pid.
+// Whether name is one of the hidden files a replacement makes, of the process pid.
 bool IsReplacementTemporary(const std::string& name, long& pid);
 
 }  // namespace platform

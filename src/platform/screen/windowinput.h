@@ -127,7 +127,7 @@ class Gate {
   // cursor shown or hidden, means it is at work.
   void Screen(uint64_t frameVersion, bool cursorShown);
 
-  // The next event the program may have now, taken from the queue, or nothing. Held: a pointer
+  // The next event the program may have now, taken from the queue, or nothing. held: a pointer
   // event waits for its turn (false while the program is not polling, as in a key read).
   std::optional<Event> Next(bool held = true);
 

@@ -115,7 +115,7 @@ bool Pump() {
 }
 
 // Blocks until the window has an event for us, then takes it and whatever came with it; or until
-// TimeoutMs have passed, when that is not negative.
+// timeoutMs have passed, when that is not negative.
 void WaitForEvent(int timeoutMs) {
   TraceWait();
   if (Pump()) return;
@@ -133,7 +133,7 @@ void WaitForEvent(int timeoutMs) {
   Pump();
 }
 
-// Hands on what is pending. Held: a pointer event waits for its turn. UntilKey: stops after the
+// Hands on what is pending. held: a pointer event waits for its turn. untilKey: stops after the
 // first key or close request. True when it stopped there.
 bool Deliver(bool held, bool untilKey) {
   bool stopped = false;
