@@ -5,6 +5,7 @@
 #include "filedialog/listing.h"
 #include "filedialog/pathentry.h"
 #include "services/beeps.h"
+#include "services/box.h"
 #include "services/drawstate.h"
 #include "services/mouse.h"
 

@@ -3,7 +3,6 @@
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/interrupts.h"
-#include "services/drawstate.h"
 
 using namespace platform;
 
@@ -152,6 +151,10 @@ int16_t WaitInput(int16_t Sel) {
     code = PollInput(Sel);
   } while (code == 0);
   return code;
+}
+
+void FlushKeyboard() {
+  while (KeyWaiting()) ReadKeyCode();
 }
 
 void WaitForAllUp() {
