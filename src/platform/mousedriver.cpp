@@ -34,7 +34,9 @@ void Reset(Registers& r) {
 }
 
 // Functions 5 and 6: the count since the last such query for that button, then reset it.
-void ReportCount(Registers& r, bool presses) {
+enum class Counted { Presses, Releases };
+
+void ReportCount(Registers& r, Counted counted) {
   r.AX = Buttons;
   if (r.BX >= Counts.size()) {
     r.BX = 0;
@@ -42,7 +44,7 @@ void ReportCount(Registers& r, bool presses) {
     return;
   }
   ButtonCounts& c = Counts[r.BX];
-  if (presses) {
+  if (counted == Counted::Presses) {
     r.BX = c.Presses;
     r.CX = static_cast<uint16_t>(c.PressX);
     r.DX = static_cast<uint16_t>(c.PressY);
@@ -85,10 +87,10 @@ void Int33(Registers& r) {
       backend::WarpPointer(PointerX, PointerY);
       break;
     case 5:
-      ReportCount(r, true);
+      ReportCount(r, Counted::Presses);
       break;
     case 6:
-      ReportCount(r, false);
+      ReportCount(r, Counted::Releases);
       break;
     default:
       break;

@@ -44,7 +44,14 @@ int16_t SelectedSlot = 1;
 // Top-left corner of the red frame on the selected slot's box edge.
 int16_t SelectionFrameX = 358, SelectionFrameY = 188;
 
-constexpr Question ClearQuestion{ClearBox, ClearYes, 9, " Clear Icons ?", 372, 519, 580, 373};
+constexpr Question ClearQuestion{.Box = ClearBox,
+                                 .Yes = ClearYes,
+                                 .Fill = 9,
+                                 .Text = " Clear Icons ?",
+                                 .TextX = 372,
+                                 .YesX = 519,
+                                 .NoX = 580,
+                                 .TextY = 373};
 
 // The frame lies on the selected box's edge.
 void DrawSelectionFrame(int16_t colour) {
@@ -97,7 +104,7 @@ void SelectSlot() {
       SetFillStyle(SolidFill, 15);
       Bar3D(PreviewArea, 0, true);
     } else {
-      DrawSlot(k, PreviewArea.X1, PreviewArea.Y1, true, 0);
+      DrawSlot(k, PreviewArea.X1, PreviewArea.Y1, Unframed, 0);
     }
     RebuildGrid();
   }
@@ -166,7 +173,7 @@ void KeepIcon() {
     ReplaceSlot(SelectedSlot, PreviewArea.X1, PreviewArea.Y1);
   else
     AppendSlot(SelectedSlot, PreviewArea.X1, PreviewArea.Y1);
-  DrawSlot(SelectedSlot, SlotOriginX(SelectedSlot), SlotOriginY(SelectedSlot), true, 0);
+  DrawSlot(SelectedSlot, SlotOriginX(SelectedSlot), SlotOriginY(SelectedSlot), Unframed, 0);
   MouseShow();
 }
 

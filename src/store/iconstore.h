@@ -49,6 +49,8 @@ bool SetHasFile();
 // Puts the slot's picture at (X, Y) when the slot is in use, and unless NoFrame draws a
 // one-pixel frame in FrameColour just outside it, for a free slot too.
 void DrawSlot(int16_t Slot, int16_t X, int16_t Y, bool NoFrame, int16_t FrameColour);
+// What NoFrame says.
+constexpr bool Unframed = true, Framed = false;
 int16_t GetSlotCount();
 // Captures the 32 x 32 area at (X, Y) into a slot in use or the next free one, and counts one
 // more slot in use (up to 32). Refused when the area would pass the screen's edge.

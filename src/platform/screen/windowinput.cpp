@@ -183,10 +183,10 @@ void Gate::Add(Event e) {
   Pending.push_back(std::move(e));
 }
 
-std::optional<Event> Gate::Next(bool held) {
+std::optional<Event> Gate::Next(PointerPace pace) {
   if (Pending.empty()) return std::nullopt;
   const bool pointer = IsPointer(Pending.front());
-  if (held && pointer && SincePointer < PointerGapQueries) return std::nullopt;
+  if (pace == PointerPace::Gated && pointer && SincePointer < PointerGapQueries) return std::nullopt;
   Event e = std::move(Pending.front());
   Pending.pop_front();
   if (pointer) SincePointer = 0;

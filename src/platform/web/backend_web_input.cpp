@@ -23,6 +23,8 @@ namespace platform::web {
 namespace {
 
 using windowinput::Event;
+using windowinput::PointerPace;
+using windowinput::Until;
 
 // How long a busy program runs between turns of the page, and how often it looks at the clock.
 constexpr double YieldMs = 16;
@@ -114,13 +116,12 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
   return meaning.Cancel ? EM_TRUE : EM_FALSE;
 }
 
-// Hands on what is pending. held: a pointer event waits for its turn. untilKey: stops after the
-// first key. True when it stopped there.
-bool Deliver(bool held, bool untilKey) {
-  while (std::optional<Event> event = Input.Next(held)) {
+// Hands on what is pending. True when it stopped at a key.
+bool Deliver(PointerPace pace, Until until) {
+  while (std::optional<Event> event = Input.Next(pace)) {
     InputToShow = true;
     InputTaken();
-    if (windowinput::Deliver(*event) && untilKey) return true;
+    if (windowinput::Deliver(*event) && until == Until::FirstKey) return true;
   }
   return false;
 }
@@ -186,13 +187,13 @@ void InputQuery() {
     SinceClock = 0;
     if (emscripten_get_now() - LastTurn >= YieldMs) GiveTurn();
   }
-  Deliver(true, false);
+  Deliver(PointerPace::Gated, Until::Empty);
 }
 
 // A key read with nothing queued. The program is not polling meanwhile, so pointer events are not
 // held back: the driver counts them all the same.
 void WaitForKey() {
-  while (!Deliver(false, true)) Wait();
+  while (!Deliver(PointerPace::AtOnce, Until::FirstKey)) Wait();
 }
 
 // A real wait: the page goes on meanwhile, and input that comes is kept for later.

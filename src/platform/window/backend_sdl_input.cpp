@@ -18,6 +18,8 @@ namespace platform::sdl {
 namespace {
 
 using windowinput::Event;
+using windowinput::PointerPace;
+using windowinput::Until;
 
 // How often a busy program's queries look for new events. Taking them costs a few system calls,
 // far more than the query itself.
@@ -133,13 +135,12 @@ void WaitForEvent(int timeoutMs) {
   Pump();
 }
 
-// Hands on what is pending. held: a pointer event waits for its turn. untilKey: stops after the
-// first key or close request. True when it stopped there.
-bool Deliver(bool held, bool untilKey) {
+// Hands on what is pending. True when it stopped at a key.
+bool Deliver(PointerPace pace, Until until) {
   bool stopped = false;
-  while (std::optional<Event> e = Input.Next(held)) {
+  while (std::optional<Event> e = Input.Next(pace)) {
     RecordEvent(*e);
-    if (windowinput::Deliver(*e) && untilKey) {
+    if (windowinput::Deliver(*e) && until == Until::FirstKey) {
       stopped = true;
       break;
     }
@@ -173,7 +174,7 @@ void InputQuery() {
     if (!PumpTicks) PumpTicks = SDL_GetPerformanceFrequency() / PumpsPerSecond;
     if (!waiting && SDL_GetPerformanceCounter() - LastPump >= PumpTicks) Pump();
   }
-  Deliver(true, false);
+  Deliver(PointerPace::Gated, Until::Empty);
   if (lookAtClock) PresentIfDue();
 }
 
@@ -182,7 +183,7 @@ void InputQuery() {
 void WaitForKey() {
   for (;;) {
     Pump();
-    if (Deliver(false, true)) return;
+    if (Deliver(PointerPace::AtOnce, Until::FirstKey)) return;
     WaitForEvent(PresentBeforeWait());
   }
 }
