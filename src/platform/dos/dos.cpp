@@ -39,7 +39,7 @@ int16_t ErrorFromErrno(int error) {
   }
 }
 
-// Forgets whatever F held before it is opened again; an unfinished replacement is dropped.
+// Forgets whatever file held before it is opened again; an unfinished replacement is dropped.
 void Release(DosFile& file) {
   if (file.Replacing)
     DropHostReplacement(file.Replacement);

@@ -186,7 +186,11 @@ void Gate::Add(Event e) {
 std::optional<Event> Gate::Next(PointerPace pace) {
   if (Pending.empty()) return std::nullopt;
   const bool pointer = IsPointer(Pending.front());
-  if (pace == PointerPace::Gated && pointer && SincePointer < PointerGapQueries) return std::nullopt;
+  const bool gated = pace == PointerPace::Gated;
+  if (gated && pointer && SincePointer < PointerGapQueries) return std::nullopt;
+  // Whatever follows a pointer event waits for the next query: a keyboard flush that the program
+  // runs until the buttons are up must see the release before the keys typed after it.
+  if (gated && !pointer && SincePointer == 0) return std::nullopt;
   Event e = std::move(Pending.front());
   Pending.pop_front();
   if (pointer) SincePointer = 0;
