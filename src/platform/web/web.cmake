@@ -16,10 +16,10 @@ set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/platform/web)
 include(${CMAKE_SOURCE_DIR}/cmake/core.cmake)
 
 # The program ends by throwing ProgramHalt to its entry point. Catching costs a JavaScript call
-# around every call that might throw, so only the two ends are built for it: the throw passes
-# through the rest unwound by the browser, no destructors run, and the program is over then.
-set_source_files_properties(src/platform/console.cpp src/shell/tessera_web_main.cpp
-                            PROPERTIES COMPILE_OPTIONS -fexceptions)
+# around every call that might throw, so only the entry point, which catches it, is built for it:
+# a throw needs no such build, passes through the rest unwound by the browser, no destructors run,
+# and the program is over then.
+set_source_files_properties(src/shell/tessera_web_main.cpp PROPERTIES COMPILE_OPTIONS -fexceptions)
 
 # What the screen backends share: the pointer gate, the viewport, the changed-area drawing and
 # the cursor.
