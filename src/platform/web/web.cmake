@@ -9,8 +9,10 @@ if(NOT EXISTS "${FONT_TABLES}" OR NOT EXISTS "${INTERFACE_ICONS}")
                       "TESSERA.IDF (make web builds them first)")
 endif()
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-# The native build's warnings; clang's -Wconversion also takes in the sign changes GCC's leaves out.
-set(TESSERA_WARNINGS -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion)
+# The native build's warnings; clang's -Wconversion also takes in the sign changes GCC's leaves out,
+# and clang's name for GCC's -Wmissing-declarations (a function of ours outside an anonymous
+# namespace that no header declares) is -Wmissing-prototypes.
+set(TESSERA_WARNINGS -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion -Wmissing-prototypes)
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/platform/web)
 
 include(${CMAKE_SOURCE_DIR}/cmake/core.cmake)
