@@ -8,6 +8,7 @@
 #include "child.h"
 #include "replay_run.h"
 #include "scratch.h"
+#include "screen_map.h"
 
 namespace {
 
@@ -64,7 +65,8 @@ TEST(ReplayScript, RunEndsWhenTheProgramIdlesPastTheScript) {
 }
 
 TEST(ReplayScript, AScreenshotShowsTheAnswerToEveryStepBeforeIt) {
-  const ReplayRun run = Replay("screenshot start.png\nclick 596 451\nscreenshot box.png\nclick 590 377\n");
+  const ReplayRun run =
+      Replay("screenshot start.png\n" + ClickAt(QuitButton) + "screenshot box.png\n" + ClickAt(NoAnswer));
   EXPECT_EQ(DifferingPixels(run.Shot("start.png"), StartScreen()), 0);
   EXPECT_EQ(run.Shot("box.png")[390 * 640 + 420], 4);
 }
