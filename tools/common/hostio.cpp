@@ -13,8 +13,6 @@
 
 namespace hostio {
 
-namespace {
-
 int KindOf(mode_t mode) {
   if (S_ISREG(mode)) return 0;
   if (S_ISDIR(mode)) return IsDirectory;
@@ -22,8 +20,6 @@ int KindOf(mode_t mode) {
   if (S_ISSOCK(mode)) return IsSocket;
   return IsDevice;
 }
-
-}  // namespace
 
 std::string Reason(int error) {
   switch (error) {
@@ -85,14 +81,5 @@ int ReadUpTo(int fd, size_t limit, std::vector<uint8_t>& bytes) {
 }
 
 bool Identify(const std::string& path, struct stat& info) { return !path.empty() && stat(path.c_str(), &info) == 0; }
-
-int WriteOutput(const std::string& path, const void* data, size_t size) {
-  const int error = platform::ReplaceHostFile(path, data, size);
-  if (error == EISDIR || error == platform::HostNotRegularFile) {
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0 && KindOf(info.st_mode) != 0) return KindOf(info.st_mode);
-  }
-  return error;
-}
 
 }  // namespace hostio

@@ -20,6 +20,9 @@ constexpr int IsFifo = -11;
 constexpr int IsDevice = -12;
 constexpr int IsSocket = -13;
 
+// 0 for a regular file, otherwise which of the kinds above it is.
+int KindOf(mode_t mode);
+
 // The host's reason for a result ("Permission denied"), or what stands at the name.
 std::string Reason(int error);
 
