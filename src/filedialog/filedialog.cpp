@@ -193,7 +193,11 @@ void DialogLoop(std::string_view pattern) {
   StartSearch(pattern);
   MouseHide();
   ShowListing(pattern);
-  MouseShow();
+  // A start folder removed since is a folder that is not there, as if typed.
+  if (SearchError == doserrPathNotFound)
+    InvalidPathBox();
+  else
+    MouseShow();
   CancelChosen = false;
   LoadChosen = false;
   do {

@@ -28,7 +28,7 @@ const char* const About =
     "as one icon; --sheet reads a square one as a sheet too.\n"
     "Text art: 'icon SLOT [NAME]', then 32 rows of 32 characters 0-9 A-F.\n";
 
-// The usage lines, and with Full all that --help says.
+// The usage lines, and with full all that --help says.
 std::string Usage(bool full) {
   std::string text;
   for (const IdfCommand& c : Commands) {

@@ -117,6 +117,8 @@ void OpenFile(DosFile& F, std::string_view Path, FileAccess access) {
   Target t;
   int16_t error = FindTarget(Path, t);
   if (!error && !t.Exists) error = doserrFileNotFound;
+  // A file whose save was cut short is put back whole first, or not opened at all.
+  if (!error && RestoreInterruptedSave(t.HostPath) != 0) error = doserrAccessDenied;
   bool writing = access == FileAccess::ReadWrite;
   if (!error && writing && IsReadOnlyFile(t.HostPath, t.Mode)) error = doserrAccessDenied;
   int fd = error ? -1 : OpenRegular(t.HostPath, writing ? O_RDWR : O_RDONLY, 0, error);
@@ -217,6 +219,12 @@ bool CommitReplacement(DosFile& file) {
 }
 
 void AbandonReplacement(DosFile& file) { Release(file); }
+
+void RestoreCurrentFolder() {
+  ResolvedPath where;
+  if (ResolveDosPath(CurrentDosDirectory(), where) == 0 && where.LastName.empty())
+    RestoreInterruptedSaves(where.HostDir);
+}
 
 int16_t PendingIoError() {
   int16_t code = PendingError;

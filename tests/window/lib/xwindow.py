@@ -9,6 +9,8 @@
 # usage: xwindow.py close WINDOW | xwindow.py title WINDOW
 #        xwindow.py moves WINDOW BUNCH PAUSE_MS X Y [X Y]...   (window coordinates)
 #        xwindow.py click-then-keys WINDOW X Y KEYSYM...       (keysym names: a, 1, Return)
+#        xwindow.py cursor WINDOW     the cursor the X server shows: a line "X Y WIDTH HEIGHT", its
+#                                     top-left in window coordinates, then a line of hex ARGB pixels
 import ctypes, sys, time
 x = ctypes.cdll.LoadLibrary('libX11.so.6')
 x.XOpenDisplay.restype = ctypes.c_void_p
@@ -109,7 +111,24 @@ def click_then_keys(w, px, py, *names):
     x.XCloseDisplay(d)
 
 
-commands = {'close': close, 'title': title, 'moves': moves}
+class CursorImage(ctypes.Structure):
+    _fields_ = [('x', ctypes.c_short), ('y', ctypes.c_short), ('width', ctypes.c_ushort), ('height', ctypes.c_ushort),
+                ('xhot', ctypes.c_ushort), ('yhot', ctypes.c_ushort), ('serial', ctypes.c_ulong),
+                ('pixels', ctypes.POINTER(ctypes.c_ulong)), ('atom', ctypes.c_ulong), ('name', ctypes.c_char_p)]
+
+
+def cursor(w):
+    fixes = ctypes.cdll.LoadLibrary('libXfixes.so.3')
+    fixes.XFixesGetCursorImage.restype = ctypes.POINTER(CursorImage)
+    fixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+    d = x.XOpenDisplay(None)
+    im = fixes.XFixesGetCursorImage(d).contents
+    ox, oy = root_point(d, w, 0, 0)
+    print(im.x - im.xhot - ox, im.y - im.yhot - oy, im.width, im.height)
+    print(' '.join('%08x' % (im.pixels[i] & 0xFFFFFFFF) for i in range(im.width * im.height)))
+
+
+commands = {'close': close, 'title': title, 'moves': moves, 'cursor': cursor}
 if sys.argv[1] == 'click-then-keys':
     click_then_keys(int(sys.argv[2]), *sys.argv[3:])
 else:
