@@ -110,6 +110,7 @@ using namespace platform::headless;
 
 bool VideoPresent() { return !RunOptions.NoVga; }
 int16_t OpenGraphics() { return RunOptions.GraphError; }
+// The screen stays in memory for the replay to capture.
 void CloseGraphics() {}
 
 void InputQuery() {
@@ -147,6 +148,7 @@ void ToneOff() {
 
 void Sleep(uint16_t ms) { NowMs += ms; }
 
+// The scripts' pointer is the driver's: it is where the driver put it.
 void WarpPointer(int, int) {}
 
 // The replay shows no title.
