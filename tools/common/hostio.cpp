@@ -82,4 +82,13 @@ int ReadUpTo(int fd, size_t limit, std::vector<uint8_t>& bytes) {
 
 bool Identify(const std::string& path, struct stat& info) { return !path.empty() && stat(path.c_str(), &info) == 0; }
 
+int EndWithOutput(const char* program, int status) {
+  // std::cout keeps no buffer of its own while it is synchronised with stdio, as it is here.
+  if (const int error = platform::CloseStandardOutput()) {
+    std::fprintf(stderr, "%s: standard output: %s\n", program, std::strerror(error));
+    return 1;
+  }
+  return status;
+}
+
 }  // namespace hostio

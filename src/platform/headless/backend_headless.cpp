@@ -19,6 +19,7 @@ long Queries = 0;
 long SinceEvent = 0;
 long IdleQueries = 0;
 std::function<void(const std::string&)> ScreenshotHandler;
+std::function<void(bool)> SeenHandler;
 
 std::vector<Tone> Heard;
 bool Sounding = false;
@@ -74,6 +75,7 @@ bool DeliverNext() {
       continue;
     }
     if (s.What == Step::Kind::End) continue;
+    if (SeenHandler) SeenHandler(true);
     Apply(s);
     SinceEvent = 0;
     return true;
@@ -96,6 +98,7 @@ void Start(const Options& opts, std::vector<Step> script) {
 }
 
 void SetScreenshotHandler(std::function<void(const std::string&)> handler) { ScreenshotHandler = std::move(handler); }
+void SetSeenHandler(std::function<void(bool)> handler) { SeenHandler = std::move(handler); }
 
 const std::vector<Tone>& Tones() { return Heard; }
 bool ScriptRanOut() { return RanOut; }
@@ -146,7 +149,10 @@ void ToneOff() {
   Heard.push_back({ToneHz, static_cast<uint32_t>(NowMs - ToneStart)});
 }
 
-void Sleep(uint16_t ms) { NowMs += ms; }
+void Sleep(uint16_t ms) {
+  if (SeenHandler) SeenHandler(false);
+  NowMs += ms;
+}
 
 // The scripts' pointer is the driver's: it is where the driver put it.
 void WarpPointer(int, int) {}
