@@ -68,10 +68,10 @@ using IconFileImage = std::array<uint8_t, IconFileSize>;
 // The bytes SaveIconFile writes.
 void MakeIconFileImage(IconFileImage& bytes);
 // Takes the first length bytes of an icon data file into the store: the count byte when
-// there is one, then the blocks as far as they go. Bytes past IconFileSize are ignored.
+// there is one, then the blocks as far as they go. What lies past IconFileSize is ignored.
 void TakeIconFileBytes(const uint8_t* bytes, size_t length);
 
-// Direct access for the tools and the tests. Slot numbers outside 1..32 are refused:
+// Direct access for the tools and the tests. Numbers outside 1..32 are refused:
 // SlotImage gives BlankImage for them, PutSlotImage does nothing.
 const IconImage& SlotImage(int16_t slot);
 void PutSlotImage(int16_t slot, const IconImage& image);
