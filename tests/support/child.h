@@ -50,8 +50,8 @@ std::string ReachableCopy(const std::string& program);
 // Hands a file to nobody when running as root, so that the plain user may change it.
 void GiveToPlainUser(const std::string& name);
 
-// For tests that need a plain user who reaches Path.
-#define SKIP_WITHOUT_PLAIN_USER(Path)                                                                            \
+// For tests that need a plain user who reaches path.
+#define SKIP_WITHOUT_PLAIN_USER(path)                                                                            \
   do {                                                                                                           \
-    if (const std::string noPlainUser = NoPlainUserFor(Path); !noPlainUser.empty()) GTEST_SKIP() << noPlainUser; \
+    if (const std::string noPlainUser = NoPlainUserFor(path); !noPlainUser.empty()) GTEST_SKIP() << noPlainUser; \
   } while (false)
