@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/dos/dosreplace.h"
@@ -35,6 +36,10 @@ std::string Reason(int error) {
       return "not a regular file";
     case platform::HostDanglingLink:
       return "a symbolic link to nothing";
+    case platform::HostFileChanged:
+      return "another file took its place";
+    case platform::HostTornFile:
+      return "a save of it was cut short, and its old content cannot be put back";
     default:
       return std::strerror(error);
   }
@@ -48,7 +53,7 @@ std::string Shown(const std::string& path) {
   return ShownText(path, 4096);
 }
 
-int OpenInput(const std::string& path, int& fd, struct stat& info) {
+int OpenRegularInput(const std::string& path, int& fd, struct stat& info) {
   fd = -1;
   if (path.empty()) return ENOENT;
   // Looked at before it is opened, so that opening cannot act on a device; checked again after,

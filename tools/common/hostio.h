@@ -32,8 +32,11 @@ std::string Shown(const std::string& path);
 // text taken from a file, shown the same way and cut to about limit characters.
 std::string ShownText(std::string_view text, size_t limit = 48);
 
-// Opens path (through links) for reading when it is a regular file; info describes it.
+// Opens path (through links) for reading when it is a regular file; info describes it. A file whose
+// save was cut short is put back first (platform/dos/dosreplace.h), or refused.
 int OpenInput(const std::string& path, int& fd, struct stat& info);
+// The same without putting anything back: for fontgen, which runs before the DOS piece is built.
+int OpenRegularInput(const std::string& path, int& fd, struct stat& info);
 // Reads from fd until the end or limit bytes.
 int ReadUpTo(int fd, size_t limit, std::vector<uint8_t>& bytes);
 

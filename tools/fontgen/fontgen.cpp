@@ -29,7 +29,7 @@ constexpr int LastChar = 126;
 std::vector<uint8_t> ReadWhole(const std::string& path) {
   int fd = -1;
   struct stat info;
-  if (const int error = hostio::OpenInput(path, fd, info))
+  if (const int error = hostio::OpenRegularInput(path, fd, info))
     throw std::runtime_error("cannot open " + hostio::Shown(path) + ": " + hostio::Reason(error));
   std::vector<uint8_t> data;
   const int error = hostio::ReadUpTo(fd, SIZE_MAX, data);

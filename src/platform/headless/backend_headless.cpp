@@ -160,4 +160,6 @@ void WarpPointer(int, int) {}
 // The replay shows no title.
 void ShowSetName(std::string_view) {}
 
+void ShowAppIcon(const uint8_t*) {}
+
 }  // namespace platform::backend

@@ -158,6 +158,9 @@ void CloseGraphics() {
 }
 
 // In the page's title, as a window shows it in its own.
+// The page has the icon of its own files.
+void ShowAppIcon(const uint8_t*) {}
+
 void ShowSetName(std::string_view name) {
   std::string shown;
   for (char c : name) shown += static_cast<unsigned char>(c) < 0x80 ? c : '?';

@@ -83,6 +83,10 @@ void Take(const SDL_Event& e) {
         if (!e.key.repeat) ToggleFullScreen();
         return;
       }
+      if (windowinput::TogglesSharp(key)) {
+        if (!e.key.repeat) ToggleSharp();
+        return;
+      }
       if (windowinput::TakesScreenshot(key)) {
         if (!e.key.repeat) TakeScreenshot();
         return;
