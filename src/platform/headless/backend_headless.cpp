@@ -160,6 +160,7 @@ void WarpPointer(int, int) {}
 // The replay shows no title.
 void ShowSetName(std::string_view) {}
 
+// The replay has no desktop to show an icon on.
 void ShowAppIcon(const uint8_t*) {}
 
 }  // namespace platform::backend
