@@ -79,12 +79,13 @@ int OpenFolder(const std::string& dir) {
 // The exclusive lock of a save's own files. A save holds its locks for milliseconds, so a
 // moment's wait tells a live one from one that was cut short. A host without locks has nothing to
 // keep apart.
-int Lock(int fd, bool wait) {
+enum class LockWait { Briefly, Never };
+int Lock(int fd, LockWait wait) {
   for (int tries = 0;; ++tries) {
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) return 0;
-    if (!wait || tries >= 200) return EBUSY;
+    if (wait == LockWait::Never || tries >= 200) return EBUSY;
     usleep(10000);
   }
 }
@@ -146,7 +147,7 @@ void RemoveStaleTemporaries(int dirFd) {
     if (fd < 0) continue;
     const FdCloser closer{fd};
     struct stat held, named;
-    if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || Lock(fd, false) != 0) continue;
+    if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || Lock(fd, LockWait::Never) != 0) continue;
     // Removed while locked: its maker, once it has the lock, sees the file gone and makes another.
     if (fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
         named.st_ino == held.st_ino)
@@ -309,14 +310,17 @@ int WriteAt(int fd, const uint8_t* bytes, size_t size, uint64_t offset) {
 }
 
 // The blocks for size bytes, taken before a byte is written, so that a full disk or a quota
-// fails the save while nothing has changed. reserved tells whether the host could.
-int Reserve(int fd, uint64_t size, bool keepSize, bool& reserved) {
+// fails the save while nothing has changed; the file's size stays or becomes size. reserved tells
+// whether the host could.
+enum class FileSize { Grows, Kept };
+int Reserve(int fd, uint64_t size, FileSize after, bool& reserved) {
   reserved = true;
   if (size == 0) return 0;
   int error = 0;
   {
     const FileSizeSignalIgnored guard;
-    error = fallocate(fd, keepSize ? FALLOC_FL_KEEP_SIZE : 0, 0, static_cast<off_t>(size)) == 0 ? 0 : errno;
+    error =
+        fallocate(fd, after == FileSize::Kept ? FALLOC_FL_KEEP_SIZE : 0, 0, static_cast<off_t>(size)) == 0 ? 0 : errno;
   }
   if (error == EOPNOTSUPP || error == ENOSYS || error == EINVAL) {
     reserved = false;
@@ -474,7 +478,7 @@ int RestoreFromCopy(int copyDirFd, const std::string& copyName, int setDirFd, co
   if (fstatat(setDirFd, record.Name.c_str(), &set, AT_SYMLINK_NOFOLLOW) != 0) return 0;  // gone: the copy stays
   if (!S_ISREG(set.st_mode) || set.st_dev != record.Device || set.st_ino != record.Inode) return 0;
   if (copy.st_uid != geteuid() && copy.st_uid != set.st_uid && copy.st_uid != 0) return 0;
-  if (int error = Lock(copyFd, true)) return error;
+  if (int error = Lock(copyFd, LockWait::Briefly)) return error;
   if (fstat(copyFd, &copy) != 0 || copy.st_nlink != 1) return 0;  // its save has finished meanwhile
   Digest kept;
   if (StreamBytes(copyFd, -1, record.OldSize, kept) != 0 || kept.Value != record.OldDigest) return 0;
@@ -568,7 +572,7 @@ int WriteCopyIn(int dirFd, const std::string& stem, HostReplacement& r, const st
   [[maybe_unused]] const int moded = fchmod(fd, old.st_mode & 0777);
   bool reserved = false;
   const uint64_t size = static_cast<uint64_t>(old.st_size);
-  error = Reserve(fd, size + record.Name.size() + RecordTail, false, reserved);
+  error = Reserve(fd, size + record.Name.size() + RecordTail, FileSize::Grows, reserved);
   Digest digest;
   if (!error) error = StreamBytes(r.OldFd, fd, size, digest);
   if (!error) {
@@ -644,14 +648,14 @@ int CommitInPlace(HostReplacement& r) {
   const size_t size = r.Held.size();
   if (!WithinFileSizeLimit(size)) return EFBIG;  // cut short, it would leave the old file half new
   // One rewrite of a file at a time, and none while a copy of an earlier one is left.
-  if (int error = Lock(r.Fd, true)) return error;
+  if (int error = Lock(r.Fd, LockWait::Briefly)) return error;
   if (int error = RestoreFile(r.DirFd, r.Name)) return error;
   struct stat old;
   if (fstat(r.Fd, &old) != 0) return errno;
   if (old.st_ino != r.OldInode) return HostFileChanged;
   const uint64_t oldSize = static_cast<uint64_t>(old.st_size);
   bool reserved = false;
-  int error = Reserve(r.Fd, size, true, reserved);
+  int error = Reserve(r.Fd, size, FileSize::Kept, reserved);
   // Without a reservation, the blocks the old file has are the room it is known to have.
   if (!error && !reserved && static_cast<uint64_t>(old.st_blocks) * 512 < oldSize) error = ENOSPC;
   SafetyCopy copy;
@@ -704,7 +708,7 @@ int PutInPlace(HostReplacement& r) {
 
 int CommitByRename(HostReplacement& r) {
   bool reserved = false;
-  int error = Reserve(r.Fd, r.Held.size(), false, reserved);
+  int error = Reserve(r.Fd, r.Held.size(), FileSize::Grows, reserved);
   if (!error) error = WriteAt(r.Fd, r.Held.data(), r.Held.size(), 0);
   if (!error && ftruncate(r.Fd, static_cast<off_t>(r.Held.size())) != 0) error = errno;
   if (!error && fsync(r.Fd) != 0) error = errno;
@@ -763,9 +767,11 @@ int Begin(HostReplacement& r, const struct stat& old) {
 }
 
 // What stands at r.Name in r.DirFd: 0 with Exists set for a regular file, or why it cannot be written.
-int LookAtName(HostReplacement& r, struct stat& old, bool followedLink) {
+// Expecting a known file, a link in its place means it was changed since.
+enum class Expecting { AnyFile, KnownFile };
+int LookAtName(HostReplacement& r, struct stat& old, Expecting expecting) {
   if (fstatat(r.DirFd, r.Name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
-  if (S_ISLNK(old.st_mode)) return followedLink ? HostFileChanged : HostNotRegularFile;
+  if (S_ISLNK(old.st_mode)) return expecting == Expecting::KnownFile ? HostFileChanged : HostNotRegularFile;
   if (S_ISDIR(old.st_mode)) return EISDIR;
   if (!S_ISREG(old.st_mode)) return HostNotRegularFile;
   r.Exists = true;
@@ -823,7 +829,7 @@ int BeginHostReplacement(const std::string& path, HostReplacement& r) {
   r.DirFd = OpenFolder(r.Dir);
   if (r.DirFd < 0) return errno;
   struct stat old {};
-  if (int error = LookAtName(r, old, false)) return error;
+  if (int error = LookAtName(r, old, Expecting::AnyFile)) return error;
   return Begin(r, old);
 }
 
@@ -837,7 +843,7 @@ int BeginHostReplacementOf(const HostFileId& id, HostReplacement& r) {
   struct stat info {};
   if (fstat(r.DirFd, &info) != 0) return errno;
   if (info.st_dev != id.DirDevice || info.st_ino != id.DirInode) return HostFileChanged;
-  if (int error = LookAtName(r, info, true)) return error;
+  if (int error = LookAtName(r, info, Expecting::KnownFile)) return error;
   if (r.Exists && (info.st_dev != id.Device || info.st_ino != id.Inode)) return HostFileChanged;
   if (r.Exists && id.Stamp != 0) {
     // The same numbers may be a new file's that was given the freed inode.
