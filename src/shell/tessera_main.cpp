@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/dos/dos.h"
 #include "platform/hosttext.h"
 #include "platform/window/desktop.h"
 #include "shell/startup.h"
@@ -13,13 +14,15 @@
 namespace {
 
 constexpr const char* Usage =
-    "usage: tessera [--scale N] [--fullscreen] [--record FILE]\n"
+    "usage: tessera [--scale N] [--fullscreen] [--record FILE] [--icons FILE]\n"
     "\n"
     "The icon editor, in a window. It runs in the current directory, which must hold TESSERA.IDF.\n"
     "\n"
     "  --scale N      open the window at N times 640 x 480 (at most what fits the display)\n"
     "  --fullscreen   start on the whole screen; Alt+Enter switches between full screen and window\n"
     "  --record FILE  write the session to FILE as it runs, as a tessera-replay script\n"
+    "  --icons FILE   take the editor's own pictures from FILE when the current directory has no\n"
+    "                 TESSERA.IDF; nothing is written there for them\n"
     "  --help         show this and end\n"
     "  --version      show the version and end\n";
 
@@ -30,7 +33,7 @@ int UsageError(const std::string& message) {
 }
 
 // 0 when the program is to run, or the exit status to end with at once.
-int ParseArguments(int argc, char** argv, platform::desktop::Options& options) {
+int ParseArguments(int argc, char** argv, platform::desktop::Options& options, std::string& icons) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -43,11 +46,11 @@ int ParseArguments(int argc, char** argv, platform::desktop::Options& options) {
     }
     if (arg == "--fullscreen") {
       options.FullScreen = true;
-    } else if (arg == "--scale" || arg == "--record") {
+    } else if (arg == "--scale" || arg == "--record" || arg == "--icons") {
       if (i + 1 >= argc) return UsageError(std::string(arg) + " needs a value");
       const std::string value = argv[++i];
-      if (arg == "--record") {
-        options.RecordFile = value;
+      if (arg == "--record" || arg == "--icons") {
+        (arg == "--record" ? options.RecordFile : icons) = value;
         continue;
       }
       const bool digits = !value.empty() && value.size() <= 2 && value.find_first_not_of("0123456789") == value.npos;
@@ -66,7 +69,12 @@ int ParseArguments(int argc, char** argv, platform::desktop::Options& options) {
 
 int main(int argc, char** argv) {
   platform::desktop::Options options;
-  if (const int status = ParseArguments(argc, argv, options)) return status < 0 ? 0 : status;
+  std::string icons;
+  if (const int status = ParseArguments(argc, argv, options, icons)) return status < 0 ? 0 : status;
+  if (!platform::ProvideStandIn("TESSERA.IDF", icons)) {
+    std::fprintf(stderr, "tessera: --icons: cannot find '%s'\n", platform::PrintableHostText(icons).c_str());
+    return 1;
+  }
   std::string error;
   if (!platform::desktop::Prepare(options, error)) {
     std::fprintf(stderr, "tessera: cannot record the session: %s\n", error.c_str());

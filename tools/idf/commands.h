@@ -17,3 +17,4 @@ int CommandExport(const Arguments& args);
 int CommandImport(const Arguments& args);
 int CommandToText(const Arguments& args);
 int CommandFromText(const Arguments& args);
+int CommandThumbnail(const Arguments& args);

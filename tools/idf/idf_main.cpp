@@ -18,6 +18,7 @@ const char* const Usage =
     "       idf import OUT.IDF IN.png... [--nearest] [--sheet]\n"
     "       idf to-text FILE [-o OUT.txt]\n"
     "       idf from-text IN.txt... -o OUT.IDF\n"
+    "       idf thumbnail [--size N] [--] FILE OUT.png\n"
     "       idf --help | --version\n"
     "\n"
     "Converts icon data files to and from PNG pictures and text art.\n"
@@ -25,7 +26,9 @@ const char* const Usage =
     "A sheet is 8 icons across, 256N x 32N pixels a row at scale N; cells after the last\n"
     "icon are transparent. import reads a picture 8 cells across as a sheet and a square one\n"
     "as one icon; --sheet reads a square one as a sheet too.\n"
-    "Text art: 'icon SLOT [NAME]', then 32 rows of 32 characters 0-9 A-F.\n";
+    "Text art: 'icon SLOT [NAME]', then 32 rows of 32 characters 0-9 A-F.\n"
+    "thumbnail shows the icons in use at the largest whole scale that fits N x N (default 128),\n"
+    "as many as fit; anything but a whole icon data file is refused and nothing is written.\n";
 
 int Run(const std::string& command, const Arguments& args) {
   if (command == "info") return CommandInfo(args);
@@ -33,6 +36,7 @@ int Run(const std::string& command, const Arguments& args) {
   if (command == "import") return CommandImport(args);
   if (command == "to-text") return CommandToText(args);
   if (command == "from-text") return CommandFromText(args);
+  if (command == "thumbnail") return CommandThumbnail(args);
   if (command == "help" || command == "--help" || command == "-h") {
     std::cout << Usage;
     return 0;
