@@ -14,6 +14,7 @@
 #include "platform/dos/dos.h"
 #include "platform/graph.h"
 #include "platform/headless/backend_headless.h"
+#include "scratch.h"
 
 namespace {
 
@@ -23,10 +24,8 @@ class DialogScene {
  public:
   DialogScene() {
     Previous = std::filesystem::current_path();
-    std::string dir = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/DBXXXXXX" : "/tmp/DBXXXXXX";
-    if (mkdtemp(dir.data()) == nullptr) std::abort();
-    Dir = dir;
-    std::filesystem::current_path(Dir);
+    if (!Dir.Made()) std::abort();
+    std::filesystem::current_path(Dir.Path);
     const std::string set(16577, '\0');
     for (int i = 0; i < MaxNames; ++i) {
       char name[32];
@@ -37,13 +36,11 @@ class DialogScene {
     int16_t driver = platform::VGA, mode = platform::VGAHi;
     platform::InitGraph(driver, mode, "");
   }
-  ~DialogScene() {
-    std::filesystem::current_path(Previous);
-    std::filesystem::remove_all(Dir);
-  }
+  ~DialogScene() { std::filesystem::current_path(Previous); }
 
  private:
-  std::filesystem::path Previous, Dir;
+  std::filesystem::path Previous;
+  ScratchFolder Dir{"DB", MemoryOrTemporaryFolder()};
 };
 
 // What FileDialog does before it waits for the first click, and putting the screen back.

@@ -10,6 +10,7 @@
 
 #include "platform/graph.h"
 #include "platform/headless/backend_headless.h"
+#include "scratch.h"
 #include "slots/slotpanel.h"
 #include "store/iconstore.h"
 
@@ -20,10 +21,8 @@ class StoreScene {
  public:
   StoreScene() {
     Previous = std::filesystem::current_path();
-    std::string dir = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/SBXXXXXX" : "/tmp/SBXXXXXX";
-    if (mkdtemp(dir.data()) == nullptr) std::abort();
-    Dir = dir;
-    std::filesystem::current_path(Dir);
+    if (!Dir.Made()) std::abort();
+    std::filesystem::current_path(Dir.Path);
     platform::headless::Start({}, {});
     int16_t driver = platform::VGA, mode = platform::VGAHi;
     platform::InitGraph(driver, mode, "");
@@ -38,11 +37,11 @@ class StoreScene {
   ~StoreScene() {
     FreeSlots();
     std::filesystem::current_path(Previous);
-    std::filesystem::remove_all(Dir);
   }
 
  private:
-  std::filesystem::path Previous, Dir;
+  std::filesystem::path Previous;
+  ScratchFolder Dir{"SB", MemoryOrTemporaryFolder()};
 };
 
 void LoadThenSaveASet(benchmark::State& state) {

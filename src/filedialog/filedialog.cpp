@@ -192,7 +192,11 @@ void DialogLoop(std::string_view Pattern) {
   StartSearch(Pattern);
   MouseHide();
   ShowListing(Pattern);
-  MouseShow();
+  // A start folder removed since is a folder that is not there, as if typed.
+  if (SearchError == doserrPathNotFound)
+    InvalidPathBox();
+  else
+    MouseShow();
   CancelChosen = false;
   LoadChosen = false;
   do {

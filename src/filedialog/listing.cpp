@@ -45,6 +45,9 @@ void StartSearch(std::string_view pattern) {
   std::string name, ext;
   SplitPath(ExpandPath(pattern), ListDirectory, name, ext);
   FirstSearch(pattern);
+  // The directory was removed under us: none is listed, and none named, least of all the root,
+  // which is all ExpandPath can give for it.
+  if (SearchError == doserrPathNotFound) ListDirectory.clear();
 }
 
 void SearchDirectory(std::string_view newDir, std::string_view pattern) {

@@ -19,7 +19,8 @@ constexpr uint8_t SystemFiles = platform::SysFile;
 // entries past NameCount may still hold names of an earlier directory.
 extern std::string NameTable[MaxNames + 1];
 extern int16_t NameCount;
-// Always ends in a backslash: the current directory in full, or a path as the user typed it.
+// Ends in a backslash: the current directory in full, or a path as the user typed it; empty
+// when the current directory has gone.
 extern std::string ListDirectory;
 // The last first search found a matching file; SearchError is its FindStatus (0, 3, 152, 18...).
 extern bool FilesFound;
@@ -27,7 +28,8 @@ extern int16_t SearchError;
 
 // Empties ListDirectory and every entry; NameCount and FilesFound stay.
 void ClearListing();
-// Lists the current directory: ListDirectory becomes its full path, then a first search.
+// Lists the current directory: ListDirectory becomes its full path, then a first search. A
+// current directory that is no longer there leaves ListDirectory empty and SearchError 3.
 void StartSearch(std::string_view pattern);
 // Lists NewDir (ending in a backslash) as it is given; a relative one is resolved at each search.
 void SearchDirectory(std::string_view newDir, std::string_view pattern);

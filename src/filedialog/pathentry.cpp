@@ -53,12 +53,12 @@ void DriveNotReadyBox() {
   DialogClickState = 2;
 }
 
+}  // namespace
+
 void InvalidPathBox() {
   ErrorBox(NarrowMessageField, "Error : Invalid Path");
   DialogClickState = 2;
 }
-
-}  // namespace
 
 void NewPathCommand(std::string_view pattern) {
   MouseHide();

@@ -6,3 +6,5 @@
 
 // The click action; always ends with DialogClickState 2.
 void NewPathCommand(std::string_view pattern);
+// "Error : Invalid Path" over the dialog; expects the cursor hidden and leaves it shown.
+void InvalidPathBox();

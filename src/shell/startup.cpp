@@ -7,6 +7,7 @@
 #include "editor/palette.h"
 #include "editor/tools.h"
 #include "platform/console.h"
+#include "platform/dos/dos.h"
 #include "platform/graph.h"
 #include "services/mouse.h"
 #include "shell/mainloop.h"
@@ -54,6 +55,7 @@ void BackToTextScreen() {
 void LoadInterfaceIcons() {
   MouseHide();
   AllocateSlots();
+  RestoreCurrentFolder();
   LoadIconFile("TESSERA.IDF");
   if (LoadStatus != 0) MissingIconFileExit();
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "child.h"
+#include "scratch.h"
 #include "sets.h"
 #include "store/iconimage.h"
 
@@ -47,13 +48,8 @@ constexpr int NoPrivateMounts = 124;
 class IdfTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "idf-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    Dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!Dir.empty()) std::filesystem::remove_all(Dir, ignored);
+    ASSERT_TRUE(Scratch.Made());
+    Dir = Scratch.Path;
   }
 
   std::string At(const std::string& name) const { return (std::filesystem::path(Dir) / name).string(); }
@@ -111,6 +107,7 @@ class IdfTest : public ::testing::Test {
     ASSERT_TRUE(png_image_write_to_file(&image, At(name).c_str(), 0, bytes.data(), 0, nullptr));
   }
 
+  ScratchFolder Scratch{"idf-test"};
   std::string Dir;
 };
 

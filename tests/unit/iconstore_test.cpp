@@ -34,9 +34,8 @@ class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Previous = std::filesystem::current_path();
-    std::string base = MemoryOrTemporaryFolder() + "/ISXXXXXX";
-    ASSERT_NE(mkdtemp(base.data()), nullptr);
-    Root = base;
+    ASSERT_TRUE(Scratch.Made());
+    Root = Scratch.Path;
     std::filesystem::current_path(Root);
     platform::headless::Start({}, {});
     int16_t driver = platform::VGA, mode = platform::VGAHi;
@@ -51,8 +50,6 @@ class StoreTest : public ::testing::Test {
     FreeSlots();
     EXPECT_EQ(platform::HeapInUse(), HeapBefore) << "the slots are given back";
     std::filesystem::current_path(Previous);
-    std::error_code ignored;
-    std::filesystem::remove_all(Root, ignored);
   }
 
   // A white preview captured into every slot, then no slot in use.
@@ -83,6 +80,7 @@ class StoreTest : public ::testing::Test {
     return names;
   }
 
+  ScratchFolder Scratch{"I", MemoryOrTemporaryFolder()};
   std::filesystem::path Root, Previous;
   size_t HeapBefore = 0;
 };

@@ -3,22 +3,29 @@
 // inside one that may not be searched.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <sched.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "child.h"
@@ -46,11 +53,21 @@ void TakeSet(const std::string& bytes) {
 // Hidden files of replacements and copies kept for rewrites in place.
 std::vector<std::string> Leftovers(const std::string& Dir) {
   std::vector<std::string> found;
-  for (const auto& entry : fs::directory_iterator(Dir)) {
+  std::error_code missing;
+  for (const auto& entry : fs::directory_iterator(Dir, missing)) {
     const std::string name = entry.path().filename();
     if (name.rfind(".~tessera-", 0) == 0 || name.find(".tessera-old") != std::string::npos) found.push_back(name);
   }
   return found;
+}
+
+// Sets the host's inode flags (append-only, immutable) of Path; false where it keeps none or we may not.
+bool SetInodeFlags(const std::string& Path, int flags) {
+  const int fd = open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool set = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  close(fd);
+  return set;
 }
 
 // The slots and a scratch folder as the current directory, in memory where the host has it.
@@ -58,29 +75,41 @@ class SaveFaults : public ::testing::Test {
  protected:
   void SetUp() override {
     Previous = fs::current_path();
-    std::string base = fs::is_directory("/dev/shm") ? "/dev/shm/SFXXXXXX" : "/tmp/SFXXXXXX";
-    ASSERT_NE(mkdtemp(base.data()), nullptr);
-    Root = base;
+    Scratch.emplace("S", MemoryOrTemporaryFolder());
+    ASSERT_TRUE(Scratch->Made());
+    Root = Scratch->Path;
     fs::current_path(Root);
+    // Copies that cannot stand beside their file go here, not to the home folder of whoever runs us.
+    if (const char* state = std::getenv("XDG_STATE_HOME")) PreviousState = state;
+    setenv("XDG_STATE_HOME", At("state").c_str(), 1);
     AllocateSlots();
     platform::PendingIoError();
   }
   void TearDown() override {
     FreeSlots();
     fs::current_path(Previous);
+    if (PreviousState)
+      setenv("XDG_STATE_HOME", PreviousState->c_str(), 1);
+    else
+      unsetenv("XDG_STATE_HOME");
+    for (const std::string& path : Flagged) SetInodeFlags(path, 0);
     std::error_code ignored;
     fs::permissions(Root, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(Root, ignored);
+    Scratch.reset();
   }
 
   std::string At(const std::string& relative) const { return (Root / relative).string(); }
 
+  std::optional<ScratchFolder> Scratch;
   fs::path Root, Previous;
+  std::optional<std::string> PreviousState;
+  std::vector<std::string> Flagged;  // paths given inode flags, cleared before they go
   const std::string A = CanonicalSet(7, 1), B = CanonicalSet(20, 2);
 };
 
-// A child saves A and B in turn for ever and is killed at a random moment; each time the set must
-// be whole, or (rewritten in place) its copy must be, and the next save leaves nothing behind.
+// A child saves A and B in turn for ever and is killed at a random moment. Each time, a set left
+// torn still has its copy, and the next session loads the old or the new set, never a torn one,
+// and leaves nothing behind.
 TEST_F(SaveFaults, KillsAtRandomMomentsNeverDamageASet) {
   struct Way {
     const char* Name;
@@ -95,8 +124,8 @@ TEST_F(SaveFaults, KillsAtRandomMomentsNeverDamageASet) {
     if (way.HardLinked) {
       ASSERT_EQ(link("SET.IDF", "TWIN"), 0);
     }
-    int damaged = 0, rescued = 0, caught = 0, leftAfterNextSave = 0;
-    constexpr int kills = 200;
+    int torn = 0, lost = 0, loadedTorn = 0, caught = 0, leftAfterLoad = 0, leftAfterSave = 0;
+    constexpr int kills = 300;
     for (int k = 0; k < kills; ++k) {
       // Saving over and over until the timer ends it, wherever it is.
       RunChild(
@@ -109,31 +138,68 @@ TEST_F(SaveFaults, KillsAtRandomMomentsNeverDamageASet) {
           },
           {.Timeout = std::chrono::microseconds(200 + random() % 3000)});
       const std::string set = ReadFile("SET.IDF");
-      const std::vector<std::string> left = Leftovers(".");
-      caught += !left.empty();
+      caught += !Leftovers(".").empty();
       if (set != A && set != B) {
-        const std::string copy = ReadFile("SET.IDF.tessera-old");
-        if (copy == A || copy == B)
-          ++rescued;
-        else
-          ++damaged;
+        ++torn;
+        lost += Leftovers(".").empty();
       }
+      // The next session.
+      TakeSet(CanonicalSet(1, 99));
+      ASSERT_EQ(LoadWholeIconFile("SET.IDF"), 0);
+      IconFileImage loaded;
+      MakeIconFileImage(loaded);
+      const std::string image(loaded.begin(), loaded.end()), now = ReadFile("SET.IDF");
+      loadedTorn += image != A && image != B;
+      const std::vector<std::string> left = Leftovers(".");
+      leftAfterLoad += now != image || std::any_of(left.begin(), left.end(), [](const std::string& name) {
+                         return name.find(".tessera-old") != std::string::npos;
+                       });
+      // Hidden files of dead saves go with the next save in the folder.
+      TakeSet(A);
+      ASSERT_EQ(SaveIconFile("SET.IDF"), 0);
+      leftAfterSave += !Leftovers(".").empty() || ReadFile("SET.IDF") != A;
       if (way.HardLinked) {
         EXPECT_EQ(fs::hard_link_count("SET.IDF"), 2u);
       }
-      TakeSet(A);
-      ASSERT_EQ(SaveIconFile("SET.IDF"), 0);
-      leftAfterNextSave += !Leftovers(".").empty() || ReadFile("SET.IDF") != A;
     }
-    std::printf("%s: %d kills, %d left a file, %d sets kept whole by their copy, %d damaged\n", way.Name, kills, caught,
-                rescued, damaged);
-    EXPECT_EQ(damaged, 0) << way.Name;
-    EXPECT_EQ(leftAfterNextSave, 0) << way.Name;
+    std::printf("%s: %d kills, %d left a file, %d left the set torn (%d without its copy), %d loaded torn\n", way.Name,
+                kills, caught, torn, lost, loadedTorn);
+    EXPECT_EQ(lost, 0) << way.Name;
+    EXPECT_EQ(loadedTorn, 0) << way.Name;
+    EXPECT_EQ(leftAfterLoad, 0) << way.Name;
+    EXPECT_EQ(leftAfterSave, 0) << way.Name;
     if (way.HardLinked) {
-      EXPECT_TRUE(ReadFile("TWIN") == A);
+      EXPECT_EQ(ReadFile("TWIN"), ReadFile("SET.IDF"));
     }
     fs::current_path(Root);
   }
+}
+
+// Two processes saving one set in place at the same moment, over and over: each save is whole,
+// one after the other, and nothing is left.
+TEST_F(SaveFaults, SavesOfOneSetAtOnceTakeTurns) {
+  WriteFile("SET.IDF", A);
+  ASSERT_EQ(link("SET.IDF", "TWIN"), 0);
+  int mixed = 0, failed = 0;
+  constexpr int rounds = 100;
+  for (int round = 0; round < rounds; ++round) {
+    const auto saver = [&](const std::string& set) {
+      return RunChild([&] {
+        TakeSet(set);
+        for (int i = 0; i < 5; ++i)
+          if (SaveIconFile("SET.IDF") != 0) return 1;
+        return 0;
+      });
+    };
+    std::thread other([&] { failed += saver(B).Status != 0; });
+    failed += saver(A).Status != 0;
+    other.join();
+    const std::string now = ReadFile("SET.IDF");
+    mixed += (now != A && now != B) || !Leftovers(".").empty();
+  }
+  std::printf("%d rounds of two savers: %d mixed or left a file, %d saves failed\n", rounds, mixed, failed);
+  EXPECT_EQ(mixed, 0);
+  EXPECT_EQ(failed, 0);
 }
 
 // Every amount of free space from none to more than a save needs, on a small file system of its
@@ -239,24 +305,48 @@ TEST_F(SaveFaults, TheRenameSaveCarriesOverTheAclAndTheExtendedAttributes) {
   EXPECT_EQ(Attribute("PLAIN.IDF", "system.posix_acl_access"), plainAcl) << "no ACL from the folder's default";
 }
 
-// The next save in a folder removes the hidden files of replacements whose process is gone, and
-// nothing else: not those of a live process, not other names, not what is no regular file.
+// The next save in a folder removes the hidden files of replacements that no process holds, and
+// nothing else: not one a live process holds (whatever number its name gives), not other names,
+// not what is no regular file.
 TEST_F(SaveFaults, HiddenFilesOfDeadSavesGoWithTheNextSaveInTheirFolder) {
   const pid_t gone = RunChild([] { return 0; }).Pid;
-  const std::string dead = std::to_string(gone), live = "1", hex = "0123456789abcdef";
-  const std::string stale = ".~tessera-" + dead + "-" + hex + ".tmp";
-  const std::vector<std::string> kept = {
-      ".~tessera-" + live + "-" + hex + ".tmp",  ".~tessera-" + dead + "-0123.tmp",
-      ".~tessera-" + dead + "-" + hex + ".tmpx", "~tessera-" + dead + "-" + hex + ".tmp",
-      ".~tessera-0" + dead + "-" + hex + ".tmp", "SET.IDF"};
+  const std::string dead = std::to_string(gone), hex = "0123456789abcdef";
+  // A live process's name, but no lock: its save was cut short all the same (another namespace's
+  // process may have the number).
+  const std::string stale = ".~tessera-1-" + hex + ".tmp";
+  const std::string held = ".~tessera-" + dead + "-" + hex + ".tmp";
+  const std::vector<std::string> kept = {held,
+                                         ".~tessera-" + dead + "-0123.tmp",
+                                         ".~tessera-" + dead + "-" + hex + ".tmpx",
+                                         "~tessera-" + dead + "-" + hex + ".tmp",
+                                         ".~tessera-0" + dead + "-" + hex + ".tmp",
+                                         "SET.IDF"};
   for (const std::string& name : kept) WriteFile(name, "x");
   WriteFile(stale, A);
+  // Held by a save in another process that is still running.
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  std::thread holder([&] {
+    RunChild([&] {
+      const int fd = open(held.c_str(), O_RDONLY);
+      flock(fd, LOCK_EX);
+      char c = 0;
+      (void)!write(pipeEnds[1], &c, 1);
+      sleep(2);
+      return 0;
+    });
+  });
+  char c = 0;
+  ASSERT_EQ(read(pipeEnds[0], &c, 1), 1);
   const std::string staleDir = ".~tessera-" + dead + "-fedcba9876543210.tmp";
   const std::string staleLink = ".~tessera-" + dead + "-00000000000000aa.tmp";
   fs::create_directory(staleDir);
   fs::create_symlink("SET.IDF", staleLink);
   TakeSet(B);
   ASSERT_EQ(SaveIconFile("SET.IDF"), 0);
+  holder.join();
+  close(pipeEnds[0]);
+  close(pipeEnds[1]);
   EXPECT_FALSE(fs::exists(fs::symlink_status(stale)));
   for (const std::string& name : kept) EXPECT_TRUE(fs::exists(name)) << name;
   EXPECT_TRUE(fs::is_directory(staleDir));
@@ -264,16 +354,148 @@ TEST_F(SaveFaults, HiddenFilesOfDeadSavesGoWithTheNextSaveInTheirFolder) {
   EXPECT_TRUE(ReadFile("SET.IDF") == B);
 }
 
-// A copy left by an in-place save that was cut short holds a whole older set: the next save in
-// place keeps it until its own content is synced, then it goes.
-TEST_F(SaveFaults, ACopyLeftByAnInterruptedRewriteStaysUntilTheNextOneIsSynced) {
+// Files that others put at the names of a rewrite's copy are never taken for it, nor removed.
+TEST_F(SaveFaults, AFileAtTheCopysNameIsNeitherTrustedNorRemoved) {
   WriteFile("SET.IDF", A);
   ASSERT_EQ(link("SET.IDF", "TWIN"), 0);
   WriteFile("SET.IDF.tessera-old", B);
+  fs::create_symlink("TWIN", "SET.IDF.tessera-old.2");
   TakeSet(B);
   ASSERT_EQ(SaveIconFile("SET.IDF"), 0);
   EXPECT_TRUE(ReadFile("TWIN") == B);
-  EXPECT_TRUE(Leftovers(".").empty());
+  EXPECT_TRUE(ReadFile("SET.IDF.tessera-old") == B);
+  EXPECT_TRUE(fs::is_symlink("SET.IDF.tessera-old.2"));
+  EXPECT_EQ(Leftovers(".").size(), 2u);
+  // A planted file that is not a whole copy is no reason to refuse a load, nor to change the set.
+  TakeSet(A);
+  EXPECT_EQ(LoadWholeIconFile("SET.IDF"), 0);
+  EXPECT_TRUE(ReadFile("SET.IDF") == B);
+}
+
+// Large enough that a kill lands while the old bytes are being written over.
+const std::string OldBig(8 << 20, 'o'), NewBig(8 << 20, 'n');
+
+// The file Name (given a second link, so that it is rewritten in place) torn by a real kill in the
+// middle of a save: the saving process ends itself the moment the first new bytes reach the file.
+bool TearBySave(const std::string& Name) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    WriteFile(Name, OldBig);
+    RunChild([&] {
+      std::thread watcher([&] {
+        const int fd = open(Name.c_str(), O_RDONLY);
+        char first = 'o';
+        while (pread(fd, &first, 1, 0) == 1 && first == 'o') {
+        }
+        raise(SIGKILL);
+      });
+      platform::ReplaceHostFile(Name, NewBig.data(), NewBig.size());
+      watcher.join();
+      return 0;
+    });
+    const std::string now = ReadFile(Name);
+    if (now != OldBig && now != NewBig) return true;
+  }
+  return false;
+}
+
+// A set torn by a killed save is put back whole from its copy by whatever touches it next, and its
+// copy goes only then; where its copy stands (beside it, or in the state folder for a folder that
+// keeps every name) makes no difference.
+TEST_F(SaveFaults, ATornSetIsPutBackFromItsCopyAtItsNextTouch) {
+  struct Touch {
+    const char* Name;
+    std::function<void()> Run;
+    bool Saves;  // the touch writes the set anew
+  };
+  const std::vector<Touch> touches = {
+      {"load", [] { EXPECT_EQ(LoadWholeIconFile("SET.IDF"), 0); }, false},
+      {"listing",
+       [] {
+         platform::SearchRecord search;
+         platform::FindFirst("*.IDF", platform::SysFile, search);
+       },
+       false},
+      {"start-up", [] { platform::RestoreCurrentFolder(); }, false},
+      {"save",
+       [&] {
+         TakeSet(B);
+         EXPECT_EQ(SaveIconFile("SET.IDF"), 0);
+       },
+       true},
+  };
+  const bool mayFlag = geteuid() == 0;
+  for (const bool appendOnly : {false, true}) {
+    if (appendOnly && !mayFlag) continue;
+    for (const Touch& touch : touches) {
+      const std::string dir = At(std::string(touch.Name) + (appendOnly ? "-append" : ""));
+      fs::create_directory(dir);
+      fs::current_path(dir);
+      WriteFile("SET.IDF", "");
+      ASSERT_EQ(link("SET.IDF", "TWIN"), 0);
+      if (appendOnly && !SetInodeFlags(dir, FS_APPEND_FL)) {
+        fs::current_path(Root);
+        GTEST_SKIP() << "this file system keeps no append-only folders";
+      }
+      if (appendOnly) Flagged.push_back(dir);
+      ASSERT_TRUE(TearBySave("SET.IDF")) << touch.Name;
+      const std::string copies = appendOnly ? At("state/tessera") : ".";
+      ASSERT_EQ(Leftovers(copies).size(), 1u) << touch.Name << ": the torn set has its copy";
+      touch.Run();
+      EXPECT_TRUE(ReadFile("SET.IDF") == (touch.Saves ? B : OldBig)) << touch.Name;
+      EXPECT_EQ(ReadFile("TWIN"), ReadFile("SET.IDF")) << touch.Name;
+      EXPECT_TRUE(Leftovers(copies).empty()) << touch.Name;
+      EXPECT_TRUE(Leftovers(".").empty()) << touch.Name;
+      fs::current_path(Root);
+    }
+  }
+}
+
+// A torn set that cannot be written back is neither loaded nor saved over, and keeps its copy.
+TEST_F(SaveFaults, ATornSetThatCannotBePutBackIsRefused) {
+  WriteFile("SET.IDF", "");
+  ASSERT_EQ(link("SET.IDF", "TWIN"), 0);
+  ASSERT_TRUE(TearBySave("SET.IDF"));
+  const std::string torn = ReadFile("SET.IDF");
+  // Root writes whatever the permission bits say, but not an immutable file.
+  if (geteuid() == 0) {
+    if (!SetInodeFlags("SET.IDF", FS_IMMUTABLE_FL)) GTEST_SKIP() << "this file system keeps no immutable files";
+    Flagged.push_back(At("SET.IDF"));
+  } else {
+    fs::permissions("SET.IDF", fs::perms::owner_read);
+  }
+  EXPECT_NE(LoadWholeIconFile("SET.IDF"), 0);
+  TakeSet(B);
+  EXPECT_NE(SaveIconFile("SET.IDF"), 0);
+  EXPECT_TRUE(ReadFile("SET.IDF") == torn);
+  EXPECT_EQ(Leftovers(".").size(), 1u);
+  EXPECT_TRUE(ReadFile(Leftovers(".")[0]).substr(0, OldBig.size()) == OldBig);
+}
+
+// A file name the host takes whole, however long, is rewritten in place (its copy's name cut and
+// given a digest); in an append-only folder a set is saved, and nothing is left that cannot go.
+TEST_F(SaveFaults, LongNamesAndAppendOnlyFoldersAreSavedInPlace) {
+  const std::string name = std::string(250, 'n') + ".IDF";
+  WriteFile(name, A);
+  ASSERT_EQ(link(name.c_str(), "TWIN"), 0);
+  EXPECT_EQ(platform::ReplaceHostFile(At(name), B.data(), B.size()), 0);
+  EXPECT_TRUE(ReadFile("TWIN") == B);
+  EXPECT_EQ(Leftovers(".").size(), 0u);
+
+  if (geteuid() != 0) GTEST_SKIP() << "an append-only folder needs root to make";
+  fs::create_directory("kept");
+  WriteFile("kept/SET.IDF", A);
+  if (!SetInodeFlags(At("kept"), FS_APPEND_FL)) GTEST_SKIP() << "this file system keeps no append-only folders";
+  Flagged.push_back(At("kept"));
+  TakeSet(B);
+  EXPECT_EQ(SaveIconFile("KEPT\\SET.IDF"), 0);
+  EXPECT_EQ(SaveIconFile("KEPT\\NEW.IDF"), 0);
+  EXPECT_TRUE(ReadFile("kept/SET.IDF") == B);
+  EXPECT_TRUE(ReadFile("kept/NEW.IDF") == B);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator("kept")) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"NEW.IDF", "SET.IDF"}));
+  EXPECT_TRUE(Leftovers(At("state/tessera")).empty());
 }
 
 // Saving a loaded set writes the host file it came from, whatever its DOS name leads to now.

@@ -141,16 +141,23 @@ TEST(WindowGate, PointerEventsInOneBatchAreSeenOneAtATime) {
   g.Add(Event::KeyDown(Key(KeyName::Enter)));
   g.Add(Event::MoveTo(3, 3));
   g.Add(Event::ButtonChange(0, false, 3, 3));
-  // Each pointer event waits for the program to have asked often enough since the one before;
-  // a key goes with the event before it, order kept.
-  const std::vector<std::vector<K>> turns = {{K::Move}, {K::Press}, {K::Move, K::Key}, {K::Move}, {K::Release}};
-  for (size_t turn = 0; turn < turns.size(); ++turn) {
-    if (turn > 0) {
-      Queries(g, Gate::PointerGapQueries - 1);
-      EXPECT_EQ(Drain(g), std::vector<K>{}) << "turn " << turn << " came before the one before could be seen";
-      Queries(g, 1);
-    }
-    EXPECT_EQ(Drain(g), turns[turn]) << "turn " << turn;
+  g.Add(Event::Typed("ab"));
+  g.Add(Event::KeyDown(Key(KeyName::Enter)));
+  // Each pointer event waits for the program to have asked often enough since the one before to
+  // see it; what follows one waits for the next query, so that it is never in the query that
+  // sees the pointer event. Order is kept.
+  const int gap = Gate::PointerGapQueries;
+  const struct {
+    int Queries;
+    std::vector<K> Handed;
+  } steps[] = {
+      {0, {K::Move}}, {gap - 1, {}},  {1, {K::Press}}, {gap - 1, {}},     {1, {K::Move}}, {1, {K::Key}},
+      {gap - 2, {}},  {1, {K::Move}}, {gap - 1, {}},   {1, {K::Release}}, {0, {}},        {1, {K::Text, K::Key}},
+  };
+  int step = 0;
+  for (const auto& s : steps) {
+    Queries(g, s.Queries);
+    EXPECT_EQ(Drain(g), s.Handed) << "step " << step++;
   }
   EXPECT_TRUE(g.Empty());
 }

@@ -1,6 +1,7 @@
 // The browser build on the loopback address, in Debian's Chromium driven by playwright-core, and
 // the screens of the headless replay to hold it against. Shared by the browser test and the
 // browser benchmark.
+import './node_check.mjs';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# What the window shows is the screen, pixel for pixel, at the window's scale and with the mouse
-# cursor over it: after clicks that change small areas (a swatch, grid cells), a box opened and
+# What the window shows is the screen, pixel for pixel, at the window's scale and with the driver's
+# arrow as the X cursor over it: after clicks that change small areas (a swatch, grid cells), a box opened and
 # closed again, the cursor moved about, and again after the window is made smaller. The screen to
 # compare with is tessera-replay's, given the same steps.
 #
@@ -19,7 +19,7 @@ script="$work/steps.txt"
 step() {
   echo "$*" >>"$script"
   case $1 in
-    move) move_to "$2" "$3"; sleep 0.05 ;;
+    move) move_exactly "$2" "$3"; sleep 0.05 ;;
     click) click "$2" "$3"; sleep 0.4 ;;
   esac
 }
@@ -31,14 +31,15 @@ replay_to() {
   (cd "$work/replay" && "$replay" --screen "$1" "$script" >out.txt 2>&1) || fail "tessera-replay: $(cat "$work/replay/out.txt")"
 }
 
-# The window's picture against the replay's screen $1, where the cursor is drawn as the driver
-# shows it. The window may still be answering the last step: a few tries.
+# The window's picture with the X cursor over it against the replay's screen $1, where the cursor
+# is drawn as the driver shows it. The window may still be answering the last step: a few tries.
 same_as() {
   local shot=$work/replay/$1 report=
   for _ in $(seq 20); do
     sleep 0.25
     xwd -silent -id "$win" -out "$work/window.xwd" || fail "no screenshot of the window"
-    report=$(python3 "$here/lib/frame.py" "$work/window.xwd" "$shot") && { echo "$report"; return 0; }
+    cursor_to "$work/cursor.txt"
+    report=$(python3 "$here/lib/frame.py" "$work/window.xwd" "$shot" "$work/cursor.txt") && { echo "$report"; return 0; }
   done
   echo "$report"
   fail "the window is not the screen"
@@ -59,7 +60,7 @@ for xy in "210 310" "230 330" "250 290" "150 200"; do step move $xy; done
 step click 596 451  # the quit box
 step click 590 377  # "No": the area beneath comes back
 # Moves closer together than a display refresh: the last one is shown all the same.
-for xy in "201 301" "202 302" "203 303" "204 304"; do echo "move $xy" >>"$script"; move_to $xy; done
+for xy in "201 301" "202 302" "203 303" "204 304"; do echo "move $xy" >>"$script"; move_exactly $xy; done
 step move 205 305   # the cursor over a painted cell
 replay_to first.png
 same_as first.png

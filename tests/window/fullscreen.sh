@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # --fullscreen covers the whole display and shows the screen letter-boxed at the largest whole
-# scale, with the program's own cursor, as tessera-replay draws it; Alt+Enter goes back to a
+# scale, with the driver's arrow as the X cursor, as tessera-replay draws it; Alt+Enter goes back to a
 # window, and never reaches the program as a key. --scale 1 opens a 640 x 480 window.
 #
 # usage: fullscreen.sh PATH/TO/tessera BIN_DIR      (BIN_DIR holds TESSERA.IDF and tessera-replay)
@@ -21,14 +21,15 @@ for _ in $(seq 50); do [ "$(size)" = 1280x1024 ] && break; sleep 0.1; done
 [ "$(size)" = 1280x1024 ] || fail "--fullscreen gives a window of $(size), not the display's 1280x1024"
 measure
 [ "$scale" -eq 2 ] && [ "$off_x" -eq 0 ] && [ "$off_y" -eq 32 ] || fail "the screen lies at scale $scale, $off_x,$off_y"
-move_to 200 300
+move_exactly 200 300
 echo "move 200 300" >"$work/steps.txt"
 (cd "$work" && "$replay" --screen "$work/replayed.png" "$work/steps.txt") || fail "tessera-replay failed"
 report=
 for _ in $(seq 20); do
   sleep 0.25
   xwd -silent -root -out "$work/display.xwd" || fail "no screenshot of the display"
-  report=$(python3 "$here/lib/frame.py" "$work/display.xwd" "$work/replayed.png") && break
+  cursor_to "$work/cursor.txt"
+  report=$(python3 "$here/lib/frame.py" "$work/display.xwd" "$work/replayed.png" "$work/cursor.txt") && break
 done
 echo "$report"
 [[ $report == *"pixel for pixel"* ]] || fail "the display is not the screen letter-boxed"

@@ -52,7 +52,7 @@ tessera_pid=
 
 lines=$(grep -cv '^#' "$work/session.txt")
 echo "ok: the recording has $lines lines of steps"
-(cd "$work/start" && "$replay" --screen "$work/replayed.png" "$work/session.txt" >"$work/replay.out" 2>&1) ||
+(cd "$work/start" && "$replay" --no-cursor --screen "$work/replayed.png" "$work/session.txt" >"$work/replay.out" 2>&1) ||
   fail "tessera-replay: $(cat "$work/replay.out")"
 cmp "$work/start/ROBOT.IDF" "$work/ROBOT.IDF" || fail "the replay saved another ROBOT.IDF"
 echo "ok: the replay saved the same ROBOT.IDF"

@@ -6,53 +6,15 @@
 #include <cctype>
 #include <cstdio>
 #include <iostream>
-#include <map>
-#include <set>
 
 #include "hostio.h"
+#include "options.h"
 #include "setfile.h"
 #include "sheets.h"
 #include "store/iconstore.h"
 #include "textart.h"
 
 namespace {
-
-// A command line split into its plain arguments, its flags and its options with a value.
-struct CommandLine {
-  std::vector<std::string> Plain;
-  std::set<std::string> Flags;
-  std::map<std::string, std::string> Values;
-};
-
-CommandLine Split(const Arguments& args, const std::set<std::string>& flags, const std::set<std::string>& valued) {
-  CommandLine line;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (flags.count(arg)) {
-      line.Flags.insert(arg);
-    } else if (valued.count(arg)) {
-      if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
-      line.Values[arg] = args[++i];
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      throw UsageError("unknown option " + hostio::ShownText(arg));
-    } else {
-      line.Plain.push_back(arg);
-    }
-  }
-  return line;
-}
-
-int ScaleOption(const CommandLine& line) {
-  const auto found = line.Values.find("--scale");
-  if (found == line.Values.end()) return 1;
-  const std::string& text = found->second;
-  const bool digits = !text.empty() && text.size() <= 3 && text.find_first_not_of("0123456789") == std::string::npos;
-  const int scale = digits ? std::stoi(text) : 0;
-  if (scale < 1 || scale > MaxScale)
-    throw UsageError("--scale takes a whole number from 1 to " + std::to_string(MaxScale) + ", not '" +
-                     hostio::ShownText(text) + "'");
-  return scale;
-}
 
 uint16_t Word(const std::vector<uint8_t>& bytes, size_t at) { return uint16_t(bytes[at] | bytes[at + 1] << 8); }
 
@@ -117,7 +79,7 @@ void CheckNotAPicture(const std::string& path) {
 }  // namespace
 
 int CommandInfo(const Arguments& args) {
-  const CommandLine line = Split(args, {}, {});
+  const CommandLine line(args, {});
   if (line.Plain.size() != 1) throw UsageError("info takes one file");
   const std::string path = hostio::Shown(line.Plain[0]);
   uint64_t size = 0;
@@ -146,28 +108,28 @@ int CommandInfo(const Arguments& args) {
 }
 
 int CommandExport(const Arguments& args) {
-  const CommandLine line = Split(args, {}, {"--scale", "--each"});
-  const int scale = ScaleOption(line);
-  const bool each = line.Values.count("--each") != 0;
+  const CommandLine line(args, {{"--scale", Option::Number, 1, MaxScale}, {"--each", Option::Text}});
+  const int scale = line.Number("--scale", 1);
+  const bool each = line.Has("--each");
   if (line.Plain.size() != (each ? 1u : 2u))
     throw UsageError(each ? "export --each takes one file and a directory" : "export takes a file and a PNG name");
   const int count = LoadSetFile(line.Plain[0]);
   // An empty picture, or none, would look like a success.
   if (count == 0) throw IdfError(hostio::Shown(line.Plain[0]) + ": holds no icons; there is nothing to export");
   if (each)
-    ExportEach(line.Values.at("--each"), count, scale);
+    ExportEach(line.Text("--each"), count, scale);
   else
     ExportSheet(line.Plain[1], count, scale);
   return 0;
 }
 
 int CommandImport(const Arguments& args) {
-  const CommandLine line = Split(args, {"--nearest", "--sheet"}, {});
+  const CommandLine line(args, {{"--nearest"}, {"--sheet"}});
   if (line.Plain.size() < 2) throw UsageError("import takes an output file and one or more PNG files");
   CheckNotAPicture(line.Plain[0]);
   std::vector<IconPixels> icons;
   for (size_t i = 1; i < line.Plain.size(); ++i)
-    ImportPicture(line.Plain[i], line.Flags.count("--sheet") != 0, line.Flags.count("--nearest") != 0, icons);
+    ImportPicture(line.Plain[i], line.Has("--sheet"), line.Has("--nearest"), icons);
   if (icons.size() > size_t(MaxSlots))
     throw IdfError(std::to_string(icons.size()) + " icons given; a set holds at most " + std::to_string(MaxSlots));
   StoreIcons(icons);
@@ -176,7 +138,7 @@ int CommandImport(const Arguments& args) {
 }
 
 int CommandToText(const Arguments& args) {
-  const CommandLine line = Split(args, {}, {"-o"});
+  const CommandLine line(args, {{"-o", Option::Text}});
   if (line.Plain.size() != 1) throw UsageError("to-text takes one file");
   const int count = LoadSetFile(line.Plain[0]);
   std::string text = "# " + std::to_string(count) + " icons\n";
@@ -185,18 +147,16 @@ int CommandToText(const Arguments& args) {
     std::snprintf(name, sizeof name, "icon%02d", slot);
     text += "\n" + FormatTextIcon(slot, name, DecodeIcon(SlotImage(static_cast<int16_t>(slot))));
   }
-  const auto out = line.Values.find("-o");
-  if (out == line.Values.end())
-    std::cout << text;
+  if (line.Has("-o"))
+    WriteHostFile(line.Text("-o"), text.data(), text.size());
   else
-    WriteHostFile(out->second, text.data(), text.size());
+    std::cout << text;
   return 0;
 }
 
 int CommandFromText(const Arguments& args) {
-  const CommandLine line = Split(args, {}, {"-o"});
-  const auto out = line.Values.find("-o");
-  if (line.Plain.empty() || out == line.Values.end()) throw UsageError("from-text takes text files and -o OUT.IDF");
+  const CommandLine line(args, {{"-o", Option::Text}});
+  if (line.Plain.empty() || !line.Has("-o")) throw UsageError("from-text takes text files and -o OUT.IDF");
   std::vector<TextIcon> slots(MaxSlots + 1);
   int count = 0;
   for (const std::string& path : line.Plain) {
@@ -215,6 +175,6 @@ int CommandFromText(const Arguments& args) {
   for (int slot = 1; slot <= count; ++slot)
     icons[slot - 1] = slots[slot].Where.empty() ? DecodeIcon(BlankImage) : slots[slot].Pixels;
   StoreIcons(icons);
-  SaveSetFile(out->second);
+  SaveSetFile(line.Text("-o"));
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct UsageError : std::runtime_error {
@@ -11,6 +12,14 @@ struct UsageError : std::runtime_error {
 };
 
 using Arguments = std::vector<std::string>;
+
+// A row of the command table (idf_main.cpp): what idf NAME runs, and what --help says of it.
+struct IdfCommand {
+  std::string_view Name;
+  std::string_view Usage;  // the arguments, a line for each form
+  std::string_view Example;
+  int (*Run)(const Arguments& args);
+};
 
 int CommandInfo(const Arguments& args);
 int CommandExport(const Arguments& args);

@@ -1,4 +1,4 @@
-// idf: icon data files on the host. See Usage below.
+// idf: icon data files on the host. The commands are the rows of Commands below.
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -11,16 +11,17 @@
 
 namespace {
 
-const char* const Usage =
-    "usage: idf info FILE\n"
-    "       idf export FILE OUT.png [--scale N]\n"
-    "       idf export FILE --each DIR [--scale N]\n"
-    "       idf import OUT.IDF IN.png... [--nearest] [--sheet]\n"
-    "       idf to-text FILE [-o OUT.txt]\n"
-    "       idf from-text IN.txt... -o OUT.IDF\n"
-    "       idf thumbnail [--size N] [--] FILE OUT.png\n"
-    "       idf --help | --version\n"
-    "\n"
+const IdfCommand Commands[] = {
+    {"info", "FILE", "idf info ROBOT.IDF", CommandInfo},
+    {"export", "FILE OUT.png [--scale N]\nFILE --each DIR [--scale N]", "idf export ROBOT.IDF robot.png --scale 4",
+     CommandExport},
+    {"import", "OUT.IDF IN.png... [--nearest] [--sheet]", "idf import NEW.IDF sheet.png", CommandImport},
+    {"to-text", "FILE [-o OUT.txt]", "idf to-text ROBOT.IDF -o robot.txt", CommandToText},
+    {"from-text", "IN.txt... -o OUT.IDF", "idf from-text robot.txt -o ROBOT.IDF", CommandFromText},
+    {"thumbnail", "[--size N] [--] FILE OUT.png", "idf thumbnail --size 256 ROBOT.IDF thumb.png", CommandThumbnail},
+};
+
+const char* const About =
     "Converts icon data files to and from PNG pictures and text art.\n"
     "\n"
     "A sheet is 8 icons across, 256N x 32N pixels a row at scale N; cells after the last\n"
@@ -30,15 +31,32 @@ const char* const Usage =
     "thumbnail shows the icons in use at the largest whole scale that fits N x N (default 128),\n"
     "as many as fit; anything but a whole icon data file is refused and nothing is written.\n";
 
+// The usage lines, and with Full all that --help says.
+std::string Usage(bool full) {
+  std::string text;
+  for (const IdfCommand& c : Commands) {
+    std::string_view forms = c.Usage;
+    while (!forms.empty()) {
+      const size_t end = std::min(forms.find('\n'), forms.size());
+      text += (text.empty() ? "usage: idf " : "       idf ") + std::string(c.Name) + " " +
+              std::string(forms.substr(0, end)) + "\n";
+      forms.remove_prefix(std::min(end + 1, forms.size()));
+    }
+  }
+  text += "       idf --help | --version\n";
+  if (!full) return text + "Run 'idf --help' for more.\n";
+  text += "\n";
+  text += About;
+  text += "\nExamples:\n";
+  for (const IdfCommand& c : Commands) text += "  " + std::string(c.Example) + "\n";
+  return text;
+}
+
 int Run(const std::string& command, const Arguments& args) {
-  if (command == "info") return CommandInfo(args);
-  if (command == "export") return CommandExport(args);
-  if (command == "import") return CommandImport(args);
-  if (command == "to-text") return CommandToText(args);
-  if (command == "from-text") return CommandFromText(args);
-  if (command == "thumbnail") return CommandThumbnail(args);
+  for (const IdfCommand& c : Commands)
+    if (command == c.Name) return c.Run(args);
   if (command == "help" || command == "--help" || command == "-h") {
-    std::cout << Usage;
+    std::cout << Usage(true);
     return 0;
   }
   if (command == "--version") {
@@ -53,13 +71,13 @@ int Run(const std::string& command, const Arguments& args) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::cerr << Usage;
+    std::cerr << Usage(false);
     return 2;
   }
   try {
     return Run(argv[1], Arguments(argv + 2, argv + argc));
   } catch (const UsageError& e) {
-    std::cerr << "idf: " << e.what() << "\n" << Usage;
+    std::cerr << "idf: " << e.what() << "\n" << Usage(false);
     return 2;
   } catch (const std::bad_alloc&) {
     std::cerr << "idf: " << std::strerror(ENOMEM) << "\n";

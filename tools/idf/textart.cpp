@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "hostio.h"
+#include "options.h"
 #include "setfile.h"
 #include "store/iconstore.h"
 
@@ -68,9 +69,8 @@ void ParseHeader(std::string_view line, const std::string& where, TextIcon& icon
   if (words.empty() || words[0] != "icon" || words.size() < 2 || words.size() > 3)
     throw IdfError(where + ": expected a header such as 'icon 1 pencil', found '" + hostio::ShownText(line) + "'");
   const std::string_view slot = words[1];
-  if (slot.empty() || slot.size() > 4 || slot.find_first_not_of("0123456789") != std::string_view::npos)
-    throw IdfError(where + ": slot '" + hostio::ShownText(slot) + "' is not a number");
-  icon.Slot = std::stoi(std::string(slot));
+  if (!WholeNumber(slot, 0, 9999)) throw IdfError(where + ": slot '" + hostio::ShownText(slot) + "' is not a number");
+  icon.Slot = *WholeNumber(slot, 0, 9999);
   if (icon.Slot < 1 || icon.Slot > MaxSlots)
     throw IdfError(where + ": slot " + std::to_string(icon.Slot) + " is outside 1.." + std::to_string(MaxSlots));
   if (words.size() == 3) {

@@ -6,6 +6,7 @@
 
 #include "commands.h"
 #include "hostio.h"
+#include "options.h"
 #include "pngio.h"
 #include "setfile.h"
 #include "store/iconstore.h"
@@ -14,15 +15,6 @@ namespace {
 
 constexpr int SmallestThumbnail = IconSide;
 constexpr int LargestThumbnail = 2048;
-
-int SizeValue(const std::string& text) {
-  const bool digits = !text.empty() && text.size() <= 4 && text.find_first_not_of("0123456789") == std::string::npos;
-  const int size = digits ? std::stoi(text) : 0;
-  if (size < SmallestThumbnail || size > LargestThumbnail)
-    throw UsageError("--size takes a whole number from " + std::to_string(SmallestThumbnail) + " to " +
-                     std::to_string(LargestThumbnail) + ", not '" + hostio::ShownText(text) + "'");
-  return size;
-}
 
 // Every block of a set starts with the capture header of a 32 x 32 picture, free slots too: a
 // file of the right size without them is something else.
@@ -55,22 +47,13 @@ Layout Arrange(int icons, int size) {
 }  // namespace
 
 int CommandThumbnail(const Arguments& args) {
-  std::vector<std::string> plain;
-  int size = 128;
-  bool optionsEnd = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
-      plain.push_back(arg);
-    } else if (arg == "--") {
-      optionsEnd = true;
-    } else if (arg == "--size") {
-      if (i + 1 >= args.size()) throw UsageError("--size needs a value");
-      size = SizeValue(args[++i]);
-    } else {
-      throw UsageError("unknown option " + hostio::ShownText(arg));
-    }
-  }
+  // File managers pass any name; after "--" none is an option.
+  const auto end = std::find(args.begin(), args.end(), "--");
+  const CommandLine line(Arguments(args.begin(), end),
+                         {{"--size", Option::Number, SmallestThumbnail, LargestThumbnail}});
+  std::vector<std::string> plain = line.Plain;
+  if (end != args.end()) plain.insert(plain.end(), end + 1, args.end());
+  const int size = line.Number("--size", 128);
   if (plain.size() != 2) throw UsageError("thumbnail takes a file and a PNG name");
   const std::string& path = plain[0];
   const int count = LoadSetFile(path);

@@ -138,11 +138,14 @@ void OpenFile(DosFile& F, std::string_view Path, FileAccess access) {
   Target t;
   int16_t error = FindTarget(Path, t);
   bool writing = access == FileAccess::ReadWrite;
-  if (!error && !t.Exists && !writing && !standIn.Where.empty() && t.HostPath == standIn.Where) {
+  const bool standing = !error && !t.Exists && !writing && !standIn.Where.empty() && t.HostPath == standIn.Where;
+  if (standing) {
     t.HostPath = standIn.HostFile;
     t.Exists = true;
   }
   if (!error && !t.Exists) error = doserrFileNotFound;
+  // A file whose save was cut short is put back whole first, or not opened at all.
+  if (!error && !standing && RestoreInterruptedSave(t.HostPath) != 0) error = doserrAccessDenied;
   if (!error && writing && IsReadOnlyFile(t.HostPath, t.Mode)) error = doserrAccessDenied;
   int fd = error ? -1 : OpenRegular(t.HostPath, writing ? O_RDWR : O_RDONLY, 0, error);
   if (fd < 0) return Fail(error);
@@ -242,6 +245,12 @@ bool CommitReplacement(DosFile& F) {
 }
 
 void AbandonReplacement(DosFile& F) { Release(F); }
+
+void RestoreCurrentFolder() {
+  ResolvedPath where;
+  if (ResolveDosPath(CurrentDosDirectory(), where) == 0 && where.LastName.empty())
+    RestoreInterruptedSaves(where.HostDir);
+}
 
 int16_t PendingIoError() {
   int16_t code = PendingError;

@@ -56,8 +56,8 @@ struct DosFile {
   HostReplacement Replacement;  // for a replacement: the new content on its way
 };
 
-// Opens an existing file. The default access is read and write, so a read-only file fails (5).
-// Failure leaves an error code pending.
+// Opens an existing file; one whose save was cut short is put back first, or fails (5). The default access is read and
+// write, so a read-only file fails (5). Failure leaves an error code pending.
 void OpenFile(DosFile& F, std::string_view Path, FileAccess access = FileAccess::ReadWrite);
 // A stand-in for one file the start folder lacks: while the current directory holds no file that
 // DOS calls Name, opening Name there for reading opens the host file hostFile instead (the editor
@@ -88,6 +88,10 @@ void CreateReplacementOf(DosFile& F, const HostFileId& id);
 bool CommitReplacement(DosFile& F);
 // Leaves the pending error code alone, so that a caller cleaning up still sees why it failed.
 void AbandonReplacement(DosFile& F);
+
+// Puts back every file of the current directory whose save was cut short (see dosreplace.h), as
+// opening, replacing and listing do for what they touch.
+void RestoreCurrentFolder();
 
 // The pending error code of the last failing file operation (0 when none), cleared by the call.
 int16_t PendingIoError();

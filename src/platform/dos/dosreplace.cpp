@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -13,9 +15,15 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 #include "platform/dos/doshost.h"
+
+#if __has_include(<linux/fs.h>) && !defined(__EMSCRIPTEN__)
+#include <linux/fs.h>
+#define TESSERA_HAS_INODE_FLAGS 1
+#endif
 
 namespace platform {
 
@@ -24,6 +32,8 @@ namespace {
 constexpr const char* TemporaryPrefix = ".~tessera-";
 constexpr const char* TemporarySuffix = ".tmp";
 constexpr const char* CopySuffix = ".tessera-old";
+constexpr int CopyNames = 9;     // NAME.tessera-old, then .2 ... .9
+constexpr size_t NameMax = 255;  // bytes of one name on the hosts we know
 
 std::string DirectoryOf(const std::string& Path) {
   size_t slash = Path.rfind('/');
@@ -52,6 +62,12 @@ void CloseFd(int& fd) {
   fd = -1;
 }
 
+// Closes a descriptor when it goes out of scope.
+struct FdCloser {
+  int& Fd;
+  ~FdCloser() { CloseFd(Fd); }
+};
+
 // A folder to work in by descriptor; one we may search but not read still takes new files.
 int OpenFolder(const std::string& Dir) {
   const std::string arg = HostArg(Dir);
@@ -60,9 +76,57 @@ int OpenFolder(const std::string& Dir) {
   return fd;
 }
 
+// The exclusive lock of a save's own files. A save holds its locks for milliseconds, so a
+// moment's wait tells a live one from one that was cut short. A host without locks has nothing to
+// keep apart.
+int Lock(int fd, bool wait) {
+  for (int tries = 0;; ++tries) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return 0;
+    if (!wait || tries >= 200) return EBUSY;
+    usleep(10000);
+  }
+}
+
+uint64_t Nanoseconds(int64_t seconds, int64_t nanoseconds) {
+  return static_cast<uint64_t>(seconds) * 1000000000ull + static_cast<uint64_t>(nanoseconds);
+}
+
+// The birth time of the file Fd, 0 where the host keeps none.
+uint64_t BirthOf(int fd) {
+#if defined(STATX_BTIME) && !defined(__EMSCRIPTEN__)
+  struct statx info {};
+  if (statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &info) == 0 && (info.stx_mask & STATX_BTIME) &&
+      (info.stx_btime.tv_sec != 0 || info.stx_btime.tv_nsec != 0))
+    return Nanoseconds(info.stx_btime.tv_sec, info.stx_btime.tv_nsec);
+#else
+  (void)fd;
+#endif
+  return 0;
+}
+
+// What tells a file from a later one given its inode number: its birth, else its last change.
+uint64_t StampOf(int fd, const struct stat& info) {
+  if (const uint64_t birth = BirthOf(fd)) return birth;
+  return Nanoseconds(info.st_ctim.tv_sec, info.st_ctim.tv_nsec);
+}
+
+// A folder that keeps every name put in it: nothing made there can be removed or renamed.
+bool IsAppendOnly(int fd) {
+#ifdef TESSERA_HAS_INODE_FLAGS
+  int flags = 0;
+  return ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
+#else
+  (void)fd;
+  return false;
+#endif
+}
+
 // A process killed between naming its new file and renaming it leaves the file; so does one
-// killed while it wrote a named one. Only our own pattern, only regular files, and only of a
-// process that no longer runs (a live one, even of another user, answers the probe).
+// killed while it wrote a named one. Only our own pattern, only regular files, and only when no
+// process holds the file's lock: its maker holds it from the moment the file exists until it is
+// gone, whatever process or namespace it runs in.
 void RemoveStaleTemporaries(int dirFd) {
   const int listFd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listFd < 0) return;
@@ -71,17 +135,21 @@ void RemoveStaleTemporaries(int dirFd) {
     close(listFd);
     return;
   }
-  std::vector<std::string> stale;
+  std::vector<std::string> candidates;
   while (const dirent* entry = readdir(dir)) {
     long pid = 0;
-    if (!IsReplacementTemporary(entry->d_name, pid) || pid == getpid()) continue;
-    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-    stale.emplace_back(entry->d_name);
+    if (IsReplacementTemporary(entry->d_name, pid)) candidates.emplace_back(entry->d_name);
   }
   closedir(dir);
-  for (const std::string& name : stale) {
-    struct stat info;
-    if (fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+  for (const std::string& name : candidates) {
+    int fd = openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    const FdCloser closer{fd};
+    struct stat held, named;
+    if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || Lock(fd, false) != 0) continue;
+    // Removed while locked: its maker, once it has the lock, sees the file gone and makes another.
+    if (fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino)
       unlinkat(dirFd, name.c_str(), 0);
   }
 }
@@ -93,24 +161,32 @@ int LinkUnnamed(int fd, int dirFd, const std::string& Name) {
   return errno;
 }
 
-// A new file in the folder: unnamed where the host has them (they need /proc to be linked in
-// later), else under a fresh hidden name, which Temporary gets.
-int OpenNewFile(int dirFd, mode_t Mode, int& fd, std::string& temporary) {
+// A new file in the folder, locked: unnamed where the host has them (they need /proc to be linked
+// in later), else, when Named allows, under a fresh hidden name, which Temporary gets.
+int OpenNewFile(int dirFd, mode_t Mode, int& fd, std::string& temporary, bool named = true) {
 #ifdef O_TMPFILE
   if (access("/proc/self/fd", X_OK) == 0) {
     fd = openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, Mode);
-    if (fd >= 0) return 0;
+    if (fd >= 0) {
+      flock(fd, LOCK_EX);
+      return 0;
+    }
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
   }
 #endif
+  if (!named) return EPERM;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = TemporaryName();
     fd = openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, Mode);
-    if (fd >= 0) {
-      temporary = name;
-      return 0;
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return errno;
+    struct stat info;
+    if (flock(fd, LOCK_EX) == 0 && fstat(fd, &info) == 0 && info.st_nlink == 0) {
+      CloseFd(fd);  // taken for a dead save's file in the moment before the lock
+      continue;
     }
-    if (errno != EEXIST) return errno;
+    temporary = name;
+    return 0;
   }
   return EEXIST;
 }
@@ -219,11 +295,11 @@ bool WithinFileSizeLimit(size_t Size) {
   return Size <= limit.rlim_cur;
 }
 
-int WriteAll(int fd, const uint8_t* bytes, size_t Size) {
+int WriteAt(int fd, const uint8_t* bytes, size_t Size, uint64_t offset) {
   const FileSizeSignalIgnored guard;
   size_t done = 0;
   while (done < Size) {
-    const ssize_t put = pwrite(fd, bytes + done, Size - done, static_cast<off_t>(done));
+    const ssize_t put = pwrite(fd, bytes + done, Size - done, static_cast<off_t>(offset + done));
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) return errno;
     if (put == 0) return ENOSPC;
@@ -233,29 +309,54 @@ int WriteAll(int fd, const uint8_t* bytes, size_t Size) {
 }
 
 // The blocks for Size bytes, taken before a byte is written, so that a full disk or a quota
-// fails the save while nothing has changed. Hosts that cannot reserve are written to as they are.
-int Reserve(int fd, size_t Size, bool keepSize) {
+// fails the save while nothing has changed. Reserved tells whether the host could.
+int Reserve(int fd, uint64_t Size, bool keepSize, bool& reserved) {
+  reserved = true;
   if (Size == 0) return 0;
   int error = 0;
   {
     const FileSizeSignalIgnored guard;
     error = fallocate(fd, keepSize ? FALLOC_FL_KEEP_SIZE : 0, 0, static_cast<off_t>(Size)) == 0 ? 0 : errno;
   }
-  if (error == EOPNOTSUPP || error == ENOSYS || error == EINVAL) return 0;
+  if (error == EOPNOTSUPP || error == ENOSYS || error == EINVAL) {
+    reserved = false;
+    return 0;
+  }
   return error;
 }
 
-int ReadWhole(int fd, std::vector<uint8_t>& bytes) {
-  bytes.clear();
-  uint8_t chunk[65536];
-  for (off_t at = 0;;) {
-    const ssize_t got = pread(fd, chunk, sizeof chunk, at);
+// FNV-1a: enough to tell the contents of one file apart, not a defence.
+struct Digest {
+  uint64_t Value = 0xcbf29ce484222325ull;
+  void Add(const uint8_t* bytes, size_t Size) {
+    for (size_t i = 0; i < Size; ++i) Value = (Value ^ bytes[i]) * 0x100000001b3ull;
+  }
+};
+
+uint64_t DigestOf(const std::string& text) {
+  Digest digest;
+  digest.Add(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  return digest.Value;
+}
+
+constexpr size_t ChunkSize = 8192;
+
+// The first Size bytes of From to To at the same places, a chunk at a time; To may be -1 to take
+// the digest alone. EIO when From is shorter.
+int StreamBytes(int from, int to, uint64_t Size, Digest& digest) {
+  uint8_t chunk[ChunkSize];
+  for (uint64_t at = 0; at < Size;) {
+    const ssize_t got =
+        pread(from, chunk, static_cast<size_t>(std::min<uint64_t>(sizeof chunk, Size - at)), static_cast<off_t>(at));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return errno;
-    if (got == 0) return 0;
-    bytes.insert(bytes.end(), chunk, chunk + got);
-    at += got;
+    if (got == 0) return EIO;
+    digest.Add(chunk, static_cast<size_t>(got));
+    if (to >= 0)
+      if (int error = WriteAt(to, chunk, static_cast<size_t>(got), at)) return error;
+    at += static_cast<uint64_t>(got);
   }
+  return 0;
 }
 
 bool MakeFolders(const std::string& Path) {
@@ -266,7 +367,7 @@ bool MakeFolders(const std::string& Path) {
   return mkdir(Path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-// Where copies of sets in folders we may not write go.
+// Where copies of files in folders that cannot keep them go.
 std::string StateFolder() {
   if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/')
     return std::string(state) + "/tessera";
@@ -275,73 +376,308 @@ std::string StateFolder() {
   return {};
 }
 
-// The synced whole copy of the old file that stands while it is rewritten in place.
+// The name of copy number K (1 to CopyNames) of the file Stem; a stem too long for the host is
+// cut and given the digest of the whole, so that any name fits.
+std::string CopyName(const std::string& stem, int k) {
+  const std::string suffix = std::string(CopySuffix) + (k > 1 ? "." + std::to_string(k) : "");
+  const size_t room = NameMax - std::strlen(CopySuffix) - 2;
+  if (stem.size() <= room) return stem + suffix;
+  char digest[18];
+  std::snprintf(digest, sizeof digest, "~%016llx", static_cast<unsigned long long>(DigestOf(stem)));
+  return stem.substr(0, room - 17) + digest + suffix;
+}
+
+bool IsCopyName(const std::string& Name) {
+  const std::string suffix = CopySuffix;
+  size_t at = Name.rfind(suffix);
+  if (at == std::string::npos || at == 0) return false;
+  const std::string rest = Name.substr(at + suffix.size());
+  return rest.empty() || (rest.size() == 2 && rest[0] == '.' && rest[1] >= '2' && rest[1] < '0' + CopyNames + 1);
+}
+
+std::string StateStem(const std::string& Name, uint64_t device, uint64_t inode) {
+  return Name + "-" + std::to_string(device) + "-" + std::to_string(inode);
+}
+
+// What a copy guards, written after the old bytes: [name][magic][fields][name length][check].
+struct CopyRecord {
+  std::string Name;
+  uint64_t OldSize = 0, OldDigest = 0, NewSize = 0, NewDigest = 0;
+  uint64_t Device = 0, Inode = 0, Birth = 0, DirDevice = 0, DirInode = 0;
+};
+
+constexpr char RecordMagic[16] = "tessera copy 1\n";
+constexpr size_t RecordFields = 9;
+constexpr size_t RecordTail = sizeof RecordMagic + (RecordFields + 2) * 8;
+
+void PutNumber(std::string& out, uint64_t value) {
+  for (int i = 0; i < 8; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+uint64_t TakeNumber(const uint8_t* bytes) {
+  uint64_t value = 0;
+  for (int i = 7; i >= 0; --i) value = value << 8 | bytes[i];
+  return value;
+}
+
+std::string Encode(const CopyRecord& record) {
+  std::string out = record.Name;
+  out.append(RecordMagic, sizeof RecordMagic);
+  for (uint64_t value : {record.OldSize, record.OldDigest, record.NewSize, record.NewDigest, record.Device,
+                         record.Inode, record.Birth, record.DirDevice, record.DirInode})
+    PutNumber(out, value);
+  PutNumber(out, record.Name.size());
+  PutNumber(out, DigestOf(out));
+  return out;
+}
+
+// The record at the end of the copy Fd of Size bytes; false when there is no whole one.
+bool ReadRecord(int fd, uint64_t Size, CopyRecord& record) {
+  if (Size < RecordTail) return false;
+  uint8_t tail[RecordTail];
+  if (pread(fd, tail, RecordTail, static_cast<off_t>(Size - RecordTail)) != static_cast<ssize_t>(RecordTail))
+    return false;
+  if (std::memcmp(tail, RecordMagic, sizeof RecordMagic) != 0) return false;
+  uint64_t values[RecordFields + 2];
+  for (size_t i = 0; i < RecordFields + 2; ++i) values[i] = TakeNumber(tail + sizeof RecordMagic + 8 * i);
+  const uint64_t nameSize = values[RecordFields];
+  if (nameSize == 0 || nameSize > NameMax || values[0] + nameSize + RecordTail != Size) return false;
+  std::string name(nameSize, '\0');
+  if (pread(fd, name.data(), nameSize, static_cast<off_t>(values[0])) != static_cast<ssize_t>(nameSize)) return false;
+  record = CopyRecord{name,      values[0], values[1], values[2], values[3],
+                      values[4], values[5], values[6], values[7], values[8]};
+  return Encode(record) == name + std::string(reinterpret_cast<const char*>(tail), RecordTail);
+}
+
+// Removes the copy Fd at Name in DirFd, when the name still leads to it.
+void RemoveCopy(int dirFd, const std::string& Name, int fd) {
+  struct stat held, named;
+  if (fstat(fd, &held) == 0 && fstatat(dirFd, Name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+      held.st_dev == named.st_dev && held.st_ino == named.st_ino && unlinkat(dirFd, Name.c_str(), 0) == 0)
+    fsync(dirFd);
+}
+
+// Looks at the copy CopyName in CopyDirFd and, when it guards a file of SetDirFd (Name only, when
+// given), makes that file whole: see the header.
+int RestoreFromCopy(int copyDirFd, const std::string& copyName, int setDirFd, const std::string* onlyName) {
+  int copyFd = openat(copyDirFd, copyName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (copyFd < 0) return 0;
+  const FdCloser closeCopy{copyFd};
+  struct stat copy;
+  if (fstat(copyFd, &copy) != 0 || !S_ISREG(copy.st_mode) || copy.st_nlink != 1) return 0;
+  if (int error = Lock(copyFd, true)) return error;
+  if (fstat(copyFd, &copy) != 0 || copy.st_nlink != 1) return 0;  // its save has finished meanwhile
+  CopyRecord record;
+  if (!ReadRecord(copyFd, static_cast<uint64_t>(copy.st_size), record)) return 0;
+  if (onlyName && record.Name != *onlyName) return 0;
+  struct stat dir, set;
+  if (fstat(setDirFd, &dir) != 0 || dir.st_dev != record.DirDevice || dir.st_ino != record.DirInode) return 0;
+  if (fstatat(setDirFd, record.Name.c_str(), &set, AT_SYMLINK_NOFOLLOW) != 0) return 0;  // gone: the copy stays
+  if (!S_ISREG(set.st_mode) || set.st_dev != record.Device || set.st_ino != record.Inode) return 0;
+  if (copy.st_uid != geteuid() && copy.st_uid != set.st_uid && copy.st_uid != 0) return 0;
+  Digest kept;
+  if (StreamBytes(copyFd, -1, record.OldSize, kept) != 0 || kept.Value != record.OldDigest) return 0;
+
+  bool writable = true;
+  int setFd = openat(setDirFd, record.Name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (setFd < 0) {
+    writable = false;
+    setFd = openat(setDirFd, record.Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  }
+  if (setFd < 0) return HostTornFile;  // what cannot be read cannot be known whole
+  const FdCloser closeSet{setFd};
+  if (fstat(setFd, &set) != 0 || set.st_ino != record.Inode || (record.Birth != 0 && BirthOf(setFd) != record.Birth))
+    return 0;
+  Digest now;
+  const uint64_t size = static_cast<uint64_t>(set.st_size);
+  if (StreamBytes(setFd, -1, size, now) != 0) return HostTornFile;
+  const bool whole = (size == record.NewSize && now.Value == record.NewDigest) ||
+                     (size == record.OldSize && now.Value == record.OldDigest);
+  if (!whole) {
+    if (!writable) return HostTornFile;
+    Digest put, back;
+    if (StreamBytes(copyFd, setFd, record.OldSize, put) != 0 ||
+        ftruncate(setFd, static_cast<off_t>(record.OldSize)) != 0 || fsync(setFd) != 0 ||
+        StreamBytes(setFd, -1, record.OldSize, back) != 0 || back.Value != record.OldDigest)
+      return HostTornFile;
+  }
+  RemoveCopy(copyDirFd, copyName, copyFd);
+  return 0;
+}
+
+int OpenStateFolder() {
+  const std::string state = StateFolder();
+  return state.empty() ? -1 : OpenFolder(state);
+}
+
+// Every copy that may guard the file Name in DirFd, by the names a save gives them.
+int RestoreFile(int dirFd, const std::string& Name) {
+  struct stat set;
+  if (fstatat(dirFd, Name.c_str(), &set, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(set.st_mode)) return 0;
+  for (int k = 1; k <= CopyNames; ++k)
+    if (int error = RestoreFromCopy(dirFd, CopyName(Name, k), dirFd, &Name)) return error;
+  int stateFd = OpenStateFolder();
+  if (stateFd < 0) return 0;
+  const FdCloser closer{stateFd};
+  const std::string stem = StateStem(Name, set.st_dev, set.st_ino);
+  for (int k = 1; k <= CopyNames; ++k)
+    if (int error = RestoreFromCopy(stateFd, CopyName(stem, k), dirFd, &Name)) return error;
+  return 0;
+}
+
+std::vector<std::string> CopiesIn(int dirFd) {
+  std::vector<std::string> found;
+  const int listFd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listFd < 0) return found;
+  DIR* dir = fdopendir(listFd);
+  if (!dir) {
+    close(listFd);
+    return found;
+  }
+  while (const dirent* entry = readdir(dir))
+    if (IsCopyName(entry->d_name)) found.emplace_back(entry->d_name);
+  closedir(dir);
+  return found;
+}
+
+// The synced whole copy of the old file that stands, locked, while it is rewritten in place.
 struct SafetyCopy {
-  int DirFd = -1;
+  int Fd = -1, DirFd = -1;
   std::string Name;
 };
 
-int WriteCopyIn(int dirFd, const std::string& Name, const std::vector<uint8_t>& old, SafetyCopy& copy) {
+void DropCopy(SafetyCopy& copy) {
+  CloseFd(copy.Fd);
+  CloseFd(copy.DirFd);
+}
+
+void RemoveSafetyCopy(SafetyCopy& copy) {
+  if (copy.Fd >= 0) RemoveCopy(copy.DirFd, copy.Name, copy.Fd);
+  DropCopy(copy);
+}
+
+int WriteCopyIn(int dirFd, const std::string& stem, HostReplacement& r, const struct stat& old, CopyRecord& record,
+                SafetyCopy& copy) {
   int fd = -1;
   std::string temporary;
   int error = OpenNewFile(dirFd, 0600, fd, temporary);
-  if (error == 0) error = Reserve(fd, old.size(), false);
-  if (error == 0) error = WriteAll(fd, old.data(), old.size());
-  if (error == 0 && fsync(fd) != 0) error = errno;
-  if (error == 0) {
-    error = NameNewFile(fd, dirFd, temporary, Name);
-    // A copy left by a save cut short holds an older whole set: it stays until this one is done.
-    if (error == EEXIST) {
-      struct stat info;
-      error = fstatat(dirFd, Name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) ? 0 : EEXIST;
+  if (error) return error;
+  // The copy is the owner's as the file is, where we may give it; its permission bits are the file's.
+  [[maybe_unused]] const int owned = fchown(fd, old.st_uid, old.st_gid);
+  [[maybe_unused]] const int moded = fchmod(fd, old.st_mode & 0777);
+  bool reserved = false;
+  const uint64_t size = static_cast<uint64_t>(old.st_size);
+  error = Reserve(fd, size + record.Name.size() + RecordTail, false, reserved);
+  Digest digest;
+  if (!error) error = StreamBytes(r.OldFd, fd, size, digest);
+  if (!error) {
+    record.OldSize = size;
+    record.OldDigest = digest.Value;
+    const std::string encoded = Encode(record);
+    error = WriteAt(fd, reinterpret_cast<const uint8_t*>(encoded.data()), encoded.size(), size);
+  }
+  if (!error && fsync(fd) != 0) error = errno;
+  std::string name;
+  for (int k = 1; !error && k <= CopyNames + 1; ++k) {
+    if (k > CopyNames) {
+      error = EEXIST;
+      break;
     }
+    name = CopyName(stem, k);
+    error = NameNewFile(fd, dirFd, temporary, name);
+    if (error != EEXIST) break;
+    error = 0;  // another file has that name: never ours to take
   }
   if (!temporary.empty()) unlinkat(dirFd, temporary.c_str(), 0);
-  close(fd);
-  if (error) return error;
+  if (error) {
+    close(fd);
+    return error;
+  }
   fsync(dirFd);
+  copy.Fd = fd;
   copy.DirFd = dup(dirFd);
-  copy.Name = Name;
-  return copy.DirFd < 0 ? errno : 0;
+  copy.Name = name;
+  if (copy.DirFd < 0) {
+    error = errno;
+    unlinkat(dirFd, name.c_str(), 0);
+    DropCopy(copy);
+  }
+  return error;
 }
 
-int MakeSafetyCopy(HostReplacement& r, SafetyCopy& copy) {
+int MakeSafetyCopy(HostReplacement& r, const struct stat& old, SafetyCopy& copy) {
   if (r.OldFd < 0) return EACCES;  // what cannot be read cannot be kept
-  std::vector<uint8_t> old;
-  if (int error = ReadWhole(r.OldFd, old)) return error;
-  int error = WriteCopyIn(r.DirFd, r.Name + CopySuffix, old, copy);
+  struct stat dir {};
+  if (fstat(r.DirFd, &dir) != 0) return errno;
+  Digest fresh;
+  fresh.Add(r.Held.data(), r.Held.size());
+  CopyRecord record{r.Name,
+                    0,
+                    0,
+                    r.Held.size(),
+                    fresh.Value,
+                    static_cast<uint64_t>(old.st_dev),
+                    static_cast<uint64_t>(old.st_ino),
+                    BirthOf(r.OldFd),
+                    static_cast<uint64_t>(dir.st_dev),
+                    static_cast<uint64_t>(dir.st_ino)};
+  // A copy beside the file could not be removed again in a folder that keeps every name.
+  int error = IsAppendOnly(r.DirFd) ? EPERM : WriteCopyIn(r.DirFd, r.Name, r, old, record, copy);
   if (error != EACCES && error != EPERM && error != EROFS) return error;
   const std::string state = StateFolder();
   if (state.empty() || !MakeFolders(state)) return error;
   int stateFd = OpenFolder(state);
   if (stateFd < 0) return error;
+  const FdCloser closer{stateFd};
   RemoveStaleTemporaries(stateFd);
-  const std::string name = r.Name + "-" + std::to_string(r.OldDevice) + "-" + std::to_string(r.OldInode) + CopySuffix;
-  error = WriteCopyIn(stateFd, name, old, copy);
-  close(stateFd);
-  return error;
+  return WriteCopyIn(stateFd, StateStem(r.Name, old.st_dev, old.st_ino), r, old, record, copy);
 }
 
-void RemoveSafetyCopy(SafetyCopy& copy) {
-  if (copy.DirFd < 0) return;
-  unlinkat(copy.DirFd, copy.Name.c_str(), 0);
-  CloseFd(copy.DirFd);
+// Puts the old bytes back from the copy; true when the file is the old one again.
+bool PutBack(const SafetyCopy& copy, int fd, uint64_t Size) {
+  Digest ignored;
+  return StreamBytes(copy.Fd, fd, Size, ignored) == 0 && ftruncate(fd, static_cast<off_t>(Size)) == 0 && fsync(fd) == 0;
 }
 
 int CommitInPlace(HostReplacement& r) {
   const size_t size = r.Held.size();
   if (!WithinFileSizeLimit(size)) return EFBIG;  // cut short, it would leave the old file half new
-  if (int error = Reserve(r.Fd, size, true)) return error;
+  // One rewrite of a file at a time, and none while a copy of an earlier one is left.
+  if (int error = Lock(r.Fd, true)) return error;
+  if (int error = RestoreFile(r.DirFd, r.Name)) return error;
+  struct stat old;
+  if (fstat(r.Fd, &old) != 0) return errno;
+  if (old.st_ino != r.OldInode) return HostFileChanged;
+  const uint64_t oldSize = static_cast<uint64_t>(old.st_size);
+  bool reserved = false;
+  int error = Reserve(r.Fd, size, true, reserved);
+  // Without a reservation, the blocks the old file has are the room it is known to have.
+  if (!error && !reserved && static_cast<uint64_t>(old.st_blocks) * 512 < oldSize) error = ENOSPC;
   SafetyCopy copy;
-  if (int error = MakeSafetyCopy(r, copy)) return error;
-  int error = WriteAll(r.Fd, r.Held.data(), size);
+  if (!error) error = MakeSafetyCopy(r, old, copy);
+  if (error) {
+    [[maybe_unused]] const int released = ftruncate(r.Fd, old.st_size);  // what the reservation took
+    return error;
+  }
+  if (!reserved && size > oldSize) {
+    // The part beyond the old end first: cut back, it leaves the old bytes as they were.
+    error = WriteAt(r.Fd, r.Held.data() + oldSize, size - oldSize, oldSize);
+    if (!error && fsync(r.Fd) != 0) error = errno;
+    if (error) {
+      if (ftruncate(r.Fd, old.st_size) == 0 && fsync(r.Fd) == 0)
+        RemoveSafetyCopy(copy);
+      else
+        DropCopy(copy);
+      return error;
+    }
+  }
+  error = WriteAt(r.Fd, r.Held.data(), reserved ? size : std::min<uint64_t>(size, oldSize), 0);
   if (!error && ftruncate(r.Fd, static_cast<off_t>(size)) != 0) error = errno;
   if (!error && fsync(r.Fd) != 0) error = errno;
-  if (!error) {
+  if (!error || PutBack(copy, r.Fd, oldSize))
     RemoveSafetyCopy(copy);
-  } else {
-    CloseFd(copy.DirFd);  // the old file may be touched: its copy stays for the user
-  }
+  else
+    DropCopy(copy);  // the file may be torn: its copy stays, and the next touch puts it back
   return error;
 }
 
@@ -365,8 +701,9 @@ int PutInPlace(HostReplacement& r) {
 }
 
 int CommitByRename(HostReplacement& r) {
-  int error = Reserve(r.Fd, r.Held.size(), false);
-  if (!error) error = WriteAll(r.Fd, r.Held.data(), r.Held.size());
+  bool reserved = false;
+  int error = Reserve(r.Fd, r.Held.size(), false, reserved);
+  if (!error) error = WriteAt(r.Fd, r.Held.data(), r.Held.size(), 0);
   if (!error && ftruncate(r.Fd, static_cast<off_t>(r.Held.size())) != 0) error = errno;
   if (!error && fsync(r.Fd) != 0) error = errno;
   if (!error) error = PutInPlace(r);
@@ -397,6 +734,8 @@ int OpenInPlace(HostReplacement& r) {
 int Begin(HostReplacement& r, const struct stat& old) {
   RemoveStaleTemporaries(r.DirFd);
   if (r.Exists) {
+    // A file whose last save was cut short is made whole before anything else touches it.
+    if (int error = RestoreFile(r.DirFd, r.Name)) return error;
     r.OldDevice = old.st_dev;
     r.OldInode = old.st_ino;
     if (faccessat(r.DirFd, r.Name.c_str(), W_OK, 0) != 0) return errno;
@@ -405,8 +744,10 @@ int Begin(HostReplacement& r, const struct stat& old) {
     if (r.OldFd >= 0 && (fstat(r.OldFd, &now) != 0 || now.st_dev != old.st_dev || now.st_ino != old.st_ino))
       return HostFileChanged;
   }
-  if (!r.Exists || old.st_nlink == 1) {
-    int error = OpenNewFile(r.DirFd, r.Exists ? old.st_mode & 07777 : 0666, r.Fd, r.Temporary);
+  // In a folder that keeps every name, only an unnamed new file leaves nothing behind.
+  const bool appendOnly = IsAppendOnly(r.DirFd);
+  if (!r.Exists || (old.st_nlink == 1 && !appendOnly)) {
+    int error = OpenNewFile(r.DirFd, r.Exists ? old.st_mode & 07777 : 0666, r.Fd, r.Temporary, !appendOnly);
     if (error == 0 && r.Exists && !TakeOver(r.Fd, r.OldFd, old)) {
       CloseFd(r.Fd);
       if (!r.Temporary.empty()) unlinkat(r.DirFd, r.Temporary.c_str(), 0);
@@ -496,6 +837,15 @@ int BeginHostReplacementOf(const HostFileId& id, HostReplacement& r) {
   if (info.st_dev != id.DirDevice || info.st_ino != id.DirInode) return HostFileChanged;
   if (int error = LookAtName(r, info, true)) return error;
   if (r.Exists && (info.st_dev != id.Device || info.st_ino != id.Inode)) return HostFileChanged;
+  if (r.Exists && id.Stamp != 0) {
+    // The same numbers may be a new file's that was given the freed inode.
+    int fd = openat(r.DirFd, r.Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) fd = openat(r.DirFd, r.Name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    const FdCloser closer{fd};
+    struct stat now;
+    if (fd < 0 || fstat(fd, &now) != 0 || now.st_ino != id.Inode || StampOf(fd, now) != id.Stamp)
+      return HostFileChanged;
+  }
   return Begin(r, info);
 }
 
@@ -516,6 +866,7 @@ int CommitHostReplacement(HostReplacement& r) {
     written.Name = r.Name;
     written.Device = info.st_dev;
     written.Inode = info.st_ino;
+    written.Stamp = StampOf(r.Fd, info);
     if (fstat(r.DirFd, &info) == 0) {
       written.DirDevice = info.st_dev;
       written.DirInode = info.st_ino;
@@ -547,6 +898,24 @@ int ReplaceHostFile(const std::string& Path, const void* data, size_t Size) {
   return CommitHostReplacement(r);
 }
 
+int RestoreInterruptedSave(const std::string& hostPath) {
+  int dirFd = OpenFolder(DirectoryOf(hostPath));
+  if (dirFd < 0) return 0;
+  const FdCloser closer{dirFd};
+  return RestoreFile(dirFd, BaseOf(hostPath));
+}
+
+void RestoreInterruptedSaves(const std::string& hostDir) {
+  int dirFd = OpenFolder(hostDir);
+  if (dirFd < 0) return;
+  const FdCloser closer{dirFd};
+  for (const std::string& copy : CopiesIn(dirFd)) RestoreFromCopy(dirFd, copy, dirFd, nullptr);
+  int stateFd = OpenStateFolder();
+  if (stateFd < 0) return;
+  const FdCloser closeState{stateFd};
+  for (const std::string& copy : CopiesIn(stateFd)) RestoreFromCopy(stateFd, copy, dirFd, nullptr);
+}
+
 HostFileId IdentifyHostFile(int fd, const std::string& hostPath) {
   HostFileId id;
   struct stat info;
@@ -558,6 +927,7 @@ HostFileId IdentifyHostFile(int fd, const std::string& hostPath) {
   id.Name = BaseOf(hostPath);
   id.Device = info.st_dev;
   id.Inode = info.st_ino;
+  id.Stamp = StampOf(fd, info);
   id.DirDevice = dirInfo.st_dev;
   id.DirInode = dirInfo.st_ino;
   return id;

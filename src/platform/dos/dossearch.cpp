@@ -108,6 +108,7 @@ int16_t StartSearch(std::string_view Pattern, uint8_t Attr, SearchRecord& S) {
   if (int16_t error = ResolveDosPath(Pattern, where)) return error;
   SearchPattern parsed;
   if (!ParsePattern(where.LastName, parsed)) return doserrPathNotFound;
+  RestoreInterruptedSaves(where.HostDir);
   std::vector<NamedEntry> entries;
   if (!ListHostDirectory(where.HostDir, entries)) {
     // A directory that cannot be listed still answers for a name without wildcards. For a

@@ -1,10 +1,12 @@
 // The window: the 640 x 480 framebuffer shown in a resizable window, scaled by whole numbers and
-// letter-boxed, with the mouse cursor drawn over it, as the mouse driver drew it.
+// letter-boxed, with the mouse driver's arrow as the window system's cursor.
 //
 // We draw straight into the window's own pixels and send the window system only the areas that
-// changed since the last present: when only the cursor moved, that is the cursor's old and new
-// box, and no more often than the display refreshes. A renderer would send the whole scaled
-// window each time (and SDL's default one loads a software OpenGL into the process to do it).
+// changed since the last present, no more often than the display refreshes. A renderer would send
+// the whole scaled window each time (and SDL's default one loads a software OpenGL into the
+// process to do it). The arrow is an X cursor made from the driver's masks: the server moves it
+// with the pointer at once, where an arrow drawn into the picture waits for the next present; it
+// is shown and hidden with the presents, as the driver shows and hides its own.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include "platform/vga.h"
 #include "platform/window/backend_sdl_internal.h"
 #include "platform/window/desktop.h"
+#include "platform/window/hostcursor.h"
 #include "platform/window/recording.h"
 
 namespace platform::sdl {
@@ -31,7 +34,6 @@ using windowframe::Cursor;
 using windowframe::Differs;
 using windowframe::OnlyCursorHidden;
 using windowframe::Shown;
-using windowframe::Wanted;
 
 SDL_Window* Window = nullptr;
 desktop::Options Asked;  // by the command line
@@ -47,6 +49,10 @@ uint8_t ShownFrame[ScreenHeight * ScreenWidth];
 SDL_Surface* ShownSurface = nullptr;  // the window surface the last present drew into
 Uint64 LastPresent = 0;               // performance counter
 Uint64 RefreshTicks = 0;              // one display refresh in performance counter ticks
+
+SDL_Cursor* Arrow = nullptr;  // the driver's arrow at ArrowScale
+int ArrowScale = 0;
+int ArrowShown = -1;  // as the window shows it: 1 shown, 0 hidden, -1 not yet told
 
 bool IsRealDisplay(const char* driver) {
   // With no display to reach SDL quietly falls back to drivers that show nothing.
@@ -147,40 +153,56 @@ SDL_Rect WindowRect(const Area& a) {
                   (a.Y2 - a.Y1 + 1) * View.Scale};
 }
 
-// A pointer moving faster than the display refreshes gets no more presents than the display can
-// show: each costs the X server a request of its own.
-bool OnlyCursorMoved(const Shown& now, const Shown& before) {
-  return now.Valid && before.Valid && now.FrameVersion == before.FrameVersion && now.Pointer.Shown &&
-         before.Pointer.Shown;
+// What the window should show: the frame, and whether the arrow is; where it is, is the pointer's.
+Shown Wanted() {
+  Shown w = windowframe::Wanted();
+  w.Pointer.X = w.Pointer.Y = 0;
+  return w;
+}
+
+// The arrow at the window's scale, made again when the scale changes.
+void FitArrow() {
+  if (Arrow && ArrowScale == View.Scale) return;
+  const hostcursor::Bitmaps b = hostcursor::Arrow(View.Scale);
+  SDL_Cursor* made = SDL_CreateCursor(b.Data.data(), b.Mask.data(), b.Width, b.Height, b.HotX, b.HotY);
+  if (!made) return;
+  SDL_SetCursor(made);
+  if (Arrow) SDL_FreeCursor(Arrow);
+  Arrow = made;
+  ArrowScale = View.Scale;
+}
+
+void ShowArrow(bool shown) {
+  if (ArrowShown == static_cast<int>(shown)) return;
+  SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+  ArrowShown = shown;
 }
 
 // Everything, letter-box bars included. The window pixels sent.
-uint64_t DrawAll(SDL_Surface* surface, SDL_Surface* into, const Shown& w) {
+uint64_t DrawAll(SDL_Surface* surface, SDL_Surface* into) {
   View = windowinput::ViewportFor(surface->w, surface->h);
   MapPalette(into->format);
   SDL_FillRect(into, nullptr, SDL_MapRGB(into->format, 0, 0, 0));
   std::memcpy(ShownFrame, FrameBuffer(), sizeof ShownFrame);
-  windowframe::DrawArea(ShownFrame, Area{0, 0, ScreenWidth - 1, ScreenHeight - 1}, w.Pointer, Palette, TargetIn(into));
+  windowframe::DrawArea(ShownFrame, Area{0, 0, ScreenWidth - 1, ScreenHeight - 1}, Cursor{}, Palette, TargetIn(into));
   if (into != surface) SDL_BlitSurface(into, nullptr, surface, nullptr);
   SDL_UpdateWindowSurface(Window);
   return static_cast<uint64_t>(surface->w) * static_cast<uint64_t>(surface->h);
 }
 
-// What changed since the last present: the frame's changed areas and the cursor's old and new box.
-// The window pixels sent.
+// What changed since the last present: the frame's changed areas. The window pixels sent.
 uint64_t DrawChanges(SDL_Surface* surface, SDL_Surface* into, const Shown& w) {
   std::vector<Area> areas;
   if (w.FrameVersion != OnScreen.FrameVersion) {
     areas = windowframe::ChangedAreas(FrameBuffer(), ShownFrame);
     std::memcpy(ShownFrame, FrameBuffer(), sizeof ShownFrame);
   }
-  for (const Area& a : windowframe::CursorChange(OnScreen.Pointer, w.Pointer)) areas.push_back(a);
   if (areas.empty()) return 0;
   std::vector<SDL_Rect> rects;
   uint64_t sent = 0;
   const windowframe::Target t = TargetIn(into);
   for (const Area& a : areas) {
-    windowframe::DrawArea(ShownFrame, a, w.Pointer, Palette, t);
+    windowframe::DrawArea(ShownFrame, a, Cursor{}, Palette, t);
     rects.push_back(WindowRect(a));
     sent += static_cast<uint64_t>(rects.back().w) * static_cast<uint64_t>(rects.back().h);
     if (into != surface) SDL_BlitSurface(into, &rects.back(), surface, &rects.back());
@@ -197,8 +219,10 @@ void Show(const Shown& w) {
   if (SDL_MUSTLOCK(into) && SDL_LockSurface(into) != 0) return;
   const bool anew =
       !OnScreen.Valid || surface != ShownSurface || !(View == windowinput::ViewportFor(surface->w, surface->h));
-  const uint64_t sent = anew ? DrawAll(surface, into, w) : DrawChanges(surface, into, w);
+  const uint64_t sent = anew ? DrawAll(surface, into) : DrawChanges(surface, into, w);
   if (SDL_MUSTLOCK(into)) SDL_UnlockSurface(into);
+  FitArrow();
+  ShowArrow(w.Pointer.Shown);
   ShownSurface = surface;
   OnScreen = w;
   LastPresent = SDL_GetPerformanceCounter();
@@ -227,6 +251,10 @@ void ShowTitle() {
 void DestroyWindow() {
   if (Between) SDL_FreeSurface(Between);
   if (Window) SDL_DestroyWindow(Window);
+  if (Arrow) SDL_FreeCursor(Arrow);
+  Arrow = nullptr;
+  ArrowScale = 0;
+  ArrowShown = -1;
   Between = nullptr;
   Window = nullptr;
   ShownSurface = nullptr;
@@ -245,21 +273,6 @@ void PresentDrawing() {
   if (!Window || !GraphicsActive()) return;
   Shown w = Wanted();
   if (Differs(w, OnScreen) && !OnlyCursorHidden(w, OnScreen)) Show(w);
-}
-
-int PresentBeforeWait() {
-  if (!Window || !GraphicsActive()) return -1;
-  Shown w = Wanted();
-  if (!Differs(w, OnScreen)) return -1;
-  if (OnlyCursorMoved(w, OnScreen)) {
-    const Uint64 since = SDL_GetPerformanceCounter() - LastPresent;
-    if (since < RefreshTicks) {
-      const Uint64 left = RefreshTicks - since, perMs = SDL_GetPerformanceFrequency() / 1000;
-      return static_cast<int>((left + perMs - 1) / perMs);
-    }
-  }
-  Show(w);
-  return -1;
 }
 
 void PresentIfDue() {
@@ -283,7 +296,7 @@ void ToggleFullScreen() {
   if (!Window) return;
   const bool full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  SDL_ShowCursor(SDL_DISABLE);
+  ArrowShown = -1;  // told again with the next present
   Invalidate();
 }
 
@@ -336,7 +349,7 @@ int16_t OpenGraphics() {
   SDL_SetWindowMinimumSize(Window, ScreenWidth, ScreenHeight);
   NoteDisplay(Window);
   ShowTitle();
-  SDL_ShowCursor(SDL_DISABLE);  // ours is drawn into the picture, as the mouse driver's was
+  SDL_ShowCursor(SDL_DISABLE);  // until the program shows the driver's
   SDL_StartTextInput();
   MeasureRefresh();
   MeasureWindow();

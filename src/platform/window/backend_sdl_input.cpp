@@ -6,8 +6,7 @@
 // is shown at most once a refresh, and the clock is read every few queries. Once the program has
 // asked many times with nothing new, it can only be waiting for the user: then what it drew is
 // shown and we wait with it for the window's next event, for as long as it takes. Any event ends
-// the wait at once. A cursor that only moved is shown once a refresh has passed since the last
-// present, the wait ending then.
+// the wait at once. The arrow is the window system's cursor: a move of it alone needs no present.
 #include "platform/backend.h"
 #include "platform/graph.h"
 #include "platform/mousedriver.h"
@@ -163,9 +162,9 @@ void InputQuery() {
   const bool waiting = Input.Waiting();
   if (waiting) {
     // The program is waiting for the user: show what it drew, then wait with it.
-    const int due = PresentBeforeWait();
+    Present();
     PrepareSpeaker();
-    WaitForEvent(due);
+    WaitForEvent(-1);
   }
   const bool lookAtClock = waiting || ++SinceClock >= QueriesPerClock;
   if (lookAtClock) {
@@ -183,7 +182,8 @@ void WaitForKey() {
   for (;;) {
     Pump();
     if (Deliver(false, true)) return;
-    WaitForEvent(PresentBeforeWait());
+    Present();
+    WaitForEvent(-1);
   }
 }
 

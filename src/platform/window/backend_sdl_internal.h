@@ -19,10 +19,6 @@ void Present();
 // The same, unless the cursor has only been hidden: the program is about to draw, and what it
 // draws is worth the present.
 void PresentDrawing();
-// Present, before blocking, except that a move of the cursor alone is shown no sooner than a
-// refresh after the last present: the milliseconds until then, to wait at most, or -1 when all
-// is shown.
-int PresentBeforeWait();
 // PresentDrawing at most once per display refresh: the program polls far faster than that.
 void PresentIfDue();
 // The window lost its pixels (exposed, resized): the next present must draw even if nothing changed.

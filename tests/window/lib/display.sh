@@ -87,6 +87,12 @@ move_to() {
   xdotool mousemove --window "$win" "$wx" "$wy"
 }
 
+# To the top-left window pixel of screen pixel (x, y): where the arrow drawn by the replay starts.
+move_exactly() { xdotool mousemove --window "$win" "$(( off_x + $1 * scale ))" "$(( off_y + $2 * scale ))"; }
+
+# The cursor the X server shows over the window, for frame.py.
+cursor_to() { python3 "$(dirname "${BASH_SOURCE[0]}")/xwindow.py" cursor "$win" >"$1"; }
+
 click() {
   local wx wy
   read -r wx wy <<<"$(window_xy "$1" "$2")"

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Compares a screenshot of the window (xwd) with a screen of tessera-replay (8-bit indexed PNG,
-the mouse cursor drawn in it where the driver shows it), pixel for pixel: the screen at the
-window's scale, centred on black.
+"""Compares a screenshot of the window (xwd) with a screen of tessera-replay (8-bit indexed PNG),
+pixel for pixel: the screen at the window's scale, centred on black. Given the X cursor
+(xwindow.py cursor), the window is seen with it over the picture, as the user sees it, and the
+screen is the replay's with the mouse cursor drawn in it; without, the replay's --no-cursor screen.
 
-usage: frame.py WINDOW.xwd SCREEN.png
+usage: frame.py WINDOW.xwd SCREEN.png [CURSOR.txt]
 Prints what differs and exits 1 when anything does.
 """
 import struct
@@ -69,9 +70,30 @@ def read_xwd(path):
     return width, height, rows
 
 
+def put_cursor(shot, ww, wh, path):
+    """The cursor's opaque pixels over the window's; it has no others (black, white, clear). Only
+    over the picture: the X cursor reaches over the letter-box bars, where the driver's is cut at
+    the screen's edge."""
+    scale = max(1, min(ww // W, wh // H))
+    ox, oy = (ww - W * scale) // 2, (wh - H * scale) // 2
+    head, pixels = open(path).read().split("\n")[:2]
+    cx, cy, cw, ch = map(int, head.split())
+    argb = [int(p, 16) for p in pixels.split()]
+    for dy in range(ch):
+        for dx in range(cw):
+            p = argb[dy * cw + dx]
+            if p >> 24 == 0:
+                continue
+            assert p >> 24 == 0xFF, "a cursor pixel neither clear nor opaque: %08x" % p
+            if ox <= cx + dx < ox + W * scale and oy <= cy + dy < oy + H * scale:
+                shot[cy + dy][cx + dx] = p & 0xFFFFFF
+
+
 def main():
     window, screen = sys.argv[1], sys.argv[2]
     ww, wh, shot = read_xwd(window)
+    if len(sys.argv) > 3:
+        put_cursor(shot, ww, wh, sys.argv[3])
     frame = read_png(screen)
     scale = max(1, min(ww // W, wh // H))
     ox, oy = (ww - W * scale) // 2, (wh - H * scale) // 2
