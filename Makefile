@@ -2,13 +2,14 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 WEB_BUILD  ?= build-web
+DEB_BUILD  ?= build-deb
 RUN_DIR    ?= run
 JOBS       ?= $(shell nproc)
 CTEST_ARGS ?=
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
-.PHONY: all configure build run web web-page test test-sanitize bench pictures install uninstall clean
+.PHONY: all configure build run web web-page test test-sanitize bench pictures install uninstall deb clean
 
 all: build
 
@@ -84,5 +85,11 @@ install:
 uninstall:
 	@DESTDIR="$(DESTDIR)" scripts/uninstall "$(BUILD)" "$(PREFIX)"
 
+# The Debian package, tessera_VERSION-1_ARCH.deb in $(DEB_BUILD)/, built from the tree by Debian's
+# own tools (debian/) and checked by lintian. `apt install ./$(DEB_BUILD)/tessera_…deb` installs it.
+deb:
+	@scripts/install-deps deb
+	JOBS=$(JOBS) scripts/make-deb $(DEB_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(DEB_BUILD)
