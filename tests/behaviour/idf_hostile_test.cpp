@@ -175,6 +175,7 @@ TEST_F(IdfTest, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
   ASSERT_EQ(Idf({"to-text", "SET.IDF", "-o", "a.txt"}).Status, 0);
   ASSERT_EQ(Idf({"export", "SET.IDF", "sheet.png"}).Status, 0);
   ASSERT_EQ(mkfifo(At("fifo").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo(At("fifo.gif").c_str(), 0644), 0);
   fs::create_directory(At("folder"));
   struct Case {
     std::vector<std::string> Args;
@@ -192,7 +193,7 @@ TEST_F(IdfTest, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
       {{"from-text", "/dev/zero", "-o", "OUT.IDF"}, "/dev/zero: not a regular file (a device)"},
       {{"import", "OUT.IDF", "folder"}, "folder: not a regular file (a directory)"},
       {{"from-text", "folder", "-o", "OUT.IDF"}, "folder: not a regular file (a directory)"},
-      {{"export", "SET.IDF", "fifo"}, "fifo: cannot write: not a regular file (a fifo)"},
+      {{"export", "SET.IDF", "fifo.gif"}, "fifo.gif: cannot write: not a regular file (a fifo)"},
       {{"to-text", "SET.IDF", "-o", "fifo"}, "fifo: cannot write: not a regular file (a fifo)"},
       {{"from-text", "a.txt", "-o", "fifo"}, "fifo: cannot write: not a regular file (a fifo)"},
       {{"import", "fifo", "sheet.png", "--sheet"}, "fifo: cannot write: not a regular file (a fifo)"},
@@ -220,7 +221,9 @@ TEST_F(IdfTest, AnOutputThatIsAnInputIsRefused) {
   for (int y = 0; y < 32; ++y) nine += std::string(32, 'F') + "\n";
   Write("b.txt", nine);
   fs::create_hard_link(At("SET.IDF"), At("HARD.IDF"));
+  fs::create_hard_link(At("SET.IDF"), At("HARD.ico"));
   fs::create_symlink("SET.IDF", At("SOFT.IDF"));
+  fs::create_symlink("SET.IDF", At("SOFT.xpm"));
   fs::create_hard_link(At("a.txt"), At("a2.txt"));
   fs::create_hard_link(At("pic.png"), At("PICTURE.IDF"));
   fs::remove(At("each/ICON02.png"));
@@ -232,9 +235,9 @@ TEST_F(IdfTest, AnOutputThatIsAnInputIsRefused) {
     std::string Says;
   };
   const Case cases[] = {
-      {{"export", "SET.IDF", "SET.IDF"}, "SET.IDF" + same + "SET.IDF"},
-      {{"export", "SET.IDF", "HARD.IDF"}, "HARD.IDF" + same + "SET.IDF"},
-      {{"export", "SOFT.IDF", "SET.IDF"}, "SET.IDF" + same + "SOFT.IDF"},
+      {{"export", "SET.IDF", "HARD.ico"}, "HARD.ico" + same + "SET.IDF"},
+      {{"export", "SET.IDF", "SOFT.xpm"}, "SOFT.xpm" + same + "SET.IDF"},
+      {{"export", "SOFT.IDF", "HARD.ico"}, "HARD.ico" + same + "SOFT.IDF"},
       {{"export", "SET.IDF", "--each", "each"}, "each/ICON02.png" + same + "SET.IDF"},
       {{"to-text", "SET.IDF", "-o", "SET.IDF"}, "SET.IDF" + same + "SET.IDF"},
       {{"to-text", "HARD.IDF", "-o", "SOFT.IDF"}, "SOFT.IDF" + same + "HARD.IDF"},
@@ -242,6 +245,7 @@ TEST_F(IdfTest, AnOutputThatIsAnInputIsRefused) {
       {{"from-text", "b.txt", "a.txt", "-o", "a2.txt"}, "a2.txt" + same + "a.txt"},
       {{"from-text", "a.txt", "b.txt", "-o", "b.txt"}, "b.txt" + same + "b.txt"},
       {{"import", "pic.png", "pic.png"}, "pic.png: named as a PNG picture"},
+      {{"import", "SOFT.xpm", "pic.png"}, "SOFT.xpm: named as an XPM picture"},
       {{"import", "pic.png", "each/ICON01.png"}, "pic.png: named as a PNG picture"},
       {{"import", "NEW.PNG", "pic.png"}, "NEW.PNG: named as a PNG picture"},
       {{"import", "PICTURE.IDF", "pic.png"}, "PICTURE.IDF: is a PNG picture"},
@@ -335,7 +339,7 @@ TEST_F(IdfTest, PicturesLargerThanIdfWritesAreRefusedBeforeDecoding) {
       {2080, 2080, false, "a picture of 2080 x 2080 pixels, " + icon + "\n"},
       {4096, 4096, false, "a picture of 4096 x 4096 pixels, " + icon + "; with --sheet it is read as a sheet"},
       {4096, 512, false, "damaged PNG data (Not enough image data)"},  // 8 across: a sheet without --sheet
-      {1000000, 1, false, "a picture of 1000000 x 1 pixels, " + icon},
+      {1000000, 1, false, "a picture of 1000000 x 1 pixels, " + sheet},
       {16384, 8192, true, "damaged PNG data (Not enough image data)"},
       {2048, 2048, false, "damaged PNG data (Not enough image data)"},
   };
@@ -397,7 +401,8 @@ TEST_F(IdfTest, FailuresAreToldInTheHostsWordsAndPrintably) {
       {{"import", "NEW.IDF", "cut.png", "--sheet"}, "cut.png: the PNG data ends too soon"},
       {{"info", ""}, "an empty path: No such file or directory"},
       {{"import", "NEW.IDF", ""}, "an empty path: No such file or directory"},
-      {{"export", "SET.IDF", ""}, "an empty path: cannot write: No such file or directory"},
+      {{"export", "SET.IDF", ""}, "an empty path: not a kind of picture idf writes", {}, 2},
+      {{"export", "SET.IDF", "--to", ""}, "an empty path: not a directory"},
       {{"to-text", "SET.IDF", "-o", ""}, "an empty path: cannot write: No such file or directory"},
       {{"export", "SET.IDF", "--each", ""}, "an empty path: not a directory"},
       {{"from-text", "sheet.png", "-o", "NEW.IDF"},

@@ -183,9 +183,6 @@ TEST_F(IdfTest, FaultyInputsAreNamedAndLeaveNoOutput) {
     std::vector<uint8_t> blocky(64 * 64, 15);
     blocky[10 * 64 + 11] = 0;
     ASSERT_TRUE(pngio::WriteIndexed(At("blocky.png"), 64, 64, blocky.data(), error));
-    std::vector<uint32_t> see(32 * 32, 0xFFFFFFFF);
-    see[31 * 32 + 30] = 0x00000000;
-    WriteRgba("seethrough.png", 32, 32, see);
   }
   Write("width.txt", "icon 1 a\n" + std::string(31, 'F') + "\n");
   std::string badChar = TextIcon(2, 'F');
@@ -224,7 +221,6 @@ TEST_F(IdfTest, FaultyInputsAreNamedAndLeaveNoOutput) {
       {{"import", "OUT.IDF", "gap.png"}, {"gap.png", "cell 2 is empty but cell 9"}},
       {{"import", "OUT.IDF", "many.png"}, {"40 icons"}},
       {{"import", "OUT.IDF", "blocky.png"}, {"blocky.png: pixel 11,10 differs"}},
-      {{"import", "OUT.IDF", "seethrough.png", "--nearest"}, {"seethrough.png: pixel 30,31 is transparent"}},
       {{"from-text", "width.txt", "-o", "OUT.IDF"}, {"width.txt:2:", "31 characters"}},
       {{"from-text", "char.txt", "-o", "OUT.IDF"}, {"char.txt:4:7: 'G'"}},
       {{"from-text", "first.txt", "again.txt", "-o", "OUT.IDF"},

@@ -95,4 +95,13 @@ int WriteOutput(const std::string& path, const void* data, size_t size) {
   return error;
 }
 
+int EndWithOutput(const char* program, int status) {
+  // std::cout keeps no buffer of its own while it is synchronised with stdio, as it is here.
+  if (const int error = platform::CloseStandardOutput()) {
+    std::fprintf(stderr, "%s: standard output: %s\n", program, std::strerror(error));
+    return 1;
+  }
+  return status;
+}
+
 }  // namespace hostio

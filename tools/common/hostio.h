@@ -44,4 +44,8 @@ inline bool SameFile(const struct stat& a, const struct stat& b) {
 // a failure leaves the old file as it was and no other file beside it. 0 or an error.
 int WriteOutput(const std::string& path, const void* data, size_t size);
 
+// The status a tool ends with once its standard output is flushed and closed: Status, or 1 with
+// "PROGRAM: standard output: REASON" on standard error when what it wrote did not all arrive.
+int EndWithOutput(const char* program, int status);
+
 }  // namespace hostio

@@ -20,6 +20,8 @@ namespace {
 // for a failed read, the end of the file, or libpng's own diagnosis of damaged data.
 struct Transfer {
   int Fd = -1;
+  const uint8_t* Data = nullptr;  // reading from memory instead of Fd: the bytes left
+  size_t Left = 0;
   std::vector<uint8_t>* Out = nullptr;
   int HostError = 0;
   bool Ended = false;
@@ -36,6 +38,16 @@ void OnWarning(png_structp, png_const_charp) {}
 
 void ReadFromFd(png_structp png, png_bytep data, size_t length) {
   auto* t = static_cast<Transfer*>(png_get_io_ptr(png));
+  if (t->Data) {
+    if (length > t->Left) {
+      t->Ended = true;
+      png_error(png, "end of file");
+    }
+    std::memcpy(data, t->Data, length);
+    t->Data += length;
+    t->Left -= length;
+    return;
+  }
   size_t done = 0;
   while (done < length) {
     const ssize_t got = read(t->Fd, data + done, length - done);
@@ -84,8 +96,12 @@ void AskForRgba8(png_structp png, png_infop info) {
 // Writes the rows with libpng's full interface: the simplified one would pack 16 colours
 // into 4 bits a pixel, and our screens are 8-bit indexed.
 bool EncodeIndexed(int width, int height, const uint8_t* pixels, bool allowClear, std::vector<uint8_t>& png,
-                   std::string& error) {
+                   std::string& error, int depth) {
   const int entries = allowClear ? 17 : 16;
+  if (depth != 8 && (depth != 4 || allowClear)) {
+    error = "no " + std::to_string(depth) + "-bit form for these colours";
+    return false;
+  }
   for (size_t i = 0; i < size_t(width) * height; ++i) {
     if (pixels[i] >= entries) {
       error = "pixel value " + std::to_string(pixels[i]) + " is not a colour number";
@@ -108,7 +124,7 @@ bool EncodeIndexed(int width, int height, const uint8_t* pixels, bool allowClear
     return false;
   }
   png_set_write_fn(writer, &t, WriteToMemory, FlushNothing);
-  png_set_IHDR(writer, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+  png_set_IHDR(writer, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), depth,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[17] = {};
   for (int i = 0; i < 16; ++i) {
@@ -125,6 +141,7 @@ bool EncodeIndexed(int width, int height, const uint8_t* pixels, bool allowClear
     png_set_tRNS(writer, info, alpha, 17, nullptr);
   }
   png_write_info(writer, info);
+  if (depth < 8) png_set_packing(writer);
   for (int y = 0; y < height; ++y) png_write_row(writer, pixels + static_cast<size_t>(y) * width);
   png_write_end(writer, nullptr);
   png_destroy_write_struct(&writer, &info);
@@ -146,22 +163,13 @@ bool WriteIndexed(const std::string& path, int width, int height, const uint8_t*
   return true;
 }
 
-bool ReadRgba(int fd, const std::string& name, const SizeLimit& limit, RgbaImage& out, std::string& error) {
-  const std::string shown = hostio::Shown(name);
-  uint8_t signature[8];
-  std::vector<uint8_t> start;
-  if (const int code = hostio::ReadUpTo(fd, sizeof signature, start)) {
-    error = shown + ": " + hostio::Reason(code);
-    return false;
-  }
-  if (start.size() < sizeof signature || png_sig_cmp(start.data(), 0, sizeof signature) != 0) {
-    error = shown + ": not a PNG picture";
-    return false;
-  }
-  std::memcpy(signature, start.data(), sizeof signature);
+namespace {
 
-  Transfer t;
-  t.Fd = fd;
+constexpr size_t SignatureSize = 8;
+
+// Reads the picture after its signature, from T's file or memory.
+bool ReadAfterSignature(Transfer& t, const std::string& shown, const SizeLimit& limit, RgbaImage& out,
+                        std::string& error) {
   std::vector<png_bytep> rows;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &t, OnError, OnWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -181,7 +189,7 @@ bool ReadRgba(int fd, const std::string& name, const SizeLimit& limit, RgbaImage
     return false;
   }
   png_set_read_fn(png, &t, ReadFromFd);
-  png_set_sig_bytes(png, sizeof signature);
+  png_set_sig_bytes(png, SignatureSize);
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
   if (width > png_uint_32(limit.Width) || height > png_uint_32(limit.Height)) {
@@ -226,6 +234,37 @@ bool ReadRgba(int fd, const std::string& name, const SizeLimit& limit, RgbaImage
   if constexpr (std::endian::native == std::endian::little)
     for (uint32_t& p : out.Pixels) p = __builtin_bswap32(p);
   return true;
+}
+
+}  // namespace
+
+bool ReadRgba(int fd, const std::string& name, const SizeLimit& limit, RgbaImage& out, std::string& error) {
+  const std::string shown = hostio::Shown(name);
+  std::vector<uint8_t> start;
+  if (const int code = hostio::ReadUpTo(fd, SignatureSize, start)) {
+    error = shown + ": " + hostio::Reason(code);
+    return false;
+  }
+  if (start.size() < SignatureSize || png_sig_cmp(start.data(), 0, SignatureSize) != 0) {
+    error = shown + ": not a PNG picture";
+    return false;
+  }
+  Transfer t;
+  t.Fd = fd;
+  return ReadAfterSignature(t, shown, limit, out, error);
+}
+
+bool DecodeRgba(const uint8_t* data, size_t size, const std::string& name, const SizeLimit& limit, RgbaImage& out,
+                std::string& error) {
+  const std::string shown = hostio::Shown(name);
+  if (size < SignatureSize || png_sig_cmp(data, 0, SignatureSize) != 0) {
+    error = shown + ": not a PNG picture";
+    return false;
+  }
+  Transfer t;
+  t.Data = data + SignatureSize;
+  t.Left = size - SignatureSize;
+  return ReadAfterSignature(t, shown, limit, out, error);
 }
 
 bool ReadRgba(const std::string& path, RgbaImage& out, std::string& error, const SizeLimit& limit) {

@@ -18,8 +18,9 @@ constexpr uint8_t ClearIndex = 16;
 
 // An 8-bit indexed PNG whose palette index is the colour number (0..15), and with AllowClear
 // also ClearIndex for "nothing here" (icon sheets mark their unused cells so).
+// Depth is 8, or 4 for a picture without ClearIndex (16 colours fill 4 bits).
 bool EncodeIndexed(int width, int height, const uint8_t* pixels, bool allowClear, std::vector<uint8_t>& png,
-                   std::string& error);
+                   std::string& error, int depth = 8);
 // The same written to Path through hostio::WriteOutput: a failure leaves no half-written file.
 bool WriteIndexed(const std::string& path, int width, int height, const uint8_t* pixels, std::string& error,
                   bool allowClear = false);
@@ -37,6 +38,9 @@ struct SizeLimit {
   std::string What = "the largest picture taken";
 };
 
+// Reads any PNG in memory as 8-bit RGBA, as ReadRgba does from a file.
+bool DecodeRgba(const uint8_t* data, size_t size, const std::string& name, const SizeLimit& limit, RgbaImage& out,
+                std::string& error);
 // Reads any PNG as 8-bit RGBA. Samples are taken as they are, as sRGB values whatever the
 // file's gamma chunk says; 16-bit samples are rounded to the nearest 8-bit value (0x5555 is
 // 0x55). A picture beyond Limit is refused from its header, before any pixel is decoded.

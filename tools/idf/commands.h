@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/iconimage.h"
+
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -21,9 +23,23 @@ struct IdfCommand {
   int (*Run)(const Arguments& args);
 };
 
+struct Option;
+class CommandLine;
+// The options that say how pictures are read, and the reading of the pictures named from the
+// plain argument First on, as import and add take them.
+const std::vector<Option>& ImportOptionList();
+void ReadPictures(const CommandLine& line, size_t first, std::vector<IconPixels>& icons);
+
 int CommandInfo(const Arguments& args);
 int CommandExport(const Arguments& args);
 int CommandImport(const Arguments& args);
 int CommandToText(const Arguments& args);
 int CommandFromText(const Arguments& args);
+int CommandAdd(const Arguments& args);
+int CommandCopy(const Arguments& args);
+int CommandMove(const Arguments& args);
+int CommandSwap(const Arguments& args);
+int CommandDelete(const Arguments& args);
+int CommandReorder(const Arguments& args);
+int CommandPalette(const Arguments& args);
 int CommandThumbnail(const Arguments& args);

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
+#include <mutex>
 
 #include "hostio.h"
 #include "store/iconstore.h"
@@ -19,6 +21,7 @@ std::vector<Input>& Inputs() {
   static std::vector<Input> inputs;
   return inputs;
 }
+std::mutex InputsHeld;
 
 // Closes the descriptor however the read ends.
 struct OpenFile {
@@ -38,13 +41,15 @@ int OpenHostInput(const std::string& path) {
   struct stat info;
   if (const int error = hostio::OpenInput(path, fd, info))
     throw IdfError(hostio::Shown(path) + ": " + hostio::Reason(error));
+  const std::lock_guard held(InputsHeld);
   Inputs().push_back({path, info});
   return fd;
 }
 
 std::vector<uint8_t> ReadHostPrefix(const std::string& path, size_t limit, uint64_t* size) {
   const OpenFile file{OpenHostInput(path)};
-  if (size) *size = uint64_t(Inputs().back().Info.st_size);
+  struct stat info;
+  if (size) *size = fstat(file.Fd, &info) == 0 ? uint64_t(info.st_size) : 0;
   std::vector<uint8_t> bytes;
   if (const int error = hostio::ReadUpTo(file.Fd, limit, bytes))
     throw IdfError(hostio::Shown(path) + ": cannot read: " + hostio::Reason(error));
@@ -61,6 +66,7 @@ std::vector<uint8_t> ReadHostFile(const std::string& path, size_t maxBytes) {
 void CheckNotAnInput(const std::string& path) {
   struct stat info;
   if (!hostio::Identify(path, info)) return;
+  const std::lock_guard held(InputsHeld);
   for (const Input& input : Inputs())
     if (hostio::SameFile(info, input.Info))
       throw IdfError(hostio::Shown(path) + ": is the same file as the input " + hostio::Shown(input.Path) +
@@ -73,13 +79,18 @@ void WriteHostFile(const std::string& path, const void* data, size_t size) {
     throw IdfError(hostio::Shown(path) + ": cannot write: " + hostio::Reason(error));
 }
 
+void RewriteSetFile(const std::string& path, const void* data, size_t size) {
+  if (const int error = hostio::WriteOutput(path, data, size))
+    throw IdfError(hostio::Shown(path) + ": cannot write: " + hostio::Reason(error));
+}
+
 void StartEmptySet() {
   AllocateSlots();
   for (int16_t slot = 1; slot <= MaxSlots; ++slot) PutSlotImage(slot, BlankImage);
   SetSlotCount(0);
 }
 
-int LoadSetFile(const std::string& path) {
+int ReadSetBytes(const std::string& path, IconFileImage& image, std::string* warning) {
   const OpenFile file{OpenHostInput(path)};
   // Anything but the exact size is refused, however large, before it is read.
   struct stat info;
@@ -89,13 +100,33 @@ int LoadSetFile(const std::string& path) {
   if (const int error = hostio::ReadUpTo(file.Fd, IconFileSize + 1, bytes))
     throw IdfError(hostio::Shown(path) + ": cannot read: " + hostio::Reason(error));
   if (bytes.size() != IconFileSize) throw IdfError(SizeMessage(path, bytes.size()));
+  std::copy(bytes.begin(), bytes.end(), image.begin());
+  const int count = image[0];
+  if (count <= MaxSlots) return count;
+  if (warning)
+    *warning = hostio::Shown(path) + ": count byte " + std::to_string(count) + " is above " + std::to_string(MaxSlots) +
+               "; taking all " + std::to_string(MaxSlots) + " slots as in use";
+  return MaxSlots;
+}
+
+std::vector<IconPixels> SetPictures(const IconFileImage& bytes, int count) {
+  std::vector<IconPixels> pictures;
+  for (int slot = 1; slot <= count; ++slot) {
+    IconImage block;
+    std::copy_n(bytes.begin() + 1 + (slot - 1) * ImageBlockSize, ImageBlockSize, block.begin());
+    pictures.push_back(DecodeIcon(block));
+  }
+  return pictures;
+}
+
+int LoadSetFile(const std::string& path) {
+  IconFileImage bytes;
+  std::string warning;
+  const int count = ReadSetBytes(path, bytes, &warning);
   StartEmptySet();
   TakeIconFileBytes(bytes.data(), bytes.size());
-  const int count = GetSlotCount();
-  if (count <= MaxSlots) return count;
-  std::cerr << "idf: " << hostio::Shown(path) << ": count byte " << count << " is above " << MaxSlots << "; taking all "
-            << MaxSlots << " slots as in use\n";
-  return MaxSlots;
+  if (!warning.empty()) std::cerr << "idf: " << warning << "\n";
+  return count;
 }
 
 void SaveSetFile(const std::string& path) {

@@ -10,13 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "store/iconstore.h"
+
 // A failure to report: the message names the file and, where it helps, the line or pixel.
 struct IdfError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
 // Opens an input, which must be a regular file, and remembers it, so that no output of the
-// run can be written over it. The caller closes the descriptor.
+// run can be written over it. The caller closes the descriptor. Safe from several threads, as
+// are the reads and writes below; the store (StartEmptySet, LoadSetFile, SaveSetFile) is not.
 int OpenHostInput(const std::string& path);
 
 // The first Limit bytes (or fewer) of a regular file, and with Size the size of the whole.
@@ -31,8 +34,19 @@ void CheckNotAnInput(const std::string& path);
 // leaves Path as it was and no other file behind. An output that is an input is refused.
 void WriteHostFile(const std::string& path, const void* data, size_t size);
 
+// Puts a new whole content in place of Path, a file read as an input of this run (a set changed
+// where it lies), through the same replacement: a failure leaves Path as it was.
+void RewriteSetFile(const std::string& path, const void* data, size_t size);
+
 // An empty set in the store: every slot blank, no slot in use.
 void StartEmptySet();
+
+// Reads an icon data file's bytes, refusing anything but 16577 bytes. Returns the number of
+// icons in use, as the program counts them: the count byte, or 32 for a count above 32, which
+// Warning then tells.
+int ReadSetBytes(const std::string& path, IconFileImage& bytes, std::string* warning = nullptr);
+// The pictures of slots 1..Count.
+std::vector<IconPixels> SetPictures(const IconFileImage& bytes, int count);
 
 // Reads an icon data file into the store, refusing anything but 16577 bytes. Returns the
 // number of icons in use: the count byte, or 32 (with a warning) for a count above 32.

@@ -95,6 +95,8 @@ bool TogglesFullScreen(const KeyPress& key) {
   return (key.Name == KeyName::Enter || key.Name == KeyName::KeypadEnter) && key.Alt && !key.Ctrl && !key.Shift;
 }
 
+bool TakesScreenshot(const KeyPress& key) { return key.Name == KeyName::F12; }
+
 Event Event::MoveTo(int x, int y) {
   Event e;
   e.What = Kind::Move;

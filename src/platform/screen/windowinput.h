@@ -42,6 +42,8 @@ enum class KeyName : uint8_t {
   F8,
   F9,
   F10,
+  F11,
+  F12,
   // The keypad's digits and point, as keys: with Num Lock on they type their text instead.
   Keypad0,
   Keypad1,
@@ -76,6 +78,8 @@ std::optional<DosKey> DosKeyOf(const KeyPress& key);
 // Alt+Enter (either Enter) switches between the window and the full screen; it is the window's
 // key, never the program's. Ctrl or Shift with it makes it an ordinary Enter.
 bool TogglesFullScreen(const KeyPress& key);
+// F12 takes a picture of the screen; the program never had it.
+bool TakesScreenshot(const KeyPress& key);
 
 // ---- events
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "platform/window/desktop.h"
 #include "platform/window/hostcursor.h"
 #include "platform/window/recording.h"
+#include "platform/window/screenshot.h"
 
 namespace platform::sdl {
 
@@ -38,6 +40,8 @@ using windowframe::Shown;
 SDL_Window* Window = nullptr;
 desktop::Options Asked;  // by the command line
 std::string SetName;     // the set's name for the title, empty for none
+std::string TitleNote;   // said in the title for a moment, instead of the set's name
+Uint64 TitleNoteUntil = 0;
 // The window's pixels when they are not 32-bit: we draw here and SDL converts.
 SDL_Surface* Between = nullptr;
 windowinput::Viewport View;         // where the screen lies in the window's pixels
@@ -81,6 +85,20 @@ void NoteNoDisplay(const char* why) {
     NoDisplayReason = "the display " + PrintableHostText(display) + " could not be opened";
     if (why && *why) NoDisplayReason += std::string(" (") + PrintableHostText(why) + ")";
   }
+  std::atexit(TellNoDisplayReason);
+}
+
+// A display that opened but gives no window, or no pixels for it, the program can use (one of 8
+// bits, say): the host's words and the display's depth.
+void NoteUnusableDisplay() {
+  const char* display = Named("DISPLAY") ? std::getenv("DISPLAY") : std::getenv("WAYLAND_DISPLAY");
+  std::string why = PrintableHostText(SDL_GetError());
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && SDL_BITSPERPIXEL(mode.format) > 0)
+    why += std::string(why.empty() ? "" : "; ") + "it shows " + std::to_string(SDL_BITSPERPIXEL(mode.format)) +
+           " bits a pixel";
+  NoDisplayReason = "the display " + PrintableHostText(display ? display : "") + " cannot be used";
+  if (!why.empty()) NoDisplayReason += " (" + why + ")";
   std::atexit(TellNoDisplayReason);
 }
 
@@ -239,7 +257,7 @@ void MeasureWindow() {
 void ShowTitle() {
   if (!Window) return;
   std::string name;
-  for (char c : SetName) name += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+  for (char c : TitleNote.empty() ? SetName : TitleNote) name += static_cast<unsigned char>(c) < 0x80 ? c : '?';
   const std::string plain = name.empty() ? "Tessera" : "Tessera - " + name;
   SDL_SetWindowTitle(Window, plain.c_str());
   if (!name.empty()) {
@@ -285,6 +303,38 @@ void Invalidate() {
 }
 
 SDL_Window* TheWindow() { return Window; }
+
+void TakeScreenshot() {
+  if (!Window || !GraphicsActive()) return;
+  std::vector<uint8_t> screen(FrameBuffer(), FrameBuffer() + ScreenWidth * ScreenHeight);
+  mousedriver::DrawCursorOver(screen.data());
+  const std::time_t now = std::time(nullptr);
+  std::tm when{};
+  localtime_r(&now, &when);
+  std::string path, error;
+  const std::string folder = screenshot::Folder(std::getenv("XDG_PICTURES_DIR"), std::getenv("HOME"));
+  if (screenshot::Save(screen.data(), Asked.ScreenshotScale, folder, when, path, error)) {
+    std::fprintf(stderr, "tessera: screenshot saved as %s\n", PrintableHostText(path).c_str());
+    TitleNote = "screenshot saved";
+  } else {
+    std::fprintf(stderr, "tessera: no screenshot: %s\n", error.c_str());
+    TitleNote = "screenshot not saved";
+  }
+  TitleNoteUntil = SDL_GetPerformanceCounter() + 3 * SDL_GetPerformanceFrequency();
+  ShowTitle();
+}
+
+int TitleNoteDue() {
+  if (TitleNote.empty()) return -1;
+  const Uint64 now = SDL_GetPerformanceCounter();
+  if (now < TitleNoteUntil) {
+    const Uint64 perMs = SDL_GetPerformanceFrequency() / 1000;
+    return static_cast<int>((TitleNoteUntil - now + perMs - 1) / perMs);
+  }
+  TitleNote.clear();
+  ShowTitle();
+  return -1;
+}
 
 windowinput::Event ButtonEventAt(int button, bool down, int windowX, int windowY) {
   return windowinput::ButtonAt(PointerView, button, down, windowX, windowY);
@@ -341,8 +391,12 @@ int16_t OpenGraphics() {
   const Uint32 flags = SDL_WINDOW_RESIZABLE | (Asked.FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   Window = SDL_CreateWindow("Tessera", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
                             ScreenHeight * scale, flags);
-  if (!Window) return grError;
+  if (!Window) {
+    NoteUnusableDisplay();
+    return grError;
+  }
   if (!SDL_GetWindowSurface(Window)) {
+    NoteUnusableDisplay();
     DestroyWindow();
     return grNoLoadMem;
   }
