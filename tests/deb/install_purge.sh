@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The package on a bare Debian 12, as a user meets it: `apt install ./tessera_….deb` in the
-# chroot ROOT (with apt, a reachable archive and /proc mounted), then the menu entry, the type of
+# The package on Debian 12, as a user meets it: `apt install ./tessera_….deb` in the chroot ROOT
+# (with apt, a reachable archive and /proc mounted; .ci/debian-chroot's), then the menu entry, the type of
 # sets by name and by content, "Open with", the thumbnailer and the launcher's refusals; then
 # `apt purge tessera` leaves no file of the package and every set of the user's.
 #
