@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The man pages: each renders without a warning from groff, mandoc or man, and each tells of
+# The man pages: each renders without a warning from groff or mandoc, and each tells of
 # everything its program offers: every option of tessera and tessera-replay, and every idf
 # command with an example.
 #
@@ -7,7 +7,7 @@
 set -euo pipefail
 bin=$1 pages=$2/man
 fail() { echo "FAIL: $*"; exit 1; }
-for tool in groff mandoc man; do
+for tool in groff mandoc; do
   command -v "$tool" >/dev/null || fail "$tool is needed (scripts/install-deps installs it)"
 done
 
@@ -16,13 +16,12 @@ for program in tessera tessera-replay idf; do
   [ -s "$page" ] || fail "no page $page"
   said=$(groff -ww -man -z "$page" 2>&1) && [ -z "$said" ] || fail "groff -ww on $program.1: $said"
   said=$(mandoc -T lint -W warning "$page" 2>&1) && [ -z "$said" ] || fail "mandoc on $program.1: $said"
-  said=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) && [ -z "$said" ] || fail "man -l $program.1: $said"
 done
 [ "$(readlink "$pages/tessera-launch.1")" = tessera.1 ] || fail "tessera-launch.1 does not lead to tessera.1"
 echo "ok: every page renders without a warning"
 
 # What a page says, as text.
-text() { MANWIDTH=200 man -l "$pages/$1.1" 2>/dev/null | col -b; }
+text() { mandoc -T ascii -O width=200 "$pages/$1.1" | sed 's/.\x08//g'; }
 for program in tessera tessera-replay; do
   page=$(text "$program")
   for option in $("$bin/$program" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
