@@ -22,13 +22,14 @@ package=$(sed -n '1s/^tessera (\([^)]*\)).*/\1/p' "$top/debian/changelog")
 echo "ok: the package's version is $package"
 
 # The package builds with what `make run` installs: every library and data package of that list
-# is a build dependency (the compiler, make and cmake come with debhelper and build-essential).
+# is a build dependency (the compiler, make and cmake come with debhelper and build-essential;
+# ccache is only used when it is there).
 run_packages=$(sed -n 's/^run_packages=(\(.*\))$/\1/p' "$top/scripts/install-deps")
 [ -n "$run_packages" ] || fail "scripts/install-deps has no run_packages"
 build_depends=$(sed -n '/^Build-Depends:/,/^[A-Z]/p' "$top/debian/control" | tr ',' '\n' |
   sed 's/^Build-Depends://; s/([^)]*)//; s/^[[:space:]]*//; s/[[:space:]]*$//' | grep -v '^$')
 for p in $run_packages; do
-  case $p in make | g++ | cmake | pkg-config) continue ;; esac
+  case $p in make | g++ | cmake | pkg-config | ccache) continue ;; esac
   grep -qx "$p" <<<"$build_depends" || fail "debian/control does not build-depend on $p, which the build needs"
 done
 echo "ok: debian/control build-depends on everything the build needs"
