@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/dos/doshost.h"
 #include "platform/dos/dosnames.h"
@@ -110,16 +111,41 @@ int16_t FindWritableTarget(std::string_view path, Target& t) {
   return 0;
 }
 
+struct StandIn {
+  std::string Where;     // the host path a missing file of its name has in the start folder
+  std::string HostFile;  // what is opened in its place, resolved
+};
+StandIn standIn;
+
 }  // namespace
+
+bool ProvideStandIn(std::string_view Name, const std::string& hostFile) {
+  standIn = {};
+  if (hostFile.empty()) return true;
+  Target t;
+  char* real = realpath(hostFile.c_str(), nullptr);
+  if (real == nullptr || FindTarget(Name, t) != 0) {
+    std::free(real);
+    return false;
+  }
+  standIn = {t.HostPath, real};
+  std::free(real);
+  return true;
+}
 
 void OpenFile(DosFile& F, std::string_view Path, FileAccess access) {
   Release(F);
   Target t;
   int16_t error = FindTarget(Path, t);
+  bool writing = access == FileAccess::ReadWrite;
+  const bool standing = !error && !t.Exists && !writing && !standIn.Where.empty() && t.HostPath == standIn.Where;
+  if (standing) {
+    t.HostPath = standIn.HostFile;
+    t.Exists = true;
+  }
   if (!error && !t.Exists) error = doserrFileNotFound;
   // A file whose save was cut short is put back whole first, or not opened at all.
-  if (!error && RestoreInterruptedSave(t.HostPath) != 0) error = doserrAccessDenied;
-  bool writing = access == FileAccess::ReadWrite;
+  if (!error && !standing && RestoreInterruptedSave(t.HostPath) != 0) error = doserrAccessDenied;
   if (!error && writing && IsReadOnlyFile(t.HostPath, t.Mode)) error = doserrAccessDenied;
   int fd = error ? -1 : OpenRegular(t.HostPath, writing ? O_RDWR : O_RDONLY, 0, error);
   if (fd < 0) return Fail(error);
