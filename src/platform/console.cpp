@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/graph.h"
 
 namespace platform {
 namespace {
@@ -74,6 +75,14 @@ void PushExtendedKey(uint8_t scanCode) {
 void ClearKeyboard() { keys.clear(); }
 
 void ShowSetName(std::string_view Name) { backend::ShowSetName(Name); }
+
+void ShowAppIcon(int16_t X, int16_t Y) {
+  constexpr int size = backend::AppIconSize;
+  uint8_t picture[size * size];
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) picture[y * size + x] = static_cast<uint8_t>(GetPixel(X + x, Y + y));
+  backend::ShowAppIcon(picture);
+}
 
 void RequestClose() { closeRequested = true; }
 

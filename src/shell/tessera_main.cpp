@@ -14,11 +14,13 @@
 namespace {
 
 constexpr const char* Usage =
-    "usage: tessera [--scale N] [--fullscreen] [--record FILE] [--screenshot-scale N]\n"
+    "usage: tessera [--scale N|sharp] [--fullscreen] [--record FILE] [--screenshot-scale N]\n"
     "\n"
     "The icon editor, in a window. It runs in the current directory, which must hold TESSERA.IDF.\n"
     "\n"
     "  --scale N      open the window at N times 640 x 480 (at most what fits the display)\n"
+    "  --scale sharp  fill the window or screen, each pixel with a solid core and soft edges;\n"
+    "                 F11 switches between that and whole-number scaling\n"
     "  --fullscreen   start on the whole screen; Alt+Enter switches between full screen and window\n"
     "  --record FILE  write the session to FILE as it runs, as a tessera-replay script\n"
     "  --screenshot-scale N\n"
@@ -61,6 +63,10 @@ int ParseArguments(int argc, char** argv, platform::desktop::Options& options) {
       if (arg == "--record") {
         if (value.empty()) return UsageError("--record needs a file name");
         options.RecordFile = value;
+        continue;
+      }
+      if (arg == "--scale" && value == "sharp") {
+        options.Sharp = true;
         continue;
       }
       const bool digits = !value.empty() && value.size() <= 2 && value.find_first_not_of("0123456789") == value.npos;

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "child.h"
+#include "hostio.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/doshost.h"
 #include "scratch.h"
@@ -470,6 +471,14 @@ TEST_F(SaveFaults, ATornSetIsPutBackFromItsCopyAtItsNextTouch) {
        },
        false},
       {"start-up", [] { platform::RestoreCurrentFolder(); }, false},
+      {"a tool's read",
+       [] {
+         int fd = -1;
+         struct stat info;
+         EXPECT_EQ(hostio::OpenInput("SET.IDF", fd, info), 0);
+         close(fd);
+       },
+       false},
       {"save",
        [&] {
          TakeSet(B);

@@ -29,7 +29,8 @@ std::string Shown(const std::string& path);
 // Text taken from a file, shown the same way and cut to about Limit characters.
 std::string ShownText(std::string_view text, size_t limit = 48);
 
-// Opens Path (through links) for reading when it is a regular file; Info describes it.
+// Opens Path (through links) for reading when it is a regular file; Info describes it. A file whose
+// save was cut short is put back first (platform/dos/dosreplace.h), or refused.
 int OpenInput(const std::string& path, int& fd, struct stat& info);
 // Reads from Fd until the end or Limit bytes.
 int ReadUpTo(int fd, size_t limit, std::vector<uint8_t>& bytes);

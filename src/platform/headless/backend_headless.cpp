@@ -160,4 +160,6 @@ void WarpPointer(int, int) {}
 
 void ShowSetName(std::string_view Name) { setName = Name; }
 
+void ShowAppIcon(const uint8_t*) {}
+
 }  // namespace platform::backend

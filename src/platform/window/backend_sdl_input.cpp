@@ -81,6 +81,10 @@ void Take(const SDL_Event& e) {
         if (!e.key.repeat) ToggleFullScreen();
         return;
       }
+      if (windowinput::TogglesSharp(key)) {
+        if (!e.key.repeat) ToggleSharp();
+        return;
+      }
       if (windowinput::TakesScreenshot(key)) {
         if (!e.key.repeat) TakeScreenshot();
         return;
