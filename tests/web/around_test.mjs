@@ -49,10 +49,13 @@ test('after one visit the page starts offline, and a new build comes with one re
   await started(page);
   await browser.context.setOffline(false);
 
-  // A new build: another page script, and the service worker that names it.
+  // A new build: another page script, and the page and the service worker that name it.
   fs.appendFileSync(path.join(copy, 'page.js'), '\nwindow.newBuild = true;\n');
-  const worker = path.join(copy, 'sw.js');
-  fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const Build = '[^']*'/, "const Build = 'newer'"));
+  const build = await page.evaluate(() => window.tesseraBuild);
+  for (const file of ['index.html', 'sw.js']) {
+    const named = path.join(copy, file);
+    fs.writeFileSync(named, fs.readFileSync(named, 'utf8').replaceAll(build, 'newer'));
+  }
   await page.reload();
   await started(page);
   assert.equal(await page.evaluate(() => window.newBuild), true, 'the new build after one reload');

@@ -68,12 +68,6 @@ function wakeProgram() {
   resume();
 }
 
-// Each tab is a process of its own to the program, alive while it holds its lock.
-const TabLock = 'tessera-tab:';
-const tabNumber = 1000 + Math.floor(Math.random() * 2e9);
-// Storage blocked for the site takes the locks too: every tab may then be open.
-if (navigator.locks) navigator.locks.request(TabLock + tabNumber, () => new Promise(() => {})).catch(() => {});
-
 const turn = new MessageChannel();
 const turnsWaiting = [];
 turn.port1.onmessage = () => turnsWaiting.shift()();
@@ -146,17 +140,6 @@ Module.web = {
 
   setsRead: () => sets.ready,
   keepSets: () => sets.keep(),
-  tabNumber: () => tabNumber,
-  // Whether the tab of that number is open (its lock is held); without locks, every tab may be.
-  async tabOpen(number) {
-    try {
-      const { held } = await navigator.locks.query();
-      return held.some(lock => lock.name === TabLock + number) ? 1 : 0;
-    } catch {
-      return 1;
-    }
-  },
-
   // Resolves just after the browser's next frame; a hidden tab draws none, so not later than 100 ms.
   nextFrame() {
     return new Promise(resolve => {
@@ -566,6 +549,6 @@ Object.assign(Module, {
 
 // The runtime last: it takes Module as this page has made it.
 const runtime = document.createElement('script');
-runtime.src = 'tessera.js';
+runtime.src = 'tessera.js?' + window.tesseraBuild;
 runtime.onerror = () => ended('Tessera could not start: its script did not load.');
 document.body.append(runtime);

@@ -1,11 +1,16 @@
-# Writes the service worker for this build: its name for the build is a hash of the files it keeps.
-# cmake -DIN=sw.js.in -DOUT=sw.js -DDIR=build-web -DFILES="a|b|c" -P stamp.cmake
+# Names the build by a hash of its files and writes the page and the service worker with the name.
+# cmake -DPAGE=index.html -DWORKER=sw.js.in -DDIR=build-web -DFILES="a|b|c" -P stamp.cmake
 string(REPLACE "|" ";" files "${FILES}")
 set(hashes "")
 foreach(file ${files})
-  file(SHA256 ${DIR}/${file} hash)
+  if(IS_ABSOLUTE ${file})
+    file(SHA256 ${file} hash)
+  else()
+    file(SHA256 ${DIR}/${file} hash)
+  endif()
   string(APPEND hashes ${hash})
 endforeach()
 string(SHA256 build "${hashes}")
 string(SUBSTRING ${build} 0 16 TESSERA_BUILD)
-configure_file(${IN} ${OUT} @ONLY)
+configure_file(${PAGE} ${DIR}/index.html @ONLY)
+configure_file(${WORKER} ${DIR}/sw.js @ONLY)

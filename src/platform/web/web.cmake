@@ -44,7 +44,6 @@ target_link_options(tessera PRIVATE
   --embed-file ${INTERFACE_ICONS}@/tessera/TESSERA.IDF)
 set_property(TARGET tessera APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/library_web.js ${INTERFACE_ICONS})
 
-configure_file(${WEB_DIR}/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
 configure_file(${WEB_DIR}/page.js ${CMAKE_BINARY_DIR}/page.js COPYONLY)
 configure_file(${WEB_DIR}/sets.js ${CMAKE_BINARY_DIR}/sets.js COPYONLY)
 configure_file(${WEB_DIR}/manifest.webmanifest ${CMAKE_BINARY_DIR}/manifest.webmanifest COPYONLY)
@@ -65,16 +64,17 @@ foreach(size 32 192 512)
   list(APPEND PAGE_ICONS ${icon})
 endforeach()
 
-# The service worker names the build by what it keeps, so a new build replaces the old one's cache.
-set(KEPT_FILES index.html sets.js page.js tessera.js tessera.wasm manifest.webmanifest icon-32.png icon-192.png
-               icon-512.png)
+# The page and the service worker name the build by what it keeps, so that a new build replaces the
+# old one's files and cache.
+set(KEPT_FILES sets.js page.js tessera.js tessera.wasm manifest.webmanifest icon-32.png icon-192.png icon-512.png
+               ${WEB_DIR}/index.html ${WEB_DIR}/sw.js.in)
 list(JOIN KEPT_FILES "|" kept_list)
 add_custom_command(
-  OUTPUT ${CMAKE_BINARY_DIR}/sw.js
-  COMMAND ${CMAKE_COMMAND} -DIN=${WEB_DIR}/sw.js.in -DOUT=${CMAKE_BINARY_DIR}/sw.js -DDIR=${CMAKE_BINARY_DIR}
+  OUTPUT ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DPAGE=${WEB_DIR}/index.html -DWORKER=${WEB_DIR}/sw.js.in -DDIR=${CMAKE_BINARY_DIR}
           -DFILES=${kept_list} -P ${WEB_DIR}/stamp.cmake
   DEPENDS tessera ${PAGE_ICONS} ${WEB_DIR}/sw.js.in ${WEB_DIR}/stamp.cmake ${WEB_DIR}/index.html ${WEB_DIR}/page.js
           ${WEB_DIR}/sets.js ${WEB_DIR}/manifest.webmanifest
-  COMMENT "Naming the build for the service worker"
+  COMMENT "Naming the build for the page and its service worker"
   VERBATIM)
-add_custom_target(page_files ALL DEPENDS ${CMAKE_BINARY_DIR}/sw.js ${PAGE_ICONS})
+add_custom_target(page_files ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/sw.js ${PAGE_ICONS})
