@@ -77,7 +77,7 @@ pictures:
 install:
 	@scripts/install-deps install
 	@$(MAKE) --no-print-directory configure
-	cmake --build $(BUILD) -j $(JOBS) --target tessera tessera-replay idf interface_icons app_icons man_pages
+	cmake --build $(BUILD) -j $(JOBS) --target tessera tessera-replay idf interface_icons app_icons palettes man_pages
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
 # Exactly the files an install puts there; the folders users keep their sets in are never touched.
