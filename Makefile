@@ -7,8 +7,10 @@ JOBS       ?= $(shell nproc)
 CTEST_ARGS ?=
 PREFIX     ?= /usr/local
 DESTDIR    ?=
+# Where scripts/install-deps keeps apt's output when it installs packages.
+export DEPS_LOG ?= $(BUILD)/install-deps.log
 
-.PHONY: all configure build run web web-page test test-sanitize bench pictures install uninstall clean
+.PHONY: all configure build run web web-page test test-native test-sanitize bench pictures install install-programs uninstall clean
 
 all: build
 
@@ -51,11 +53,19 @@ test:
 	@test -x $(BUILD)/bin/unit_tests || { echo "make test: the suite was not built (is GoogleTest installed?)" >&2; exit 1; }
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
+# The suite without its browser part: nothing of emscripten, Chromium, Node.js or the npm registry.
+test-native:
+	@scripts/install-deps test
+	@$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD) -j $(JOBS)
+	@test -x $(BUILD)/bin/unit_tests || { echo "make test-native: the suite was not built (is GoogleTest installed?)" >&2; exit 1; }
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE web $(CTEST_ARGS)
+
 test-sanitize:
 	@scripts/install-deps test
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTESSERA_SANITIZE=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE 'window|style|web'
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE 'window|style|web|setup'
 
 bench:
 	@scripts/install-deps bench web
@@ -73,12 +83,16 @@ pictures:
 	scripts/make-pictures $(BUILD)/bin docs
 
 # The programs, the interface icon file, the desktop entry and its launcher, the application icon and the
-# man pages, under $(DESTDIR)$(PREFIX) and nowhere else.
+# man pages, under $(DESTDIR)$(PREFIX) and nowhere else. Under sudo only the packages and the copying are
+# root's: the clone's owner builds, so that no file of the clone becomes root's (scripts/as-owner).
 install:
 	@scripts/install-deps install
+	@scripts/as-owner $(MAKE) --no-print-directory install-programs
+	@DESTDIR="$(DESTDIR)" scripts/install "$(BUILD)" "$(PREFIX)"
+
+install-programs:
 	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) -j $(JOBS) --target tessera tessera-replay idf interface_icons app_icons palettes man_pages
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
 # Exactly the files an install puts there; the folders users keep their sets in are never touched.
 uninstall:

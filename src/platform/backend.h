@@ -33,4 +33,9 @@ void WarpPointer(int x, int y);
 // shows it in its title.
 void ShowSetName(std::string_view Name);
 
+// The program's picture, AppIconSize x AppIconSize colour numbers, row by row. A window shows it as
+// its icon.
+constexpr int AppIconSize = 32;
+void ShowAppIcon(const uint8_t* Picture);
+
 }  // namespace platform::backend

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/graph.h"
 
 namespace platform {
 namespace {
@@ -34,6 +35,11 @@ void WriteLine(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
+}
+
+void WriteHostNote(std::string_view text) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "tessera: %.*s\n", static_cast<int>(text.size()), text.data());
 }
 
 void Sound(uint16_t Hz) { backend::ToneOn(Hz); }
@@ -69,6 +75,14 @@ void PushExtendedKey(uint8_t scanCode) {
 void ClearKeyboard() { keys.clear(); }
 
 void ShowSetName(std::string_view Name) { backend::ShowSetName(Name); }
+
+void ShowAppIcon(int16_t X, int16_t Y) {
+  constexpr int size = backend::AppIconSize;
+  uint8_t picture[size * size];
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) picture[y * size + x] = static_cast<uint8_t>(GetPixel(X + x, Y + y));
+  backend::ShowAppIcon(picture);
+}
 
 void RequestClose() { closeRequested = true; }
 

@@ -14,6 +14,8 @@ void TextBackground(uint8_t Color);
 void ClrScr();
 // A line on the text screen; the text screen is the process's standard output.
 void WriteLine(std::string_view text);
+// A line for the user at the host, on standard error, after what the text screen shows.
+void WriteHostNote(std::string_view text);
 
 void Sound(uint16_t Hz);
 void NoSound();
@@ -50,6 +52,9 @@ void ClearKeyboard();
 // The set's name, as "Icon File :" shows it, for the desktop around the program (the window's
 // title); empty while the set has none.
 void ShowSetName(std::string_view Name);
+// The 32 x 32 picture at (X, Y) on the screen is the program's own (the about picture): the desktop
+// shows it for the program, as the window's icon.
+void ShowAppIcon(int16_t X, int16_t Y);
 
 // A request to close the window; the main loop takes it as a click on the quit button.
 void RequestClose();

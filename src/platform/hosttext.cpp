@@ -1,5 +1,6 @@
 #include "platform/hosttext.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace platform {
@@ -18,6 +19,19 @@ std::string PrintableHostText(std::string_view text, size_t limit) {
     }
   }
   return shown;
+}
+
+int CloseStandardOutput() {
+  // A write that failed earlier left its reason in errno, when nothing since has changed it.
+  const int earlier = errno;
+  const bool writeError = earlier == ENOSPC || earlier == EDQUOT || earlier == EFBIG || earlier == EPIPE ||
+                          earlier == EIO || earlier == EBADF;
+  errno = 0;
+  int error = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) error = errno != 0 ? errno : writeError ? earlier : EIO;
+  errno = 0;
+  if (std::fclose(stdout) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+  return error;
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include "editor/palette.h"
 #include "editor/toolbar.h"
 #include "editor/tools.h"
+#include "platform/console.h"
 #include "platform/graph.h"
 #include "shell/about.h"
 #include "slots/loadsave.h"
@@ -38,6 +39,7 @@ void DrawTitleBar() {
   Box(1, 15, AboutCorner);
   Box(1, 15, {static_cast<int16_t>(GetMaxX() - 44), 0, GetMaxX(), 44});
   DrawSlot(23, 6, 6, true, 0);
+  ShowAppIcon(6, 6);
   DrawSlot(24, GetMaxX() - 38, 6, true, 0);
   SetColor(14);
   SetTextStyle(SansSerifFont, HorizDir, 4);

@@ -8,6 +8,7 @@
 #include "editor/tools.h"
 #include "platform/console.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/owncopy.h"
 #include "platform/graph.h"
 #include "services/mouse.h"
 #include "shell/mainloop.h"
@@ -49,6 +50,7 @@ void BackToTextScreen() {
   BackToTextScreen();
   WriteLine("The Icon File TESSERA.IDF, was not found in the current directory.");
   WriteLine("");
+  WriteHostNote(MissingFileHint("TESSERA.IDF"));
   Halt(0);
 }
 

@@ -2,6 +2,8 @@
 // the ones committed.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,14 @@ TEST(Pictures, TheReadmesPicturesAreCurrent) {
     EXPECT_TRUE(fresh.Width == committed.Width && fresh.Height == committed.Height && fresh.Pixels == committed.Pixels)
         << "docs/" << name << " is stale: run make pictures";
   }
+  // The animation is made the same way every time: its bytes are the committed ones.
+  auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string fresh = bytes(folder.At("drawing.gif"));
+  EXPECT_FALSE(fresh.empty());
+  EXPECT_TRUE(fresh == bytes(SourceDir() + "/docs/drawing.gif")) << "docs/drawing.gif is stale: run make pictures";
 }
 
 }  // namespace

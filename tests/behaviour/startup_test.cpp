@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 
+#include "build_paths.h"
+#include "child.h"
 #include "replay_run.h"
+#include "scratch.h"
 
 namespace {
 
@@ -52,6 +57,39 @@ TEST(StartUp, AnIconFileThatCannotBeOpenedCountsAsMissing) {
   const ReplayRun run = Replay("", options);
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, "The Icon File TESSERA.IDF, was not found in the current directory.\n\n");
+}
+
+// After the program's own line, standard error says where the build or the install keeps a copy.
+TEST(StartUp, AMissingIconFileIsToldWhereACopyLies) {
+  namespace fs = std::filesystem;
+  ScratchFolder top("tessera-hint");
+  ASSERT_TRUE(top.Made());
+  const std::string empty = top.At("empty");
+  fs::create_directories(empty);
+  const std::string installed = top.At("prefix/share/tessera");
+  fs::create_directories(installed);
+  fs::copy_file(BinDir() + "/TESSERA.IDF", installed + "/TESSERA.IDF");
+  fs::create_directories(top.At("prefix/bin"));
+  fs::create_directories(top.At("alone"));
+  std::ofstream(top.At("script.txt")) << "end\n";
+  const std::string mustBeHere = "tessera: TESSERA.IDF must be in the current folder";
+  const struct {
+    const char* What;
+    std::string Program, Err;
+  } cases[] = {
+      {"a build", ReplayProgram(), mustBeHere + "; this build has one in " + BinDir() + " ("},
+      {"an install", top.At("prefix/bin/tessera-replay"), mustBeHere + "; this install has one in " + installed + " ("},
+      {"neither", top.At("alone/tessera-replay"), mustBeHere + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    if (c.Program != ReplayProgram()) fs::copy_file(ReplayProgram(), c.Program);
+    const ChildResult run = RunProgram(c.Program, {top.At("script.txt")}, {.Dir = empty});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, "The Icon File TESSERA.IDF, was not found in the current directory.\n\n");
+    EXPECT_EQ(run.Err.substr(0, c.Err.size()), c.Err);
+    EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << "one line: " << run.Err;
+  }
 }
 
 TEST(StartUp, ThePencilDrawsInBlackAndTheFirstUndoGivesAWhitePicture) {

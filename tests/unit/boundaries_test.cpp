@@ -66,9 +66,9 @@ TEST(BoundariesTest, OnlyTheDosPieceTouchesHostFiles) {
   const std::regex hostFileCall(
       R"(<filesystem>|<fstream>|<dirent\.h>|std::filesystem|\b(fopen|freopen|open|openat|creat|opendir|)"
       R"(scandir|unlink|unlinkat|rename|renameat|remove|mkdir|rmdir|chdir|stat|lstat|access|realpath|truncate)\s*\()");
-  // The SDL backend's trace, its recording of a session and its audio's /dev/null are the named exceptions
-  // (see dos.h).
-  const std::regex allowed(R"(^platform/(dos/|window/backend_sdl_(trace|record|audio)\.cpp$))");
+  // The SDL backend's trace, its recording of a session and its audio's /dev/null, and the window's
+  // screenshots are the named exceptions (see dos.h).
+  const std::regex allowed(R"(^platform/(dos/|window/backend_sdl_(trace|record|audio)\.cpp$|window/screenshot\.cpp$))");
   EXPECT_EQ(Offenders(hostFileCall, allowed), std::vector<std::string>{});
 }
 
@@ -109,6 +109,8 @@ TEST(BoundariesTest, EveryIncludePointsDownOrStaysInItsFolder) {
   };
   // The editor's entry point chose the window and hands it its command line.
   const std::string entryPoint = "shell/tessera_main.cpp", entryPointMay = "platform/window/desktop.h";
+  // The window's screenshots are written as the tools write screens.
+  const std::string screenshots = "platform/window/screenshot.cpp", screenshotsMay = " pngio.h hostio.h ";
   const std::regex include(R"re(#\s*include\s*"([^"]+)")re");
   std::vector<std::string> found;
   for (const Source& source : ProgramSources()) {
@@ -119,6 +121,7 @@ TEST(BoundariesTest, EveryIncludePointsDownOrStaysInItsFolder) {
       const std::string allowed = " " + below.at(folder) + " ";
       if (targetFolder == folder || allowed.find(" " + targetFolder + " ") != std::string::npos) continue;
       if (source.Path == entryPoint && target == entryPointMay) continue;
+      if (source.Path == screenshots && screenshotsMay.find(" " + target + " ") != std::string::npos) continue;
       found.push_back(source.Path + " includes " + target);
     }
   }

@@ -1,13 +1,22 @@
 #include "platform/window/recording.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include <string>
 #include <vector>
 
+#include "child.h"
 #include "platform/backend.h"
 #include "platform/headless/backend_headless.h"
 #include "platform/mousedriver.h"
+#include "scratch.h"
 #include "script.h"
 
 using namespace platform;
@@ -135,6 +144,59 @@ TEST(Recording, TheReplayHandsEachEventOnAtItsQuery) {
       seen.push_back(std::to_string(query) + ":" + now);
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"1:0", "3:20d", "5:30d", "1005:40d"}));
+}
+
+// A disk that fills up at any byte of a recording leaves the batches before it and no part of the
+// next, says why, and what stays is a script the replay reads.
+TEST(Recording, ARecordingCutAtAnyByteStopsAtItsLastWholeBatch) {
+  Session session;
+  std::vector<std::string> batches = {recording::Header("9.9")};
+  session.After(5, Event::MoveTo(10, 20));
+  session.After(0, Event::MoveTo(11, 20));
+  session.After(2, Event::ButtonChange(0, true, 11, 21));
+  session.Batch();
+  session.After(40, Event::MoveTo(12, 22));
+  session.Batch();
+  session.After(3, Event::Typed("ab"));
+  session.After(1, Event::ButtonChange(0, false, 12, 22));
+  session.Batch();
+  batches.push_back(session.Text);  // one batch of all three, then each alone
+  batches.push_back(session.R.Finish());
+  std::vector<std::string> whole = {""};
+  for (const std::string& batch : batches) whole.push_back(whole.back() + batch);
+  const std::string all = whole.back();
+
+  const ScratchFolder scratch;
+  const std::string file = scratch.Path + "/session.txt";
+  for (size_t room = 0; room <= all.size(); ++room) {
+    const ChildResult child = RunChild([&] {
+      const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      recording::RecordSink sink(fd);
+      std::string reason;
+      struct rlimit limit {};
+      getrlimit(RLIMIT_FSIZE, &limit);
+      const rlim_t unlimited = limit.rlim_cur;
+      limit.rlim_cur = room;
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
+      for (const std::string& batch : batches) {
+        if (sink.Write(batch, reason)) continue;
+        limit.rlim_cur = unlimited;  // the child's own output goes to a file too
+        setrlimit(RLIMIT_FSIZE, &limit);
+        return Say(reason) == 0 ? 3 : 1;
+      }
+      return 0;
+    });
+    std::ifstream in(file, std::ios::binary);
+    const std::string kept{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(std::find(whole.begin(), whole.end(), kept), whole.end()) << room << " bytes: '" << kept << "'";
+    EXPECT_EQ(child.Status, room < all.size() ? 3 : 0) << room;
+    if (child.Status == 3) {
+      EXPECT_EQ(child.Out, "File too large") << room;
+    }
+    std::vector<headless::Step> steps;
+    replay::ScriptError error{};
+    EXPECT_TRUE(replay::ParseScript(kept, steps, error)) << room << ": " << error.Message;
+  }
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <linux/loop.h>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -29,6 +31,7 @@
 #include <vector>
 
 #include "child.h"
+#include "hostio.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/doshost.h"
 #include "scratch.h"
@@ -38,6 +41,13 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// How many times over the campaigns below run: 1 in the suite, more in scripts/save-campaigns.
+int Scale() {
+  const char* scale = std::getenv("TESSERA_CAMPAIGN_SCALE");
+  const int n = scale ? std::atoi(scale) : 1;
+  return n > 0 ? n : 1;
+}
 
 std::string ReadFile(const std::string& Path) {
   std::ifstream in(Path, std::ios::binary);
@@ -125,7 +135,7 @@ TEST_F(SaveFaults, KillsAtRandomMomentsNeverDamageASet) {
       ASSERT_EQ(link("SET.IDF", "TWIN"), 0);
     }
     int torn = 0, lost = 0, loadedTorn = 0, caught = 0, leftAfterLoad = 0, leftAfterSave = 0;
-    constexpr int kills = 300;
+    const int kills = 300 * Scale();
     for (int k = 0; k < kills; ++k) {
       // Saving over and over until the timer ends it, wherever it is.
       RunChild(
@@ -181,7 +191,7 @@ TEST_F(SaveFaults, SavesOfOneSetAtOnceTakeTurns) {
   WriteFile("SET.IDF", A);
   ASSERT_EQ(link("SET.IDF", "TWIN"), 0);
   int mixed = 0, failed = 0;
-  constexpr int rounds = 100;
+  const int rounds = 100 * Scale();
   for (int round = 0; round < rounds; ++round) {
     const auto saver = [&](const std::string& set) {
       return RunChild([&] {
@@ -202,55 +212,100 @@ TEST_F(SaveFaults, SavesOfOneSetAtOnceTakeTurns) {
   EXPECT_EQ(failed, 0);
 }
 
-// Every amount of free space from none to more than a save needs, on a small file system of its
+// A small file system of its own at Dir, in the child's own mount namespace: tmpfs, or ext2 (which
+// cannot reserve space) from the image Image through a loop device that goes with the mount. 0, or
+// 77 when this machine allows no such mount.
+int MountSmall(const std::string& kind, const std::string& Dir, const std::string& image) {
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 77;
+  if (kind == "tmpfs") return mount("tessera-test", Dir.c_str(), "tmpfs", 0, "size=256k") == 0 ? 0 : 77;
+  const int control = open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+  const int number = control < 0 ? -1 : ioctl(control, LOOP_CTL_GET_FREE);
+  if (control >= 0) close(control);
+  if (number < 0) return 77;
+  const std::string device = "/dev/loop" + std::to_string(number);
+  const int loop = open(device.c_str(), O_RDWR | O_CLOEXEC), backing = open(image.c_str(), O_RDWR | O_CLOEXEC);
+  struct loop_config config {};
+  config.fd = static_cast<uint32_t>(backing);
+  config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+  const bool attached = loop >= 0 && backing >= 0 && ioctl(loop, LOOP_CONFIGURE, &config) == 0;
+  const bool mounted = attached && mount(device.c_str(), Dir.c_str(), kind.c_str(), 0, nullptr) == 0;
+  if (backing >= 0) close(backing);
+  if (loop >= 0) close(loop);  // the mount holds the device now; without one it is let go
+  return mounted ? 0 : 77;
+}
+
+// Every amount of free space from none to more than a save needs, on small file systems of their
 // own: a save either succeeds whole or fails with the old set as it was, and leaves nothing.
 TEST_F(SaveFaults, AFullDiskFailsTheSaveBeforeTheOldSetChanges) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
-  fs::create_directory("disk");
-  const std::string disk = At("disk");
-  const ChildResult child = RunChild([&] {
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 77;
-    if (mount("tessera-test", disk.c_str(), "tmpfs", 0, "size=256k") != 0) return 77;
-    if (chdir(disk.c_str()) != 0) return 78;
-    struct Case {
-      const char* Name;
-      size_t OldSize;
-      bool HardLinked;
-    };
-    int damaged = 0, saved = 0, refused = 0;
-    for (const Case c : {Case{"by rename", IconFileSize, false}, Case{"in place", IconFileSize, true},
-                         Case{"in place, growing", 100, true}}) {
-      for (size_t free = 0; free <= 48 * 1024; free += 2048) {
-        for (const auto& entry : fs::directory_iterator(".")) fs::remove(entry.path());
-        const std::string old = A.substr(0, c.OldSize);
-        WriteFile("SET.IDF", old);
-        if (c.HardLinked && link("SET.IDF", "TWIN") != 0) return 79;
-        // Fill the disk, then give back what this round leaves free.
-        const int fill = open("FILL", O_WRONLY | O_CREAT, 0600);
-        const std::string chunk(4096, 'f');
-        off_t filled = 0;
-        while (write(fill, chunk.data(), chunk.size()) == static_cast<ssize_t>(chunk.size())) filled += 4096;
-        if (ftruncate(fill, filled > static_cast<off_t>(free) ? filled - static_cast<off_t>(free) : 0) != 0) return 80;
-        close(fill);
-        TakeSet(B);
-        const int16_t result = SaveIconFile("SET.IDF");
-        const std::string now = ReadFile("SET.IDF");
-        const bool whole = result == 0 ? now == B : now == old;
-        if (!whole || !Leftovers(".").empty()) {
-          std::printf("%s with %zu bytes free: result %d, %zu bytes now\n", c.Name, free, result, now.size());
-          ++damaged;
+  std::vector<std::string> kinds = {"tmpfs"}, skipped;
+  int tried = 0;
+  const std::string image = At("ext2.img");
+  {
+    std::ofstream(image, std::ios::binary) << std::string(512 * 1024, '\0');
+    const ChildResult made = RunProgram("/sbin/mke2fs", {"-q", "-F", "-t", "ext2", "-b", "1024", "-m", "0", image});
+    if (made.Status == 0)
+      kinds.push_back("ext2");
+    else
+      skipped.push_back("ext2 (no mke2fs)");
+  }
+  for (const std::string& kind : kinds) {
+    fs::create_directory("disk-" + kind);
+    const std::string disk = At("disk-" + kind);
+    const ChildResult child = RunChild([&] {
+      if (int status = MountSmall(kind, disk, image)) return status;
+      if (chdir(disk.c_str()) != 0) return 78;
+      struct Case {
+        const char* Name;
+        size_t OldSize;
+        bool HardLinked;
+      };
+      int damaged = 0, saved = 0, refused = 0;
+      for (const Case c : {Case{"by rename", IconFileSize, false}, Case{"in place", IconFileSize, true},
+                           Case{"in place, growing", 47, true}}) {
+        const size_t step = std::max<size_t>(1024 / static_cast<size_t>(Scale()), 1);
+        for (size_t free = 0; free <= 48 * 1024; free += step) {
+          for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+          const std::string old = A.substr(0, c.OldSize);
+          WriteFile("SET.IDF", old);
+          if (c.HardLinked && link("SET.IDF", "TWIN") != 0) return 79;
+          // Fill the disk, then give back what this round leaves free.
+          const int fill = open("FILL", O_WRONLY | O_CREAT, 0600);
+          const std::string chunk(1024, 'f');
+          off_t filled = 0;
+          while (write(fill, chunk.data(), chunk.size()) == static_cast<ssize_t>(chunk.size())) filled += 1024;
+          if (ftruncate(fill, filled > static_cast<off_t>(free) ? filled - static_cast<off_t>(free) : 0) != 0)
+            return 80;
+          close(fill);
+          TakeSet(B);
+          const int16_t result = SaveIconFile("SET.IDF");
+          const std::string now = ReadFile("SET.IDF");
+          const bool whole = result == 0 ? now == B : now == old;
+          std::vector<std::string> left = Leftovers(".");
+          left.erase(std::remove(left.begin(), left.end(), "lost+found"), left.end());
+          if (!whole || !left.empty()) {
+            std::printf("%s, %s with %zu bytes free: result %d, %zu bytes now\n", kind.c_str(), c.Name, free, result,
+                        now.size());
+            ++damaged;
+          }
+          (result == 0 ? saved : refused)++;
         }
-        (result == 0 ? saved : refused)++;
       }
+      std::printf("full %s: %d saved, %d refused, %d damaged\n", kind.c_str(), saved, refused, damaged);
+      std::fflush(stdout);
+      if (damaged) return 1;
+      return saved > 0 && refused > 0 ? 0 : 2;
+    });
+    std::fputs(child.Out.c_str(), stdout);
+    if (child.Status == 77) {
+      skipped.push_back(kind + " (no mount)");
+      continue;
     }
-    std::printf("full disk: %d saved, %d refused, %d damaged\n", saved, refused, damaged);
-    std::fflush(stdout);
-    if (damaged) return 1;
-    return saved > 0 && refused > 0 ? 0 : 2;
-  });
-  std::fputs(child.Out.c_str(), stdout);
-  if (child.Status == 77) GTEST_SKIP() << "this machine allows no mount of a small tmpfs";
-  EXPECT_EQ(child.Status, 0) << "1: a set was damaged or a file left; 2: not every outcome was reached";
+    ++tried;
+    EXPECT_EQ(child.Status, 0) << kind << " 1: a set was damaged or a file left; 2: not every outcome was reached";
+  }
+  if (!skipped.empty()) std::printf("full disk: not tried on %s\n", skipped.front().c_str());
+  if (tried == 0) GTEST_SKIP() << "this machine allows no mount of a small file system";
 }
 
 // Access control list entries as the host stores them: a version, then tag, permission and id.
@@ -416,6 +471,14 @@ TEST_F(SaveFaults, ATornSetIsPutBackFromItsCopyAtItsNextTouch) {
        },
        false},
       {"start-up", [] { platform::RestoreCurrentFolder(); }, false},
+      {"a tool's read",
+       [] {
+         int fd = -1;
+         struct stat info;
+         EXPECT_EQ(hostio::OpenInput("SET.IDF", fd, info), 0);
+         close(fd);
+       },
+       false},
       {"save",
        [&] {
          TakeSet(B);
@@ -454,7 +517,17 @@ TEST_F(SaveFaults, ATornSetIsPutBackFromItsCopyAtItsNextTouch) {
 TEST_F(SaveFaults, ATornSetThatCannotBePutBackIsRefused) {
   WriteFile("SET.IDF", "");
   ASSERT_EQ(link("SET.IDF", "TWIN"), 0);
+  // The copy is the set's owner's, with its permission bits, where the saver may give them.
+  if (geteuid() == 0) GiveToPlainUser(At("SET.IDF"));
+  fs::permissions("SET.IDF", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  struct stat set;
+  ASSERT_EQ(stat("SET.IDF", &set), 0);
   ASSERT_TRUE(TearBySave("SET.IDF"));
+  ASSERT_EQ(Leftovers(".").size(), 1u);
+  struct stat copy;
+  ASSERT_EQ(stat(Leftovers(".")[0].c_str(), &copy), 0);
+  EXPECT_EQ(copy.st_uid, set.st_uid);
+  EXPECT_EQ(copy.st_mode & 07777, 0640u);
   const std::string torn = ReadFile("SET.IDF");
   // Root writes whatever the permission bits say, but not an immutable file.
   if (geteuid() == 0) {
@@ -496,6 +569,52 @@ TEST_F(SaveFaults, LongNamesAndAppendOnlyFoldersAreSavedInPlace) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"NEW.IDF", "SET.IDF"}));
   EXPECT_TRUE(Leftovers(At("state/tessera")).empty());
+}
+
+// A copy is streamed: saving over a large file takes a few pages of memory, not the file's size.
+TEST_F(SaveFaults, ARewriteOfALargeFileTakesLittleMemory) {
+  WriteFile("BIG", std::string(64 << 20, 'o'));
+  ASSERT_EQ(link("BIG", "TWIN"), 0);
+  const ChildResult child = RunChild([&] {
+    struct rusage before {
+    }, after{};
+    getrusage(RUSAGE_SELF, &before);
+    if (platform::ReplaceHostFile(At("BIG"), B.data(), B.size()) != 0) return 1;
+    getrusage(RUSAGE_SELF, &after);
+    return Say(std::to_string((after.ru_maxrss - before.ru_maxrss) / 1024));
+  });
+  ASSERT_EQ(child.Status, 0);
+  std::printf("saving over 64 MB in place took %s MB more at its peak\n", child.Out.c_str());
+  EXPECT_LT(std::stoi(child.Out), 16);
+  EXPECT_TRUE(ReadFile("TWIN") == B);
+  EXPECT_TRUE(Leftovers(".").empty());
+}
+
+// A loaded set deleted and a new file made under its name, given the freed inode number as some
+// file systems do at once: Save does not take the newcomer for the set.
+TEST_F(SaveFaults, ANewFileWithTheSetsOldInodeNumberIsNotTheSet) {
+  const ScratchFolder disk("tessera-inode");  // on the temporary folder, which may reuse numbers
+  fs::current_path(disk.Path);
+  bool reused = false;
+  for (int attempt = 0; attempt < 50 && !reused; ++attempt) {
+    WriteFile("SET.IDF", A);
+    ASSERT_EQ(LoadWholeIconFile("SET.IDF"), 0);
+    struct stat old, now;
+    stat("SET.IDF", &old);
+    fs::remove("SET.IDF");
+    WriteFile("SET.IDF", "newcomer");
+    stat("SET.IDF", &now);
+    if (now.st_ino != old.st_ino) {
+      fs::remove("SET.IDF");
+      continue;
+    }
+    reused = true;
+    TakeSet(B);
+    EXPECT_EQ(ResaveIconFile(), platform::doserrAccessDenied);
+    EXPECT_EQ(ReadFile("SET.IDF"), "newcomer");
+  }
+  fs::current_path(Root);
+  if (!reused) GTEST_SKIP() << "the temporary folder's file system gave no inode number twice in 50 tries";
 }
 
 // Saving a loaded set writes the host file it came from, whatever its DOS name leads to now.

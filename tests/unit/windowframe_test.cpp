@@ -148,3 +148,66 @@ TEST(WindowFrame, TheCursorAtTheCornerStaysInsideTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sharp mode: a picture of width x height window pixels, drawn whole or by areas.
+struct SharpPicture {
+  int Width, Height;
+  SharpAxis Columns = SharpScaling(ScreenWidth, Width), Rows = SharpScaling(ScreenHeight, Height);
+  std::vector<uint32_t> Pixels = std::vector<uint32_t>(static_cast<size_t>(Width) * Height, 0xDEADBEEF);
+  Target Into() {
+    Target t;
+    t.Pixels = Pixels.data();
+    t.Pitch = Width;
+    t.Columns = &Columns;
+    t.Rows = &Rows;
+    return t;
+  }
+};
+
+constexpr uint32_t Grey16[16] = {0x000000, 0x111111, 0x222222, 0x333333, 0x444444, 0x555555, 0x666666, 0x777777,
+                                 0x888888, 0x999999, 0xAAAAAA, 0xBBBBBB, 0xCCCCCC, 0xDDDDDD, 0xEEEEEE, 0xFFFFFF};
+
+TEST(WindowFrame, SharpScalingAtAWholeScaleIsThatScale) {
+  const SharpAxis axis = SharpScaling(ScreenWidth, 3 * ScreenWidth);
+  int wrong = 0;
+  for (int w = 0; w < 3 * ScreenWidth; ++w)
+    wrong += axis.First[static_cast<size_t>(w)] != w / 3 || axis.Share[static_cast<size_t>(w)] != 256;
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(WindowFrame, ASharpAreaRedrawnIsTheWholePictureDrawnAgain) {
+  std::mt19937 random(7);
+  Frame before = Blank(), after;
+  for (uint8_t& p : before) p = static_cast<uint8_t>(random() % 16);
+  const Area changes[] = {{0, 0, 0, 0}, {639, 479, 639, 479}, {100, 37, 117, 38}, {3, 200, 600, 200}, {55, 1, 55, 478}};
+  for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{1200, 900}, std::pair{777, 583}}) {
+    for (const Area& a : changes) {
+      after = before;
+      for (int y = a.Y1; y <= a.Y2; ++y)
+        for (int x = a.X1; x <= a.X2; ++x) At(after, x, y) = static_cast<uint8_t>(15 - At(after, x, y));
+      SharpPicture redrawn{width, height}, whole{width, height};
+      const Area all{0, 0, ScreenWidth - 1, ScreenHeight - 1};
+      DrawArea(before.data(), all, Cursor{}, Grey16, redrawn.Into());
+      DrawArea(after.data(), a, Cursor{}, Grey16, redrawn.Into());
+      DrawArea(after.data(), all, Cursor{}, Grey16, whole.Into());
+      EXPECT_EQ(redrawn.Pixels, whole.Pixels) << width << "x" << height << ", area at " << a.X1 << "," << a.Y1;
+      // What the area's redraw sends covers every window pixel that changed.
+      const Span across = WindowSpan(a.X1, a.X2, 1, &whole.Columns), down = WindowSpan(a.Y1, a.Y2, 1, &whole.Rows);
+      SharpPicture old{width, height};
+      DrawArea(before.data(), all, Cursor{}, Grey16, old.Into());
+      int outside = 0;
+      for (int wy = 0; wy < height; ++wy)
+        for (int wx = 0; wx < width; ++wx) {
+          const size_t i = static_cast<size_t>(wy) * width + wx;
+          const bool sent = wx >= across.First && wx < across.First + across.Count && wy >= down.First &&
+                            wy < down.First + down.Count;
+          outside += !sent && old.Pixels[i] != whole.Pixels[i];
+        }
+      EXPECT_EQ(outside, 0) << width << "x" << height;
+    }
+  }
+}
+
+}  // namespace

@@ -280,6 +280,37 @@ TEST(WindowViewport, WindowPixelsMapToScreenPixelsAndBack) {
   }
 }
 
+TEST(WindowViewport, SharpFillsTheWindowAndPointsAtEveryScreenPixel) {
+  const ViewCase cases[] = {
+      {1366, 768, {1, 171, 0, 1024, 768}},
+      {1600, 900, {1, 200, 0, 1200, 900}},
+      {1000, 1000, {1, 0, 125, 1000, 750}},  // narrower than 4:3: the width filled
+      {1280, 960, {2, 0, 0}},                // a whole scale is that scale
+      {640, 480, {1, 0, 0}},
+  };
+  for (const ViewCase& c : cases) {
+    const Viewport v = ViewportFor(c.Width, c.Height, true);
+    EXPECT_EQ(v, c.Want) << c.Width << "x" << c.Height;
+    // Every screen pixel: its middle's window pixel points back at it, and the window pixels that
+    // point at it are side by side, each pixel's after the one before.
+    int wrong = 0, lastX = -1;
+    for (int sx = 0; sx < 640; ++sx) {
+      int wx, wy, x, y;
+      ToWindow(v, sx, sx * 479 / 639, wx, wy);
+      ToScreen(v, wx, wy, x, y);
+      wrong += x != sx || y != sx * 479 / 639;
+    }
+    for (int wx = v.X; wx < v.X + PictureWidth(v); ++wx) {
+      int x, y;
+      ToScreen(v, wx, v.Y, x, y);
+      wrong += x != lastX && x != lastX + 1;
+      lastX = x;
+    }
+    EXPECT_EQ(wrong, 0) << c.Width << "x" << c.Height;
+    EXPECT_EQ(lastX, 639);
+  }
+}
+
 // In a window letter-boxed at scale 2, with the screen at (100, 20): a press in a bar is only a move
 // to the nearest edge, a release anywhere is a release.
 TEST(WindowViewport, APressInTheBarsIsNoPressAndAReleaseThereStillIs) {

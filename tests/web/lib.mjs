@@ -17,10 +17,11 @@ export const ScreenHeight = 480;
 
 const Types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
-// Serves Root's files on 127.0.0.1; resolves to the server, whose url is the page.
+// Serves Root's files on 127.0.0.1; resolves to the server, whose url is the page. The same files
+// are also under /copy/, a second deployment on the same origin.
 export function serve(root) {
   const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    const name = decodeURIComponent(new URL(request.url, 'http://host').pathname).replace(/^\/copy(?=\/)/, '');
     const file = path.join(root, path.normalize(name === '/' ? '/index.html' : name));
     if (!file.startsWith(root + path.sep)) {
       response.writeHead(403).end();
@@ -54,15 +55,22 @@ function browserTemp() {
   return os.tmpdir().length <= 60 ? null : fs.mkdtempSync('/tmp/tessera-chromium-');
 }
 
-// A fresh profile each time: nothing of an earlier run is in the browser's storage.
-export async function launch(viewport, extraArgs = []) {
+// A fresh profile each time: nothing of an earlier run is in the browser's storage. Preferences:
+// the profile's settings, as the browser's own settings page writes them.
+// Device: the context's deviceScaleFactor, hasTouch and isMobile.
+export async function launch(viewport, extraArgs = [], { preferences, device = {} } = {}) {
   const ownTemp = browserTemp();
   const profile = ownTemp ? fs.mkdtempSync(path.join(ownTemp, 'profile-')) : scratch('tessera-chromium-');
+  if (preferences) {
+    fs.mkdirSync(path.join(profile, 'Default'));
+    fs.writeFileSync(path.join(profile, 'Default', 'Preferences'), JSON.stringify(preferences));
+  }
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium',
     headless: true,
     env: ownTemp ? { ...process.env, TMPDIR: ownTemp } : process.env,
     viewport,
+    ...device,
     acceptDownloads: true,
     args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
       '--disable-sync', '--no-sandbox', '--autoplay-policy=user-gesture-required', ...extraArgs],
@@ -79,6 +87,65 @@ export async function launch(viewport, extraArgs = []) {
       fs.rmSync(ownTemp || profile, { recursive: true, force: true });
     },
   };
+}
+
+// Where the editor's controls are, in screen pixels.
+export const Points = {
+  cell: (col, row) => [10 * col + 9, 10 * row + 75],
+  swatch: colour => [360 + 33 * (colour % 8) + 16, 96 + 40 * Math.floor(colour / 8)],
+  KeepIcon: [294, 65],
+  SaveButton: [572, 378],
+  LoadButton: [490, 378],
+  ErrorOk: [370, 215],
+};
+
+// A click on a screen pixel, and its effect waited for.
+export async function click(page, x, y) {
+  await page.mouse.click(...pagePoint(await layout(page), x, y));
+  await settled(page);
+}
+
+// Save, and the name typed when the editor asks for one.
+export async function save(page, name) {
+  await click(page, ...Points.SaveButton);
+  if (name !== undefined) {
+    await page.keyboard.type(name + '\n');
+    await settled(page);
+  }
+}
+
+// Whether the program's error box is up (its frame and its OK button's colours).
+export async function errorBoxShown(page, palette) {
+  const shown = (await readScreen(page, palette)).screen;
+  const at = (x, y) => shown[y * ScreenWidth + x];
+  return at(265, 160) === 12 && at(475, 235) === 12 && at(330, 215) === 14;
+}
+
+// What the browser's storage holds for the page's folder of sets: file name -> bytes.
+export async function stored(page) {
+  const files = await page.evaluate(async () => {
+    const name = 'tessera-sets:' + new URL('.', location.href).pathname;
+    const db = await new Promise((resolve, reject) => {
+      const request = indexedDB.open(name, 1);
+      request.onupgradeneeded = () => request.result.createObjectStore('files');
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    const found = {};
+    await new Promise((resolve, reject) => {
+      const request = db.transaction('files').objectStore('files').openCursor();
+      request.onsuccess = () => {
+        const cursor = request.result;
+        if (!cursor) return resolve();
+        found[cursor.key] = Array.from(cursor.value.data);
+        cursor.continue();
+      };
+      request.onerror = () => reject(request.error);
+    });
+    db.close();
+    return found;
+  });
+  return Object.fromEntries(Object.entries(files).map(([name, data]) => [name, Buffer.from(data)]));
 }
 
 // The program has drawn its start screen and waits for the user.
@@ -240,4 +307,16 @@ export function replay(replayProgram, folder, script, withCursor = true) {
   const args = ['--screen', path.join(folder, 'final.png'), ...(withCursor ? [] : ['--no-cursor']), file];
   execFileSync(replayProgram, args, { cwd: folder, stdio: 'pipe' });
   fs.rmSync(file);
+}
+
+// The palette of the replay's screens (those of TESSERA.IDF in BinDir).
+export function replayPalette(replayProgram, binDir) {
+  const folder = scratch('tessera-web-palette-');
+  try {
+    fs.copyFileSync(path.join(binDir, 'TESSERA.IDF'), path.join(folder, 'TESSERA.IDF'));
+    replay(replayProgram, folder, '');
+    return readPng(path.join(folder, 'final.png')).palette;
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
 }

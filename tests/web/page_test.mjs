@@ -1,6 +1,6 @@
 // The browser build in Debian's Chromium: its screens against the headless replay's after the same
 // steps, the sets kept in the browser's storage across a reload, the page's upload and download
-// controls, the speaker, and a storage write that fails.
+// controls and the speaker.
 //
 // usage: node page_test.mjs WEB_BUILD_DIR TESSERA_REPLAY BIN_DIR      (BIN_DIR holds TESSERA.IDF)
 import assert from 'node:assert/strict';
@@ -28,7 +28,6 @@ const LoadButton = [490, 378];
 const DialogLoad = [345, 220];
 const DialogCancel = [435, 220];
 const FirstRow = [200, 162];
-const ErrorOk = [370, 215];
 const AboutPicture = [20, 20];
 const QuitButton = [596, 451];
 const QuitYes = [529, 377];
@@ -198,38 +197,6 @@ test('a name typed reaches the text entry, and Save writes the set to the browse
 
 test('a set downloaded is the set, byte for byte', async () => {
   assert.ok((await downloaded('ROBOT.IDF')).equals(savedByReplay));
-});
-
-// The save's data reaches storage first under a temporary name, then under its own: either write
-// may fail. After a failed save, Save asks for the name again.
-test('a failed storage write shows the save error box', async () => {
-  const failures = [
-    { what: 'every write fails', failing: '' },
-    { what: 'the write of the new name fails', failing: '/ROBOT.IDF', askedAgain: true },
-  ];
-  for (const { what, failing, askedAgain } of failures) {
-    await page.evaluate(failing => {
-      window.realPut ??= IDBObjectStore.prototype.put;
-      IDBObjectStore.prototype.put = function (value, key) {
-        if (String(key).endsWith(failing)) throw new DOMException('The storage is full', 'QuotaExceededError');
-        return window.realPut.call(this, value, key);
-      };
-    }, failing);
-    const errorsBefore = await page.evaluate(() => tesseraTest.storageErrors);
-    await click(...SaveButton);
-    if (askedAgain) {
-      await page.keyboard.type('robot\n');
-      await settled(page);
-    }
-    const shown = (await readScreen(page, palette())).screen;
-    const at = (x, y) => shown[y * 640 + x];
-    assert.deepEqual([at(265, 160), at(475, 235), at(330, 215)], [12, 12, 14], `${what}: the error box`);
-    assert.ok((await page.evaluate(() => tesseraTest.storageErrors)) > errorsBefore, what);
-    await page.evaluate(() => {
-      IDBObjectStore.prototype.put = window.realPut;
-    });
-    await click(...ErrorOk);
-  }
 });
 
 test('after a reload the saved set loads back through the dialog, the same picture', async () => {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/dos/dosreplace.h"
@@ -39,6 +40,10 @@ std::string Reason(int error) {
       return "not a regular file";
     case platform::HostDanglingLink:
       return "a symbolic link to nothing";
+    case platform::HostFileChanged:
+      return "another file took its place";
+    case platform::HostTornFile:
+      return "a save of it was cut short, and its old content cannot be put back";
     default:
       return std::strerror(error);
   }
@@ -59,6 +64,11 @@ int OpenInput(const std::string& path, int& fd, struct stat& info) {
   // on what was opened. Without O_NONBLOCK opening a fifo would wait for a writer.
   if (stat(path.c_str(), &info) != 0) return errno;
   if (const int kind = KindOf(info.st_mode)) return kind;
+  // A file whose save was cut short is put back whole before it is read, as the editor does.
+  char* real = realpath(path.c_str(), nullptr);
+  const int restored = real ? platform::RestoreInterruptedSave(real) : 0;
+  std::free(real);
+  if (restored != 0) return restored;
   const int opened = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (opened < 0) return errno;
   const int error = fstat(opened, &info) != 0 ? errno : KindOf(info.st_mode);
@@ -93,6 +103,15 @@ int WriteOutput(const std::string& path, const void* data, size_t size) {
     if (stat(path.c_str(), &info) == 0 && KindOf(info.st_mode) != 0) return KindOf(info.st_mode);
   }
   return error;
+}
+
+int EndWithOutput(const char* program, int status) {
+  // std::cout keeps no buffer of its own while it is synchronised with stdio, as it is here.
+  if (const int error = platform::CloseStandardOutput()) {
+    std::fprintf(stderr, "%s: standard output: %s\n", program, std::strerror(error));
+    return 1;
+  }
+  return status;
 }
 
 }  // namespace hostio

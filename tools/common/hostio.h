@@ -29,7 +29,8 @@ std::string Shown(const std::string& path);
 // Text taken from a file, shown the same way and cut to about Limit characters.
 std::string ShownText(std::string_view text, size_t limit = 48);
 
-// Opens Path (through links) for reading when it is a regular file; Info describes it.
+// Opens Path (through links) for reading when it is a regular file; Info describes it. A file whose
+// save was cut short is put back first (platform/dos/dosreplace.h), or refused.
 int OpenInput(const std::string& path, int& fd, struct stat& info);
 // Reads from Fd until the end or Limit bytes.
 int ReadUpTo(int fd, size_t limit, std::vector<uint8_t>& bytes);
@@ -43,5 +44,9 @@ inline bool SameFile(const struct stat& a, const struct stat& b) {
 // Size bytes as the new whole content of Path: a new file put in place only when complete, so
 // a failure leaves the old file as it was and no other file beside it. 0 or an error.
 int WriteOutput(const std::string& path, const void* data, size_t size);
+
+// The status a tool ends with once its standard output is flushed and closed: Status, or 1 with
+// "PROGRAM: standard output: REASON" on standard error when what it wrote did not all arrive.
+int EndWithOutput(const char* program, int status);
 
 }  // namespace hostio

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    return Run(argv[1], Arguments(argv + 2, argv + argc));
+    return hostio::EndWithOutput("idf", Run(argv[1], Arguments(argv + 2, argv + argc)));
   } catch (const UsageError& e) {
     std::cerr << "idf: " << e.what() << "\n" << Usage(false);
     return 2;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "animation.h"
 #include "checks.h"
 #include "hostio.h"
 #include "platform/console.h"
@@ -25,20 +26,23 @@ namespace {
 namespace headless = platform::headless;
 
 struct Arguments {
-  std::string Screen, Tones, Script;
+  std::string Screen, Tones, Script, Gif;
   bool Cursor = true;  // screens show the mouse cursor, as the user sees them
   headless::Options Options;
   long long HeapSize = -1;  // the emulated heap's size; unlimited when not given
 };
 
 constexpr const char* Usage =
-    "usage: tessera-replay [--screen FILE.png] [--no-cursor] [--tones FILE] [--no-vga] [--graph-error N] [--no-mouse]\n"
-    "                      [--heap BYTES] SCRIPT\n"
+    "usage: tessera-replay [--screen FILE.png] [--gif FILE.gif] [--no-cursor] [--tones FILE] [--no-vga]\n"
+    "                      [--graph-error N] [--no-mouse] [--heap BYTES] SCRIPT\n"
     "\n"
     "The icon editor driven by a script, without a window. SCRIPT is a file, or - for standard input.\n"
     "\n"
     "  --screen FILE.png  write the last screen as an indexed PNG (index = colour number), as the user\n"
     "                     sees it: the mouse cursor over it where the driver shows it (screenshot steps too)\n"
+    "  --gif FILE.gif     write the run as an animated GIF that loops: a frame for each changed screen,\n"
+    "                     shown until the next (each input event takes 10 ms, the program's pauses\n"
+    "                     their own length); its last frame is the last screen\n"
     "  --no-cursor        leave the cursor out of the screens: the screen as the program drew it\n"
     "  --tones FILE       write the tones the speaker played, one 'HZ MS' a line\n"
     "  --no-vga           run as on a PC without a VGA card\n"
@@ -72,6 +76,8 @@ Parsed ParseArguments(int argc, char** argv, Arguments& a) {
     };
     if (arg == "--screen") {
       if (!value(a.Screen)) return Parsed::Bad;
+    } else if (arg == "--gif") {
+      if (!value(a.Gif)) return Parsed::Bad;
     } else if (arg == "--no-cursor") {
       a.Cursor = false;
     } else if (arg == "--tones") {
@@ -130,10 +136,15 @@ bool ReadScript(const std::string& name, std::string& text) {
 }
 
 // The screen as the user sees it: the frame with the mouse cursor over it while the driver shows it.
-bool WriteScreen(const std::string& file, bool withCursor) {
+std::vector<uint8_t> SeenScreen(bool withCursor) {
   std::vector<uint8_t> screen(platform::FrameBuffer(),
                               platform::FrameBuffer() + size_t{platform::ScreenWidth} * platform::ScreenHeight);
   if (withCursor) platform::mousedriver::DrawCursorOver(screen.data());
+  return screen;
+}
+
+bool WriteScreen(const std::string& file, bool withCursor) {
+  const std::vector<uint8_t> screen = SeenScreen(withCursor);
   std::string error;
   if (pngio::WriteIndexed(file, platform::ScreenWidth, platform::ScreenHeight, screen.data(), error)) return true;
   std::cerr << "tessera-replay: " << error << "\n";
@@ -157,10 +168,10 @@ int main(int argc, char** argv) {
   switch (ParseArguments(argc, argv, args)) {
     case Parsed::Help:
       std::cout << Usage;
-      return 0;
+      return hostio::EndWithOutput("tessera-replay", 0);
     case Parsed::Version:
       std::cout << "tessera-replay " << TESSERA_VERSION << "\n";
-      return 0;
+      return hostio::EndWithOutput("tessera-replay", 0);
     case Parsed::Bad:
       std::cerr << Usage;
       return 2;
@@ -182,6 +193,22 @@ int main(int argc, char** argv) {
   bool outputsOk = true;
   headless::SetScreenshotHandler(
       [&](const std::string& file) { outputsOk = WriteScreen(file, args.Cursor) && outputsOk; });
+  // The animation's clock: the program's pauses, and each query that took input events as
+  // EventMs more.
+  constexpr uint64_t eventMs = 10;
+  replay::Animation animation;
+  uint64_t events = 0;
+  long eventQuery = -1;
+  auto seenAt = [&] { return headless::ElapsedMs() + eventMs * events; };
+  if (!args.Gif.empty()) {
+    headless::SetSeenHandler([&](bool event) {
+      animation.Frame(SeenScreen(args.Cursor).data(), seenAt());
+      if (event && headless::QueryCount() != eventQuery) {
+        ++events;
+        eventQuery = headless::QueryCount();
+      }
+    });
+  }
   headless::Start(args.Options, std::move(steps));
   replay::InstallChecks();
   if (args.HeapSize >= 0) platform::SetHeapSize(static_cast<size_t>(args.HeapSize));
@@ -206,6 +233,14 @@ int main(int argc, char** argv) {
     }
   }
   if (!args.Screen.empty()) outputsOk = WriteScreen(args.Screen, args.Cursor) && outputsOk;
+  if (!args.Gif.empty()) {
+    animation.Frame(SeenScreen(args.Cursor).data(), seenAt());
+    std::string why;
+    if (!animation.Write(args.Gif, why)) {
+      std::cerr << "tessera-replay: " << why << "\n";
+      outputsOk = false;
+    }
+  }
   if (!args.Tones.empty()) outputsOk = WriteTones(args.Tones) && outputsOk;
-  return outputsOk ? status : 2;
+  return hostio::EndWithOutput("tessera-replay", outputsOk ? status : 2);
 }

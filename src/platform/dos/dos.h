@@ -4,12 +4,13 @@
 // both separate components. Paths are texts of at most 255 characters.
 //
 // This piece (dos*.cpp) is the only code of the program that touches host files; a test of
-// the suite holds every other file of src/ to that. The three exceptions are in the SDL backend,
+// the suite holds every other file of src/ to that. The four exceptions are in the window,
 // which only the windowed program has: its trace (backend_sdl_trace.cpp) appends to the host
 // file named by TESSERA_TRACE, a tool for the window benchmarks that has no DOS name; its
 // recording (backend_sdl_record.cpp) writes the session to the host file the command line's
 // --record names; and its audio (backend_sdl_audio.cpp) opens /dev/null to silence the sound
-// libraries' complaints while the device opens, a device no DOS path may reach.
+// libraries' complaints while the device opens, a device no DOS path may reach; and its
+// screenshot key (screenshot.cpp) writes into the user's pictures folder, outside the DOS view.
 #pragma once
 
 #include <cstddef>

@@ -440,7 +440,7 @@ bool ReadRecord(int fd, uint64_t Size, CopyRecord& record) {
   if (std::memcmp(tail, RecordMagic, sizeof RecordMagic) != 0) return false;
   uint64_t values[RecordFields + 2];
   for (size_t i = 0; i < RecordFields + 2; ++i) values[i] = TakeNumber(tail + sizeof RecordMagic + 8 * i);
-  const uint64_t nameSize = values[RecordFields];
+  const size_t nameSize = static_cast<size_t>(values[RecordFields]);
   if (nameSize == 0 || nameSize > NameMax || values[0] + nameSize + RecordTail != Size) return false;
   std::string name(nameSize, '\0');
   if (pread(fd, name.data(), nameSize, static_cast<off_t>(values[0])) != static_cast<ssize_t>(nameSize)) return false;
@@ -465,8 +465,7 @@ int RestoreFromCopy(int copyDirFd, const std::string& copyName, int setDirFd, co
   const FdCloser closeCopy{copyFd};
   struct stat copy;
   if (fstat(copyFd, &copy) != 0 || !S_ISREG(copy.st_mode) || copy.st_nlink != 1) return 0;
-  if (int error = Lock(copyFd, true)) return error;
-  if (fstat(copyFd, &copy) != 0 || copy.st_nlink != 1) return 0;  // its save has finished meanwhile
+  // A copy is whole before it has its name, so its record can be read before its lock is had.
   CopyRecord record;
   if (!ReadRecord(copyFd, static_cast<uint64_t>(copy.st_size), record)) return 0;
   if (onlyName && record.Name != *onlyName) return 0;
@@ -475,6 +474,8 @@ int RestoreFromCopy(int copyDirFd, const std::string& copyName, int setDirFd, co
   if (fstatat(setDirFd, record.Name.c_str(), &set, AT_SYMLINK_NOFOLLOW) != 0) return 0;  // gone: the copy stays
   if (!S_ISREG(set.st_mode) || set.st_dev != record.Device || set.st_ino != record.Inode) return 0;
   if (copy.st_uid != geteuid() && copy.st_uid != set.st_uid && copy.st_uid != 0) return 0;
+  if (int error = Lock(copyFd, true)) return error;
+  if (fstat(copyFd, &copy) != 0 || copy.st_nlink != 1) return 0;  // its save has finished meanwhile
   Digest kept;
   if (StreamBytes(copyFd, -1, record.OldSize, kept) != 0 || kept.Value != record.OldDigest) return 0;
 
@@ -661,7 +662,8 @@ int CommitInPlace(HostReplacement& r) {
   }
   if (!reserved && size > oldSize) {
     // The part beyond the old end first: cut back, it leaves the old bytes as they were.
-    error = WriteAt(r.Fd, r.Held.data() + oldSize, size - oldSize, oldSize);
+    const auto end = static_cast<size_t>(oldSize);  // below size, so a size_t
+    error = WriteAt(r.Fd, r.Held.data() + end, size - end, oldSize);
     if (!error && fsync(r.Fd) != 0) error = errno;
     if (error) {
       if (ftruncate(r.Fd, old.st_size) == 0 && fsync(r.Fd) == 0)
@@ -671,7 +673,7 @@ int CommitInPlace(HostReplacement& r) {
       return error;
     }
   }
-  error = WriteAt(r.Fd, r.Held.data(), reserved ? size : std::min<uint64_t>(size, oldSize), 0);
+  error = WriteAt(r.Fd, r.Held.data(), reserved ? size : static_cast<size_t>(std::min<uint64_t>(size, oldSize)), 0);
   if (!error && ftruncate(r.Fd, static_cast<off_t>(size)) != 0) error = errno;
   if (!error && fsync(r.Fd) != 0) error = errno;
   if (!error || PutBack(copy, r.Fd, oldSize))

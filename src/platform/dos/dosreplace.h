@@ -2,8 +2,8 @@
 // DOS view saves through this, and so do the tools, which name host files directly. This is the
 // one place that tells how; the README and QUIRKS point here.
 //
-// The new content is held until the commit. There it goes, with its space reserved first, to a
-// file of its own in the old file's folder: an unnamed file where the host has them, else a new
+// The new content is held until the commit. There it goes, its space reserved first where the host
+// can, to a file of its own in the old file's folder: an unnamed file where the host has them, else a new
 // hidden name `.~tessera-PID-XXXX.tmp` made exclusively, never through a link. It takes the old
 // file's place with the old file's owner, permission bits, ACL and extended attributes. Every such
 // file is locked (flock) by the process that made it from the moment it exists, so the next save
@@ -13,7 +13,9 @@
 // Where a new file would change the file the user had (a folder we may not write or that keeps
 // what is put in it (append-only), a file with more than one hard link, an owner or attributes we
 // cannot give the new file), the old file is rewritten where it is instead, under a lock on it:
-//   1. A copy of the old file is streamed to a new file, synced, and then named exclusively
+//   1. Room: the blocks for the new length are reserved (fallocate). Where the host cannot reserve,
+//      the old file's own blocks are the room known to be there: one with holes is refused.
+//   2. A copy of the old file is streamed to a new file, synced, and then named exclusively
 //      `NAME.tessera-old` beside it (`.2` ... `.9` after it when other files hold those names:
 //      those are never trusted or removed), or, in a folder where it could not be removed
 //      again, `$XDG_STATE_HOME/tessera/NAME-DEVICE-INODE.tessera-old` (by default under
@@ -22,23 +24,21 @@
 //      the old bytes followed by a record of what it guards: the file's name, device, inode and
 //      birth time, its folder, and the length and digest of the old and of the new content. The
 //      saving process holds the copy's lock until the copy goes.
-//   2. Room: reserved (fallocate) for the new length; where the host cannot reserve, the part
-//      beyond the old end is written first, and a failure there cuts the file back to its old
-//      length, the old bytes untouched.
-//   3. The new content is written over the old and synced. A write that fails puts the old
+//   3. Without a reservation, the part beyond the old end is written and synced first; a failure
+//      there cuts the file back to its old length, the old bytes untouched.
+//   4. The new content is written over the old and synced. A write that fails puts the old
 //      bytes back from the copy before the failure is reported.
-//   4. The copy is removed once the file is known whole: new, or old again.
+//   5. The copy is removed once the file is known whole: new, or old again.
 // Without room for the copy, or without a copy, nothing is written.
 //
 // A copy whose save did not finish (a kill, a power cut) is found by the next touch of its file:
-// before the file is opened by the DOS view or replaced, and for a whole folder when it is listed
-// or the program starts in it. The file is compared with the record: the whole old or the whole new
-// content means the save ended one way or the other, and the copy goes; anything else is torn, and
-// the old bytes are put back from the copy, which goes only once they are synced. A torn file that
-// cannot be put back (it is read-only now, the disk fails) is refused (HostTornFile) with its copy
-// kept. A copy is only trusted when it is a regular file with one link, owned by us, by the file's
-// owner or by root, whose record is whole and whose bytes match their digest; a live save's copy
-// is waited for a moment and then left alone (EBUSY).
+// before the file is opened by the DOS view or a tool's input (hostio::OpenInput) or replaced, and
+// for a whole folder when it is listed or the program starts in it. The file is compared with the record: the whole old
+// or the whole new content means the save ended one way or the other, and the copy goes; anything else is torn, and the
+// old bytes are put back from the copy, which goes only once they are synced. A torn file that cannot be put back (it
+// is read-only now, the disk fails) is refused (HostTornFile) with its copy kept. A copy is only trusted when it is a
+// regular file with one link, owned by us, by the file's owner or by root, whose record is whole and whose bytes match
+// their digest; a live save's copy is waited for a moment and then left alone (EBUSY).
 //
 // A link stands for its target when a file is named by path: the target is replaced and the link
 // stays. A file named by its identity (HostFileId) is that file or nothing: gone, it is made anew

@@ -19,6 +19,7 @@ long queries = 0;
 long sinceEvent = 0;
 long idleQueries = 0;
 std::function<void(const std::string&)> screenshotHandler;
+std::function<void(bool)> seenHandler;
 std::string setName;
 
 std::vector<Tone> tones;
@@ -75,6 +76,7 @@ bool DeliverNext() {
       continue;
     }
     if (s.What == Step::Kind::End) continue;
+    if (seenHandler) seenHandler(true);
     Apply(s);
     sinceEvent = 0;
     return true;
@@ -98,6 +100,7 @@ void Start(const Options& opts, std::vector<Step> script) {
 }
 
 void SetScreenshotHandler(std::function<void(const std::string&)> handler) { screenshotHandler = std::move(handler); }
+void SetSeenHandler(std::function<void(bool)> handler) { seenHandler = std::move(handler); }
 
 const std::vector<Tone>& Tones() { return tones; }
 const std::string& SetName() { return setName; }
@@ -148,10 +151,15 @@ void ToneOff() {
   tones.push_back({toneHz, static_cast<uint32_t>(nowMs - toneStart)});
 }
 
-void Sleep(uint16_t ms) { nowMs += ms; }
+void Sleep(uint16_t ms) {
+  if (seenHandler) seenHandler(false);
+  nowMs += ms;
+}
 
 void WarpPointer(int, int) {}
 
 void ShowSetName(std::string_view Name) { setName = Name; }
+
+void ShowAppIcon(const uint8_t*) {}
 
 }  // namespace platform::backend

@@ -45,6 +45,9 @@ struct Tone {
 // Starts a fresh run: options, steps, no tones, counters at zero.
 void Start(const Options& opts, std::vector<Step> steps);
 void SetScreenshotHandler(std::function<void(const std::string& file)> handler);
+// Called before each input event is handed on and before each of the program's pauses (Sleep), with
+// whether this is an input event: the moments the screen is seen, for an animation of the run.
+void SetSeenHandler(std::function<void(bool event)> handler);
 
 const std::vector<Tone>& Tones();
 // The set's name the program last gave for the title (backend::ShowSetName).

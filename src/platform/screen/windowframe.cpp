@@ -1,6 +1,7 @@
 #include "platform/screen/windowframe.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -34,7 +35,71 @@ Area Clip(Area a) {
   return a;
 }
 
+// Colour a with share (of 256) and b with the rest, byte by byte.
+uint32_t Mix(uint32_t a, uint32_t b, uint32_t share) {
+  const uint32_t rest = 256 - share;
+  const uint32_t evens = ((a & 0x00FF00FFu) * share + (b & 0x00FF00FFu) * rest) >> 8;
+  const uint32_t odds = ((a >> 8) & 0x00FF00FFu) * share + ((b >> 8) & 0x00FF00FFu) * rest;
+  return (evens & 0x00FF00FFu) | (odds & 0xFF00FF00u);
+}
+
+void DrawSharp(const uint8_t* frame, const Area& a, const uint32_t (&palette)[16], const Target& t) {
+  const SharpAxis& columns = *t.Columns;
+  const SharpAxis& rows = *t.Rows;
+  const Span across = WindowSpan(a.X1, a.X2, 1, &columns), down = WindowSpan(a.Y1, a.Y2, 1, &rows);
+  const int lastX = ScreenWidth - 1, lastY = ScreenHeight - 1;
+  for (int wy = down.First; wy < down.First + down.Count; ++wy) {
+    const int y = rows.First[static_cast<size_t>(wy)];
+    const uint32_t shareY = rows.Share[static_cast<size_t>(wy)];
+    const uint8_t* upper = frame + static_cast<size_t>(y) * ScreenWidth;
+    const uint8_t* lower = frame + static_cast<size_t>(std::min(y + 1, lastY)) * ScreenWidth;
+    uint32_t* out = t.Pixels + static_cast<std::ptrdiff_t>(wy) * t.Pitch;
+    for (int wx = across.First; wx < across.First + across.Count; ++wx) {
+      const int x = columns.First[static_cast<size_t>(wx)], next = std::min(x + 1, lastX);
+      const uint32_t shareX = columns.Share[static_cast<size_t>(wx)];
+      uint32_t top = palette[upper[x] & 15];
+      if (shareX < 256) top = Mix(top, palette[upper[next] & 15], shareX);
+      if (shareY < 256) {
+        uint32_t bottom = palette[lower[x] & 15];
+        if (shareX < 256) bottom = Mix(bottom, palette[lower[next] & 15], shareX);
+        top = Mix(top, bottom, shareY);
+      }
+      out[wx] = top;
+    }
+  }
+}
+
 }  // namespace
+
+SharpAxis SharpScaling(int screenPixels, int windowPixels) {
+  SharpAxis axis;
+  axis.First.resize(static_cast<size_t>(windowPixels));
+  axis.Share.resize(static_cast<size_t>(windowPixels));
+  const double perWindowPixel = static_cast<double>(screenPixels) / windowPixels;
+  for (int w = 0; w < windowPixels; ++w) {
+    // The middle half of window pixel w, in screen pixels.
+    const double from = (w + 0.25) * perWindowPixel, to = (w + 0.75) * perWindowPixel;
+    const int first = std::min(static_cast<int>(from), screenPixels - 1);
+    const double edge = first + 1;
+    const auto i = static_cast<size_t>(w);
+    axis.First[i] = first;
+    axis.Share[i] = to <= edge || first == screenPixels - 1
+                        ? uint16_t{256}
+                        : static_cast<uint16_t>(std::lround(256 * (edge - from) / (to - from)));
+  }
+  return axis;
+}
+
+Span WindowSpan(int first, int last, int scale, const SharpAxis* sharp) {
+  if (!sharp) return Span{first * scale, (last - first + 1) * scale};
+  // Window pixels showing first - 1 with a share of first, up to those showing last.
+  const auto begin = std::lower_bound(sharp->First.begin(), sharp->First.end(), first - 1);
+  const auto end = std::upper_bound(begin, sharp->First.end(), last);
+  auto from = begin;
+  while (from != end && *from == first - 1 && sharp->Share[static_cast<size_t>(from - sharp->First.begin())] == 256)
+    ++from;
+  return Span{static_cast<int>(from - sharp->First.begin()), static_cast<int>(end - from)};
+}
 
 Area CursorArea(const Cursor& c) {
   if (!c.Shown) return Area{};
@@ -102,6 +167,10 @@ void DrawArea(const uint8_t* frame, const Area& where, const Cursor& c, const ui
               const Target& t) {
   const Area a = Clip(where);
   if (a.Empty()) return;
+  if (t.Columns && t.Rows) {
+    DrawSharp(frame, a, palette, t);
+    return;
+  }
   const int s = t.Scale;
   const size_t width = static_cast<size_t>(a.X2 - a.X1 + 1) * s;
   for (int y = a.Y1; y <= a.Y2; ++y) {

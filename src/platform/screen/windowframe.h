@@ -49,16 +49,37 @@ std::vector<Area> CursorChange(const Cursor& before, const Cursor& now);
 constexpr int MaxAreas = 32;
 std::vector<Area> ChangedAreas(const uint8_t* now, const uint8_t* before);
 
+// The sharp mode along one axis of the picture: for each window pixel, the screen pixel it shows and
+// that pixel's share of 256, the rest being the next one's. A window pixel shows what lies under
+// the middle half of it: one screen pixel's colour exactly, or where an edge of two passes through
+// that half, both, by how much of it each covers.
+struct SharpAxis {
+  std::vector<int> First;
+  std::vector<uint16_t> Share;
+};
+SharpAxis SharpScaling(int screenPixels, int windowPixels);
+
 // 32-bit window pixels: Pixels is the window pixel of the screen's top left corner, Pitch the
-// distance between window rows in pixels.
+// distance between window rows in pixels. Columns and Rows, when given, scale in the sharp mode
+// instead of by Scale.
 struct Target {
   uint32_t* Pixels = nullptr;
   int Pitch = 0;
   int Scale = 1;
+  const SharpAxis* Columns = nullptr;
+  const SharpAxis* Rows = nullptr;
 };
 
+// The window pixels that show screen pixels first..last along an axis, from the picture's edge:
+// the first and how many.
+struct Span {
+  int First = 0, Count = 0;
+};
+Span WindowSpan(int first, int last, int scale, const SharpAxis* sharp);
+
 // Draws area A of the frame, with the cursor over it in the driver's shape (mousedriver.h), as
-// Scale x Scale blocks of Palette colours.
+// Scale x Scale blocks of Palette colours; in the sharp mode the window pixels that show any of A,
+// without a cursor. Palette colours are mixed byte by byte.
 void DrawArea(const uint8_t* frame, const Area& a, const Cursor& c, const uint32_t (&palette)[16], const Target& t);
 
 }  // namespace platform::windowframe

@@ -95,6 +95,9 @@ bool TogglesFullScreen(const KeyPress& key) {
   return (key.Name == KeyName::Enter || key.Name == KeyName::KeypadEnter) && key.Alt && !key.Ctrl && !key.Shift;
 }
 
+bool TakesScreenshot(const KeyPress& key) { return key.Name == KeyName::F12; }
+bool TogglesSharp(const KeyPress& key) { return key.Name == KeyName::F11; }
+
 Event Event::MoveTo(int x, int y) {
   Event e;
   e.What = Kind::Move;
@@ -197,13 +200,28 @@ std::optional<Event> Gate::Next(bool held) {
   return e;
 }
 
-Viewport ViewportFor(int windowWidth, int windowHeight) {
+Viewport ViewportFor(int windowWidth, int windowHeight, bool sharp) {
   Viewport v;
   v.Scale = std::max(1, std::min(windowWidth / ScreenWidth, windowHeight / ScreenHeight));
-  v.X = std::max(0, (windowWidth - ScreenWidth * v.Scale) / 2);
-  v.Y = std::max(0, (windowHeight - ScreenHeight * v.Scale) / 2);
+  int width = ScreenWidth * v.Scale, height = ScreenHeight * v.Scale;
+  // Sharp: the height filled, or the width where the window is narrower than 4:3; a picture as
+  // large as a whole scale gives is that scale.
+  if (sharp && windowWidth >= ScreenWidth && windowHeight >= ScreenHeight) {
+    const bool byHeight = int64_t{windowWidth} * ScreenHeight >= int64_t{windowHeight} * ScreenWidth;
+    const int w = byHeight ? windowHeight * ScreenWidth / ScreenHeight : windowWidth;
+    const int h = byHeight ? windowHeight : windowWidth * ScreenHeight / ScreenWidth;
+    if (w != width) {
+      width = v.Width = w;
+      height = v.Height = h;
+    }
+  }
+  v.X = std::max(0, (windowWidth - width) / 2);
+  v.Y = std::max(0, (windowHeight - height) / 2);
   return v;
 }
+
+int PictureWidth(const Viewport& v) { return v.Width ? v.Width : ScreenWidth * v.Scale; }
+int PictureHeight(const Viewport& v) { return v.Height ? v.Height : ScreenHeight * v.Scale; }
 
 int OpeningScale(int usableWidth, int usableHeight, int wanted) {
   constexpr int titleBarRoom = 32;
@@ -212,18 +230,20 @@ int OpeningScale(int usableWidth, int usableHeight, int wanted) {
 }
 
 void ToScreen(const Viewport& v, int windowX, int windowY, int& screenX, int& screenY) {
-  screenX = std::clamp(FloorDiv(windowX - v.X, v.Scale), 0, ScreenWidth - 1);
-  screenY = std::clamp(FloorDiv(windowY - v.Y, v.Scale), 0, ScreenHeight - 1);
+  // The middle of window pixel n lies at n + 1/2: in screen pixels (2n + 1) * 640 / (2 * width).
+  const int w = PictureWidth(v), h = PictureHeight(v);
+  screenX = std::clamp(FloorDiv((2 * (windowX - v.X) + 1) * ScreenWidth, 2 * w), 0, ScreenWidth - 1);
+  screenY = std::clamp(FloorDiv((2 * (windowY - v.Y) + 1) * ScreenHeight, 2 * h), 0, ScreenHeight - 1);
 }
 
 bool InPicture(const Viewport& v, int windowX, int windowY) {
-  return windowX >= v.X && windowY >= v.Y && windowX < v.X + ScreenWidth * v.Scale &&
-         windowY < v.Y + ScreenHeight * v.Scale;
+  return windowX >= v.X && windowY >= v.Y && windowX < v.X + PictureWidth(v) && windowY < v.Y + PictureHeight(v);
 }
 
 void ToWindow(const Viewport& v, int screenX, int screenY, int& windowX, int& windowY) {
-  windowX = v.X + screenX * v.Scale + v.Scale / 2;
-  windowY = v.Y + screenY * v.Scale + v.Scale / 2;
+  // The window pixel under the middle of the screen pixel, which ToScreen takes back to it.
+  windowX = v.X + (2 * screenX + 1) * PictureWidth(v) / (2 * ScreenWidth);
+  windowY = v.Y + (2 * screenY + 1) * PictureHeight(v) / (2 * ScreenHeight);
 }
 
 Event ButtonAt(const Viewport& v, int button, bool down, int windowX, int windowY) {

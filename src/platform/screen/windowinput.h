@@ -42,6 +42,8 @@ enum class KeyName : uint8_t {
   F8,
   F9,
   F10,
+  F11,
+  F12,
   // The keypad's digits and point, as keys: with Num Lock on they type their text instead.
   Keypad0,
   Keypad1,
@@ -76,6 +78,10 @@ std::optional<DosKey> DosKeyOf(const KeyPress& key);
 // Alt+Enter (either Enter) switches between the window and the full screen; it is the window's
 // key, never the program's. Ctrl or Shift with it makes it an ordinary Enter.
 bool TogglesFullScreen(const KeyPress& key);
+// F12 takes a picture of the screen, F11 switches between whole-number and sharp scaling; the
+// program never had either key.
+bool TakesScreenshot(const KeyPress& key);
+bool TogglesSharp(const KeyPress& key);
 
 // ---- events
 
@@ -145,21 +151,29 @@ class Gate {
 
 // ---- where the screen lies in the window
 
-// The 640 x 480 screen at the largest whole scale that fits the window, centred (letter-boxed).
+// The 640 x 480 screen at the largest whole scale that fits the window, centred (letter-boxed); or
+// in the sharp mode as large as fits, by a fraction, each screen pixel a solid core with blended
+// edges (windowframe draws it).
 struct Viewport {
-  int Scale = 1;
+  int Scale = 1;     // whole-number scaling; in the sharp mode the whole part of the factor
   int X = 0, Y = 0;  // the window pixel of the screen's top left corner
+  // The picture's size in window pixels in the sharp mode; 0: the screen times Scale.
+  int Width = 0, Height = 0;
   bool operator==(const Viewport&) const = default;
 };
 
-Viewport ViewportFor(int windowWidth, int windowHeight);
+Viewport ViewportFor(int windowWidth, int windowHeight, bool sharp = false);
+// The picture's size in window pixels.
+int PictureWidth(const Viewport& v);
+int PictureHeight(const Viewport& v);
 
 // The scale a window opens at on a desktop whose usable area is usableWidth x usableHeight: the
 // largest that fits with room for a title bar, or wanted (when above 0) if that fits; never
 // below 1.
 int OpeningScale(int usableWidth, int usableHeight, int wanted = 0);
 
-// The screen pixel under a window pixel; the letter-box bars count as the nearest screen edge.
+// The screen pixel under (the middle of) a window pixel; the letter-box bars count as the nearest
+// screen edge.
 void ToScreen(const Viewport& v, int windowX, int windowY, int& screenX, int& screenY);
 // Whether a window pixel shows the screen, not a letter-box bar or what lies beyond the window.
 bool InPicture(const Viewport& v, int windowX, int windowY);

@@ -9,7 +9,9 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <iterator>
 #include <optional>
+#include <string_view>
 
 #include "platform/backend.h"
 #include "platform/graph.h"
@@ -36,6 +38,8 @@ EM_ASYNC_JS(void, WaitMs, (int ms), { await Module.web.sleep(ms); });
 // Until the browser has drawn its next frame (or a while, in a tab the browser does not draw).
 EM_ASYNC_JS(void, ShowFrame, (), { await Module.web.nextFrame(); });
 EM_JS(void, InputArrived, (), { Module.web.inputArrived(); });
+// Until the page has read the folder of sets from the browser's storage.
+EM_ASYNC_JS(void, WaitForSets, (), { await Module.web.setsRead(); });
 EM_JS(void, InputTaken, (), { Module.web.inputTaken(); });
 
 windowinput::Gate Input;
@@ -46,59 +50,45 @@ int SinceClock = 0;
 bool WaitedOnce = false;
 bool Listening = false;
 bool InputToShow = false;  // an event was handed on since the page last had its turn
+bool SetsRead = false;
 
 void Take(Event event) {
   Input.Add(std::move(event));
   InputArrived();
 }
 
-// The driver's button number, or -1 for a button the driver does not have.
-int DriverButton(unsigned short button) {
-  switch (button) {
-    case 0:
-      return 0;
-    case 2:
-      return 1;
-    case 1:
-      return 2;
-    default:
-      return -1;
-  }
-}
+// Where the program was told the pointer is, for the tests.
+EM_JS(void, PointedAt, (int x, int y), { Module.web.pointedAt(x, y); });
 
 // A press in a letter-box bar is no press; the pointer's move there was seen already.
-EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* event, void*) {
-  const int button = DriverButton(event->button);
+void Press(int button, double clientX, double clientY) {
   int x, y;
-  if (button < 0 || !ScreenPoint(event->clientX, event->clientY, x, y)) return EM_TRUE;
+  if (!ScreenPoint(clientX, clientY, x, y)) return;
   PressedHere |= 1u << button;
   LastX = x;
   LastY = y;
   Take(Event::ButtonChange(button, true, x, y));
-  return EM_TRUE;
 }
 
-// On the window: a drag that leaves the canvas still ends where it is released.
-EM_BOOL OnMouseUp(int, const EmscriptenMouseEvent* event, void*) {
-  const int button = DriverButton(event->button);
-  if (button < 0 || !(PressedHere & (1u << button))) return EM_FALSE;
+// From the window: a drag that leaves the canvas still ends where it is released.
+void Release(int button, double clientX, double clientY) {
+  if (!(PressedHere & (1u << button))) return;
   PressedHere &= ~(1u << button);
   int x, y;
-  ScreenPoint(event->clientX, event->clientY, x, y);
+  ScreenPoint(clientX, clientY, x, y);
   LastX = x;
   LastY = y;
   Take(Event::ButtonChange(button, false, x, y));
-  return EM_FALSE;
 }
 
-EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* event, void*) {
+void Move(double clientX, double clientY) {
   int x, y;
-  ScreenPoint(event->clientX, event->clientY, x, y);
-  if (x == LastX && y == LastY) return EM_FALSE;
+  ScreenPoint(clientX, clientY, x, y);
+  if (x == LastX && y == LastY) return;
   LastX = x;
   LastY = y;
+  PointedAt(x, y);
   Take(Event::MoveTo(x, y));
-  return EM_FALSE;
 }
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
@@ -117,6 +107,12 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
 // Hands on what is pending. held: a pointer event waits for its turn. untilKey: stops after the
 // first key. True when it stopped there.
 bool Deliver(bool held, bool untilKey) {
+  // The first screen is drawn while the folder of sets is read; only what the user does (a Load,
+  // a Save) needs it, so the first input waits for it.
+  if (!SetsRead && !Input.Empty()) {
+    WaitForSets();
+    SetsRead = true;
+  }
   while (std::optional<Event> event = Input.Next(held)) {
     InputToShow = true;
     InputTaken();
@@ -143,12 +139,52 @@ void GiveTurn() {
 
 }  // namespace
 
+// The page's pointer events (page.js), of a mouse, a pen or a finger, at page positions with their
+// fractions: one for each report the browser merged into an event. Kind: 0 a move, 1 a press,
+// 2 a release, of the driver's button (0 left, 1 right, 2 middle).
+extern "C" EMSCRIPTEN_KEEPALIVE void tessera_pointer(int kind, int button, double clientX, double clientY) {
+  if (!Listening || button < 0 || button > 2) return;
+  if (kind == 1) {
+    Press(button, clientX, clientY);
+  } else if (kind == 2) {
+    Release(button, clientX, clientY);
+  } else {
+    Move(clientX, clientY);
+  }
+}
+
+// A key relayed from the page's text field (an on-screen keyboard's): the character of
+// CodePoint, or with none the DOM key value of Named.
+extern "C" EMSCRIPTEN_KEEPALIVE void tessera_key(int codePoint, int named) {
+  static constexpr const char* Names[] = {"Enter",   "Backspace", "Escape", "Tab",  "ArrowLeft", "ArrowRight",
+                                          "ArrowUp", "ArrowDown", "Delete", "Home", "End"};
+  char typed[4] = {};
+  std::string_view value;
+  const auto c = static_cast<unsigned>(codePoint);
+  if (codePoint == 0) {
+    if (named < 0 || named >= static_cast<int>(std::size(Names))) return;
+    value = Names[named];
+  } else if (c >= 0x20 && c < 0x80) {
+    typed[0] = static_cast<char>(c);
+  } else if (c >= 0x80 && c < 0x800) {
+    typed[0] = static_cast<char>(0xC0 | c >> 6);
+    typed[1] = static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c >= 0x800 && c < 0x10000) {
+    typed[0] = static_cast<char>(0xE0 | c >> 12);
+    typed[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    typed[2] = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    return;
+  }
+  if (codePoint != 0) value = typed;
+  webkeys::KeyDown key;
+  key.Key = value;
+  if (webkeys::Meaning meaning = webkeys::MeaningOf(key); meaning.Event) Take(std::move(*meaning.Event));
+}
+
 void ListenForInput() {
   if (Listening) return;
   Listening = true;
-  emscripten_set_mousedown_callback("#screen", nullptr, EM_FALSE, OnMouseDown);
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnMouseUp);
-  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnMouseMove);
   emscripten_set_keydown_callback("#screen", nullptr, EM_FALSE, OnKeyDown);
   LastTurn = emscripten_get_now();
 }
@@ -158,9 +194,6 @@ void ListenForInput() {
 void StopListeningToMouse() {
   if (!Listening) return;
   Listening = false;
-  emscripten_set_mousedown_callback("#screen", nullptr, EM_FALSE, nullptr);
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
-  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
   PressedHere = 0;
 }
 

@@ -4,8 +4,6 @@
 
 var Module = window.Module || {};
 
-// The current directory of the program: kept in IndexedDB, so sets saved there outlive the page.
-const SETS = '/sets';
 const LargestSet = 1 << 20;
 
 // The program's code is fetched and compiled while the page's scripts load (a server that does not
@@ -71,6 +69,12 @@ function wakeProgram() {
   resume();
 }
 
+// Each tab is a process of its own to the program, alive while it holds its lock.
+const TabLock = 'tessera-tab:';
+const tabNumber = 1000 + Math.floor(Math.random() * 2e9);
+// Storage blocked for the site takes the locks too: every tab may then be open.
+if (navigator.locks) navigator.locks.request(TabLock + tabNumber, () => new Promise(() => {})).catch(() => {});
+
 const turn = new MessageChannel();
 const turnsWaiting = [];
 turn.port1.onmessage = () => turnsWaiting.shift()();
@@ -101,6 +105,10 @@ Module.web = {
 
   title(name) {
     document.title = name ? `Tessera \u2013 ${name}` : 'Tessera';
+  },
+
+  pointedAt(x, y) {
+    tesseraTest.pointer = [x, y];
   },
 
   presented() {
@@ -134,6 +142,19 @@ Module.web = {
   },
 
   sleep: ms => new Promise(resolve => setTimeout(resolve, ms)),
+
+  setsRead: () => sets.ready,
+  keepSets: () => sets.keep(),
+  tabNumber: () => tabNumber,
+  // Whether the tab of that number is open (its lock is held); without locks, every tab may be.
+  async tabOpen(number) {
+    try {
+      const { held } = await navigator.locks.query();
+      return held.some(lock => lock.name === TabLock + number) ? 1 : 0;
+    } catch {
+      return 1;
+    }
+  },
 
   // Resolves just after the browser's next frame; a hidden tab draws none, so not later than 100 ms.
   nextFrame() {
@@ -181,39 +202,108 @@ Module.web = {
   },
 };
 
+// Closing or reloading the tab asks first when a drawing is not kept or the set not saved.
+let programRunning = false;
+addEventListener('beforeunload', event => {
+  if (!programRunning || !Module._tessera_work_unkept || !Module._tessera_work_unkept()) return;
+  event.preventDefault();
+  event.returnValue = '';
+});
+
 // The canvas changed size (the window, or the page around it): the program draws it anew.
 new ResizeObserver(wakeProgram).observe(canvas);
 
-canvas.addEventListener('pointerdown', () => canvas.focus());
 canvas.addEventListener('contextmenu', event => event.preventDefault());
+
+// ---- the pointer: a mouse, a pen or a finger, at positions with the fractions of a CSS pixel the
+// browser has, and every report it merged into one event, so that every screen pixel can be
+// pointed at, at any zoom, and a quick stroke loses none of its samples. A finger or a pen's tip
+// is the left button.
+
+const ButtonBits = [1, 2, 4]; // the driver's left, right and middle buttons in an event's buttons
+let buttonsDown = 0;
+
+function pointer(event) {
+  const relay = Module._tessera_pointer;
+  if (!relay || (event.pointerType === 'touch' && !event.isPrimary)) return;
+  const reports = event.type === 'pointermove' && event.getCoalescedEvents ? event.getCoalescedEvents() : [];
+  for (const report of reports.length ? reports : [event]) relay(0, 0, report.clientX, report.clientY);
+  const buttons = event.type === 'pointercancel' ? 0 : event.buttons;
+  // A press counts on the canvas only; a release anywhere, once pressed there.
+  const onCanvas = event.target === canvas;
+  ButtonBits.forEach((bit, button) => {
+    if ((buttons & bit) && !(buttonsDown & bit) && onCanvas) relay(1, button, event.clientX, event.clientY);
+    if (!(buttons & bit) && (buttonsDown & bit)) relay(2, button, event.clientX, event.clientY);
+  });
+  buttonsDown = buttons;
+}
+
+canvas.addEventListener('pointerdown', event => {
+  canvas.focus();
+  // A drag goes on outside the window too.
+  if (event.pointerType === 'mouse') canvas.setPointerCapture(event.pointerId);
+  pointer(event);
+});
+for (const type of ['pointermove', 'pointerup', 'pointercancel']) addEventListener(type, pointer);
+
+// ---- an on-screen keyboard: a text field that hands each key on to the program
+
+const keyField = document.getElementById('keys');
+const NamedKeys = ['Enter', 'Backspace', 'Escape', 'Tab', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown',
+  'Delete', 'Home', 'End'];
+
+function relayKey(codePoint, named = -1) {
+  if (Module._tessera_key) Module._tessera_key(codePoint, named);
+}
+
+keyField.addEventListener('keydown', event => {
+  const named = NamedKeys.indexOf(event.key);
+  if (named < 0) return;
+  event.preventDefault();
+  relayKey(0, named);
+});
+// What an on-screen keyboard types comes as text, often without a key's name.
+keyField.addEventListener('input', event => {
+  if (event.inputType === 'deleteContentBackward') relayKey(0, NamedKeys.indexOf('Backspace'));
+  else if (event.inputType === 'insertLineBreak') relayKey(0, NamedKeys.indexOf('Enter'));
+  else for (const character of event.data || '') relayKey(character.codePointAt(0));
+  keyField.value = '';
+});
+document.getElementById('keyboard').addEventListener('click', () => keyField.focus());
 
 // ---- the folder of sets
 
 function setNames() {
   const FS = Module.FS;
-  return FS.readdir(SETS)
-    .filter(name => /\.idf$/i.test(name) && !name.startsWith('.') && FS.isFile(FS.stat(SETS + '/' + name).mode))
+  return FS.readdir(SetsFolder)
+    .filter(name => /\.idf$/i.test(name) && !name.startsWith('.') && FS.isFile(FS.stat(SetsFolder + '/' + name).mode))
     .sort();
 }
 
 function listSets() {
+  if (!Module.FS) return;
   const chosen = setList.value;
   setList.replaceChildren(...setNames().map(name => new Option(name, name)));
   if (chosen && [...setList.options].some(option => option.value === chosen)) setList.value = chosen;
   download.disabled = setList.options.length === 0;
 }
+sets.changed = listSets;
 
-function keep() {
-  return new Promise(resolve => Module.FS.syncfs(false, error => resolve(error)));
-}
-
-// The program's own saves end in fsync, which writes the folder to storage (library_web.js).
+// The program's own saves end in fsync, which writes the folder's changes to storage
+// (library_web.js).
 Module.storageWritten = error => {
-  if (error) tesseraTest.storageErrors++;
+  if (error) {
+    tesseraTest.storageErrors++;
+    say(`The browser's storage did not take the set: ${error.message || error}`);
+  }
   listSets();
 };
 
+// A name the DOS view can list: the host's own limit is 255 bytes.
+const LongestName = 255;
+
 async function addSets(files) {
+  await sets.ready;
   const FS = Module.FS;
   const added = [];
   const refused = [];
@@ -221,23 +311,28 @@ async function addSets(files) {
     const name = file.name;
     if (!/\.idf$/i.test(name) || name.startsWith('.') || /[\/\\\0]/.test(name)) {
       refused.push(`${name} is not an .IDF file`);
-    } else if (name.toUpperCase() === 'TESSERA.IDF') {
+    } else if (new TextEncoder().encode(name).length > LongestName) {
+      refused.push(`${name.slice(0, 24)}\u2026 has a name too long for the folder`);
+    } else if (name.toUpperCase() === OwnSet) {
       refused.push('TESSERA.IDF holds the editor\u2019s own buttons: rename the file to add it');
     } else if (file.size > LargestSet) {
       refused.push(`${name} is too large to be a set`);
     } else {
       const bytes = new Uint8Array(await file.arrayBuffer());
       // DOS names know no case: a set of the same name is replaced, not doubled.
-      const same = FS.readdir(SETS).find(other => other.toUpperCase() === name.toUpperCase());
-      FS.writeFile(SETS + '/' + (same || name), bytes);
+      const same = FS.readdir(SetsFolder).find(other => other.toUpperCase() === name.toUpperCase());
+      FS.writeFile(SetsFolder + '/' + (same || name), bytes);
       added.push(same || name);
     }
   }
   let message = refused.join('; ');
   if (added.length) {
-    const error = await keep();
+    const error = await sets.keep();
     const what = added.join(', ');
-    message = (error ? `${what} could not be kept in the browser's storage` : `Added ${what}`) + (message ? '; ' + message : '');
+    const outcome = error
+      ? `${what} could not be kept in the browser's storage (${error.message || error}): download it again to keep it`
+      : sets.lasting() ? `Added ${what}` : `Added ${what}, for as long as the page is open`;
+    message = outcome + (message ? '; ' + message : '');
   }
   say(message);
   listSets();
@@ -254,7 +349,7 @@ download.addEventListener('click', () => {
   if (!name) return;
   let bytes;
   try {
-    bytes = Module.FS.readFile(SETS + '/' + name);
+    bytes = Module.FS.readFile(SetsFolder + '/' + name);
   } catch (error) {
     say(`${name} cannot be read`);
     listSets();
@@ -270,28 +365,35 @@ download.addEventListener('click', () => {
 
 setList.addEventListener('focus', listSets);
 
-// ---- start and end
-
-function openSets() {
+// Only the folder of sets is kept: elsewhere a save would live in memory alone, so every other
+// folder and file is read-only, which the DOS view refuses as it refuses any.
+function lockOutsideSets() {
   const FS = Module.FS;
-  FS.mkdir(SETS);
-  FS.mount(FS.filesystems.IDBFS, {}, SETS);
-  Module.addRunDependency('sets');
-  FS.syncfs(true, error => {
-    if (error) say('This browser does not keep files for the page: sets saved here are lost when it closes');
-    // The editor's own button pictures, from inside the program: put there on the first visit, and
-    // again whenever they are not this build's.
-    const own = FS.readFile('/tessera/TESSERA.IDF');
-    let kept = null;
-    try {
-      kept = FS.readFile(SETS + '/TESSERA.IDF');
-    } catch (missing) {}
-    const fresh = !kept || kept.length !== own.length || kept.some((byte, i) => byte !== own[i]);
-    if (fresh) FS.writeFile(SETS + '/TESSERA.IDF', own);
-    FS.chdir(SETS);
+  const visit = dir => {
+    for (const name of FS.readdir(dir)) {
+      if (name === '.' || name === '..') continue;
+      const full = (dir === '/' ? '' : dir) + '/' + name;
+      if (full === SetsFolder || full === '/dev' || full === '/proc') continue;
+      const mode = FS.lstat(full).mode;
+      if (FS.isDir(mode)) visit(full);
+      else if (FS.isFile(mode)) FS.chmod(full, 0o444);
+    }
+    FS.chmod(dir, 0o555);
+  };
+  visit('/');
+}
+
+// The first screen is drawn meanwhile; the program's first input waits for the folder.
+function openSets() {
+  sets.prepare(Module.FS.readFile('/tessera/' + OwnSet));
+  lockOutsideSets();
+  listSets();
+  sets.start().then(problem => {
+    if (problem) {
+      say('This browser keeps no files for this page: sets saved here are lost when the page closes. ' +
+        'Download every set you want to keep.');
+    }
     listSets();
-    if (fresh && !error) keep();
-    Module.removeRunDependency('sets');
   });
 }
 
@@ -308,12 +410,15 @@ Object.assign(Module, {
       .catch(error => ended(`Tessera could not start: ${error}.`));
     return {};
   },
-  preRun: [openSets],
   print: line => textScreen.push(line),
   printErr: line => console.warn(line),
   onRuntimeInitialized() {
+    openSets();
     canvas.focus();
-    Module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true }).then(
+    programRunning = true;
+    Module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true }).finally(() => {
+      programRunning = false;
+    }).then(
       code => ended(`Tessera has ended${code ? ` (exit code ${code})` : ''}. Reload the page to start it again.`),
       error => ended(`Tessera stopped: ${error}. Reload the page to start it again.`));
   },

@@ -36,10 +36,10 @@ target_link_options(tessera PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=web
   -sINVOKE_RUN=0 -sEXPORTED_FUNCTIONS=_main -sEXPORTED_RUNTIME_METHODS=ccall,FS,addRunDependency,removeRunDependency
-  -lidbfs.js
   --js-library ${WEB_DIR}/library_web.js
   --embed-file ${INTERFACE_ICONS}@/tessera/TESSERA.IDF)
 set_property(TARGET tessera APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/library_web.js ${INTERFACE_ICONS})
 
 configure_file(${WEB_DIR}/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
 configure_file(${WEB_DIR}/page.js ${CMAKE_BINARY_DIR}/page.js COPYONLY)
+configure_file(${WEB_DIR}/sets.js ${CMAKE_BINARY_DIR}/sets.js COPYONLY)

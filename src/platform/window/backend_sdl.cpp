@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "platform/window/desktop.h"
 #include "platform/window/hostcursor.h"
 #include "platform/window/recording.h"
+#include "platform/window/screenshot.h"
 
 namespace platform::sdl {
 
@@ -38,10 +40,14 @@ using windowframe::Shown;
 SDL_Window* Window = nullptr;
 desktop::Options Asked;  // by the command line
 std::string SetName;     // the set's name for the title, empty for none
+std::string TitleNote;   // said in the title for a moment, instead of the set's name
+Uint64 TitleNoteUntil = 0;
 // The window's pixels when they are not 32-bit: we draw here and SDL converts.
 SDL_Surface* Between = nullptr;
-windowinput::Viewport View;         // where the screen lies in the window's pixels
-windowinput::Viewport PointerView;  // the same in the window's coordinates, which pointer events use
+windowinput::Viewport View;            // where the screen lies in the window's pixels
+windowinput::Viewport PointerView;     // the same in the window's coordinates, which pointer events use
+bool Sharp = false;                    // sharp scaling, by a fraction, instead of whole numbers
+windowframe::SharpAxis Columns, Rows;  // for View, in the sharp mode
 uint32_t Palette[16];
 
 Shown OnScreen;
@@ -50,7 +56,7 @@ SDL_Surface* ShownSurface = nullptr;  // the window surface the last present dre
 Uint64 LastPresent = 0;               // performance counter
 Uint64 RefreshTicks = 0;              // one display refresh in performance counter ticks
 
-SDL_Cursor* Arrow = nullptr;  // the driver's arrow at ArrowScale
+SDL_Cursor* Arrow = nullptr;  // the driver's arrow for a picture ArrowScale window pixels wide
 int ArrowScale = 0;
 int ArrowShown = -1;  // as the window shows it: 1 shown, 0 hidden, -1 not yet told
 
@@ -81,6 +87,20 @@ void NoteNoDisplay(const char* why) {
     NoDisplayReason = "the display " + PrintableHostText(display) + " could not be opened";
     if (why && *why) NoDisplayReason += std::string(" (") + PrintableHostText(why) + ")";
   }
+  std::atexit(TellNoDisplayReason);
+}
+
+// A display that opened but gives no window, or no pixels for it, the program can use (one of 8
+// bits, say): the host's words and the display's depth.
+void NoteUnusableDisplay() {
+  const char* display = Named("DISPLAY") ? std::getenv("DISPLAY") : std::getenv("WAYLAND_DISPLAY");
+  std::string why = PrintableHostText(SDL_GetError());
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && SDL_BITSPERPIXEL(mode.format) > 0)
+    why += std::string(why.empty() ? "" : "; ") + "it shows " + std::to_string(SDL_BITSPERPIXEL(mode.format)) +
+           " bits a pixel";
+  NoDisplayReason = "the display " + PrintableHostText(display ? display : "") + " cannot be used";
+  if (!why.empty()) NoDisplayReason += " (" + why + ")";
   std::atexit(TellNoDisplayReason);
 }
 
@@ -140,17 +160,32 @@ SDL_Surface* Canvas(SDL_Surface* surface) {
   return Between;
 }
 
+// The window's pixels for the screen at View.
+void Measure(int width, int height) {
+  View = windowinput::ViewportFor(width, height, Sharp);
+  if (!View.Width) return;
+  Columns = windowframe::SharpScaling(ScreenWidth, View.Width);
+  Rows = windowframe::SharpScaling(ScreenHeight, View.Height);
+}
+
 windowframe::Target TargetIn(SDL_Surface* s) {
   windowframe::Target t;
   t.Pitch = s->pitch / 4;
   t.Scale = View.Scale;
+  if (View.Width) {
+    t.Columns = &Columns;
+    t.Rows = &Rows;
+  }
   t.Pixels = static_cast<uint32_t*>(s->pixels) + static_cast<std::ptrdiff_t>(View.Y) * t.Pitch + View.X;
   return t;
 }
 
 SDL_Rect WindowRect(const Area& a) {
-  return SDL_Rect{View.X + a.X1 * View.Scale, View.Y + a.Y1 * View.Scale, (a.X2 - a.X1 + 1) * View.Scale,
-                  (a.Y2 - a.Y1 + 1) * View.Scale};
+  const windowframe::SharpAxis* columns = View.Width ? &Columns : nullptr;
+  const windowframe::SharpAxis* rows = View.Width ? &Rows : nullptr;
+  const windowframe::Span across = windowframe::WindowSpan(a.X1, a.X2, View.Scale, columns);
+  const windowframe::Span down = windowframe::WindowSpan(a.Y1, a.Y2, View.Scale, rows);
+  return SDL_Rect{View.X + across.First, View.Y + down.First, across.Count, down.Count};
 }
 
 // What the window should show: the frame, and whether the arrow is; where it is, is the pointer's.
@@ -162,14 +197,15 @@ Shown Wanted() {
 
 // The arrow at the window's scale, made again when the scale changes.
 void FitArrow() {
-  if (Arrow && ArrowScale == View.Scale) return;
-  const hostcursor::Bitmaps b = hostcursor::Arrow(View.Scale);
+  const int size = windowinput::PictureWidth(View);
+  if (Arrow && ArrowScale == size) return;
+  const hostcursor::Bitmaps b = hostcursor::Arrow(static_cast<double>(size) / ScreenWidth);
   SDL_Cursor* made = SDL_CreateCursor(b.Data.data(), b.Mask.data(), b.Width, b.Height, b.HotX, b.HotY);
   if (!made) return;
   SDL_SetCursor(made);
   if (Arrow) SDL_FreeCursor(Arrow);
   Arrow = made;
-  ArrowScale = View.Scale;
+  ArrowScale = size;
 }
 
 void ShowArrow(bool shown) {
@@ -180,7 +216,7 @@ void ShowArrow(bool shown) {
 
 // Everything, letter-box bars included. The window pixels sent.
 uint64_t DrawAll(SDL_Surface* surface, SDL_Surface* into) {
-  View = windowinput::ViewportFor(surface->w, surface->h);
+  Measure(surface->w, surface->h);
   MapPalette(into->format);
   SDL_FillRect(into, nullptr, SDL_MapRGB(into->format, 0, 0, 0));
   std::memcpy(ShownFrame, FrameBuffer(), sizeof ShownFrame);
@@ -218,7 +254,7 @@ void Show(const Shown& w) {
   if (!into) return;
   if (SDL_MUSTLOCK(into) && SDL_LockSurface(into) != 0) return;
   const bool anew =
-      !OnScreen.Valid || surface != ShownSurface || !(View == windowinput::ViewportFor(surface->w, surface->h));
+      !OnScreen.Valid || surface != ShownSurface || !(View == windowinput::ViewportFor(surface->w, surface->h, Sharp));
   const uint64_t sent = anew ? DrawAll(surface, into) : DrawChanges(surface, into, w);
   if (SDL_MUSTLOCK(into)) SDL_UnlockSurface(into);
   FitArrow();
@@ -232,14 +268,14 @@ void Show(const Shown& w) {
 void MeasureWindow() {
   int width, height;
   SDL_GetWindowSize(Window, &width, &height);
-  PointerView = windowinput::ViewportFor(width, height);
+  PointerView = windowinput::ViewportFor(width, height, Sharp);
 }
 
 // "Tessera – NAME", with an en dash where the title can have one.
 void ShowTitle() {
   if (!Window) return;
   std::string name;
-  for (char c : SetName) name += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+  for (char c : TitleNote.empty() ? SetName : TitleNote) name += static_cast<unsigned char>(c) < 0x80 ? c : '?';
   const std::string plain = name.empty() ? "Tessera" : "Tessera - " + name;
   SDL_SetWindowTitle(Window, plain.c_str());
   if (!name.empty()) {
@@ -286,6 +322,38 @@ void Invalidate() {
 
 SDL_Window* TheWindow() { return Window; }
 
+void TakeScreenshot() {
+  if (!Window || !GraphicsActive()) return;
+  std::vector<uint8_t> screen(FrameBuffer(), FrameBuffer() + ScreenWidth * ScreenHeight);
+  mousedriver::DrawCursorOver(screen.data());
+  const std::time_t now = std::time(nullptr);
+  std::tm when{};
+  localtime_r(&now, &when);
+  std::string path, error;
+  const std::string folder = screenshot::Folder(std::getenv("XDG_PICTURES_DIR"), std::getenv("HOME"));
+  if (screenshot::Save(screen.data(), Asked.ScreenshotScale, folder, when, path, error)) {
+    std::fprintf(stderr, "tessera: screenshot saved as %s\n", PrintableHostText(path).c_str());
+    TitleNote = "screenshot saved";
+  } else {
+    std::fprintf(stderr, "tessera: no screenshot: %s\n", error.c_str());
+    TitleNote = "screenshot not saved";
+  }
+  TitleNoteUntil = SDL_GetPerformanceCounter() + 3 * SDL_GetPerformanceFrequency();
+  ShowTitle();
+}
+
+int TitleNoteDue() {
+  if (TitleNote.empty()) return -1;
+  const Uint64 now = SDL_GetPerformanceCounter();
+  if (now < TitleNoteUntil) {
+    const Uint64 perMs = SDL_GetPerformanceFrequency() / 1000;
+    return static_cast<int>((TitleNoteUntil - now + perMs - 1) / perMs);
+  }
+  TitleNote.clear();
+  ShowTitle();
+  return -1;
+}
+
 windowinput::Event ButtonEventAt(int button, bool down, int windowX, int windowY) {
   return windowinput::ButtonAt(PointerView, button, down, windowX, windowY);
 }
@@ -297,6 +365,11 @@ void ToggleFullScreen() {
   const bool full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   ArrowShown = -1;  // told again with the next present
+  Invalidate();
+}
+
+void ToggleSharp() {
+  Sharp = !Sharp;
   Invalidate();
 }
 
@@ -341,8 +414,12 @@ int16_t OpenGraphics() {
   const Uint32 flags = SDL_WINDOW_RESIZABLE | (Asked.FullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   Window = SDL_CreateWindow("Tessera", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
                             ScreenHeight * scale, flags);
-  if (!Window) return grError;
+  if (!Window) {
+    NoteUnusableDisplay();
+    return grError;
+  }
   if (!SDL_GetWindowSurface(Window)) {
+    NoteUnusableDisplay();
     DestroyWindow();
     return grNoLoadMem;
   }
@@ -368,6 +445,20 @@ void ShowSetName(std::string_view Name) {
   ShowTitle();
 }
 
+// At twice its size: task bars scale it down better than up.
+void ShowAppIcon(const uint8_t* Picture) {
+  constexpr int size = 2 * AppIconSize;
+  SDL_Surface* icon = Window ? SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+  if (!icon) return;
+  for (int y = 0; y < size; ++y) {
+    auto* row =
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(icon->pixels) + static_cast<ptrdiff_t>(y) * icon->pitch);
+    for (int x = 0; x < size; ++x) row[x] = 0xFF000000u | vga::Palette[Picture[(y / 2) * AppIconSize + x / 2] & 15];
+  }
+  SDL_SetWindowIcon(Window, icon);
+  SDL_FreeSurface(icon);
+}
+
 // Only while the pointer is over our window: moving it elsewhere would take it from whatever the
 // user is doing in another window. The driver's position has moved in any case. The warp waits
 // for the X server to answer: what the program drew before it (an operation's result, which puts
@@ -387,6 +478,7 @@ namespace platform::desktop {
 
 bool Prepare(const Options& wanted, std::string& error) {
   sdl::Asked = wanted;
+  sdl::Sharp = wanted.Sharp;
   return wanted.RecordFile.empty() || sdl::StartRecording(wanted.RecordFile, recording::Header(TESSERA_VERSION), error);
 }
 

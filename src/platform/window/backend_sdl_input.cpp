@@ -81,6 +81,14 @@ void Take(const SDL_Event& e) {
         if (!e.key.repeat) ToggleFullScreen();
         return;
       }
+      if (windowinput::TogglesSharp(key)) {
+        if (!e.key.repeat) ToggleSharp();
+        return;
+      }
+      if (windowinput::TakesScreenshot(key)) {
+        if (!e.key.repeat) TakeScreenshot();
+        return;
+      }
       Input.Add(Event::KeyDown(key));
       break;
     }
@@ -164,7 +172,7 @@ void InputQuery() {
     // The program is waiting for the user: show what it drew, then wait with it.
     Present();
     PrepareSpeaker();
-    WaitForEvent(-1);
+    WaitForEvent(TitleNoteDue());
   }
   const bool lookAtClock = waiting || ++SinceClock >= QueriesPerClock;
   if (lookAtClock) {
@@ -173,7 +181,10 @@ void InputQuery() {
     if (!waiting && SDL_GetPerformanceCounter() - LastPump >= PumpTicks) Pump();
   }
   Deliver(true, false);
-  if (lookAtClock) PresentIfDue();
+  if (lookAtClock) {
+    PresentIfDue();
+    TitleNoteDue();
+  }
 }
 
 // A key read with nothing queued. The program is not polling meanwhile, so pointer events are not
@@ -183,7 +194,7 @@ void WaitForKey() {
     Pump();
     if (Deliver(false, true)) return;
     Present();
-    WaitForEvent(-1);
+    WaitForEvent(TitleNoteDue());
   }
 }
 

@@ -31,6 +31,14 @@ windowinput::Event ButtonEventAt(int button, bool down, int windowX, int windowY
 SDL_Window* TheWindow();
 // Alt+Enter: the window to the desktop's full screen, or back.
 void ToggleFullScreen();
+// F11: sharp scaling, or whole-number scaling again.
+void ToggleSharp();
+// F12: the screen as the user sees it into the pictures folder, said on standard error and for a
+// moment in the title.
+void TakeScreenshot();
+// The milliseconds until the title's note is due to go, to wait at most, or -1 when there is none;
+// once it is due, the title is put back.
+int TitleNoteDue();
 
 // ---- the recording (backend_sdl_record.cpp)
 

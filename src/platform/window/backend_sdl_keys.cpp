@@ -39,6 +39,8 @@ constexpr NamedKey Keys[] = {
     {SDLK_F8, KeyName::F8},
     {SDLK_F9, KeyName::F9},
     {SDLK_F10, KeyName::F10},
+    {SDLK_F11, KeyName::F11},
+    {SDLK_F12, KeyName::F12},
     {SDLK_KP_0, KeyName::Keypad0},
     {SDLK_KP_1, KeyName::Keypad1},
     {SDLK_KP_2, KeyName::Keypad2},

@@ -1,12 +1,13 @@
-// The recording of a session (--record): each batch of events is written, with one write, before
-// the program can act on it, so a session ended by a signal leaves a whole script of all it was
-// given. Nothing is buffered in the process.
+// The recording of a session (--record): each batch of events is written before the program can
+// act on it, so a session ended by a signal leaves a whole script of all it was given. Nothing is
+// buffered in the process; a batch the disk has no room for is taken back (RecordSink).
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "platform/hosttext.h"
 #include "platform/mousedriver.h"
@@ -21,22 +22,22 @@ namespace {
 int RecordFd = -1;
 std::string RecordName;
 recording::Recorder Session;
+std::optional<recording::RecordSink> Sink;
 
-void Write(const std::string& text) {
-  size_t done = 0;
-  while (RecordFd >= 0 && done < text.size()) {
-    const ssize_t n = write(RecordFd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      // The session goes on; only its recording stops.
-      std::fprintf(stderr, "tessera: %s: the recording stops: %s\n", PrintableHostText(RecordName).c_str(),
-                   std::strerror(n < 0 ? errno : ENOSPC));
-      close(RecordFd);
-      RecordFd = -1;
-      return;
-    }
-    done += static_cast<size_t>(n);
-  }
+// False once the recording has stopped; the session goes on.
+bool Write(const std::string& text, std::string& reason) {
+  if (RecordFd < 0 || !Sink) return false;
+  if (Sink->Write(text, reason)) return true;
+  close(RecordFd);
+  RecordFd = -1;
+  return false;
+}
+
+void WriteOrSay(const std::string& text) {
+  std::string reason;
+  if (RecordFd >= 0 && !Write(text, reason))
+    std::fprintf(stderr, "tessera: %s: the recording stops: %s\n", PrintableHostText(RecordName).c_str(),
+                 reason.c_str());
 }
 
 }  // namespace
@@ -48,8 +49,11 @@ bool StartRecording(const std::string& file, const std::string& header, std::str
     return false;
   }
   RecordName = file;
-  Write(header);
-  return RecordFd >= 0;
+  Sink.emplace(RecordFd);
+  std::string reason;
+  if (Write(header, reason)) return true;
+  error = PrintableHostText(file) + ": " + reason;
+  return false;
 }
 
 void RecordQuery() {
@@ -63,12 +67,12 @@ void RecordEvent(const windowinput::Event& e) {
 void RecordBatch() {
   if (RecordFd < 0) return;
   const std::string text = Session.Take();
-  if (!text.empty()) Write(text);
+  if (!text.empty()) WriteOrSay(text);
 }
 
 void FinishRecording() {
   if (RecordFd < 0) return;
-  Write(Session.Finish());
+  WriteOrSay(Session.Finish());
   if (RecordFd >= 0) close(RecordFd);
   RecordFd = -1;
 }

@@ -7,9 +7,11 @@
 namespace platform::desktop {
 
 struct Options {
-  int Scale = 0;  // 0: the largest that fits the display
+  int Scale = 0;       // 0: the largest that fits the display
+  bool Sharp = false;  // the screen as large as the window allows, by a fraction (F11 switches)
   bool FullScreen = false;
-  std::string RecordFile;  // empty: no recording
+  std::string RecordFile;   // empty: no recording
+  int ScreenshotScale = 1;  // F12's pictures, screen pixels this many picture pixels wide
 };
 
 // Before the program starts. False, with the reason in error, when the recording cannot be written.

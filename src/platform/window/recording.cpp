@@ -1,6 +1,11 @@
 #include "platform/window/recording.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/codepage437.h"
 
@@ -136,6 +141,41 @@ std::string Recorder::Finish() {
   if (PointsOnLine > 0) rest += "\n";
   PointsOnLine = 0;
   return rest;
+}
+
+bool RecordSink::Write(const std::string& text, std::string& reason) {
+  if (Failed) {
+    reason = "the recording has stopped";
+    return false;
+  }
+  // Past the host's file size limit a write fails instead of ending the session.
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  const bool ignored = sigaction(SIGXFSZ, &ignore, &previous) == 0;
+  size_t done = 0;
+  int error = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(Fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (ignored) sigaction(SIGXFSZ, &previous, nullptr);
+  if (error == 0) {
+    Kept += static_cast<long long>(done);
+    return true;
+  }
+  Failed = true;
+  reason = std::strerror(error);
+  if (done > 0 && ftruncate(Fd, static_cast<off_t>(Kept)) != 0)
+    reason += std::string(", and its last ") + std::to_string(done) +
+              " bytes could not be taken back: " + std::strerror(errno);
+  return false;
 }
 
 }  // namespace platform::recording

@@ -46,4 +46,20 @@ class Recorder {
   std::string Out;
 };
 
+// Writes a recording to an open file a batch at a time. A batch that cannot be written whole (a
+// full disk, a quota) is taken back: the file is cut to the end of the batch before it, so that
+// what stays is always a script the replay reads, and nothing more is written.
+class RecordSink {
+ public:
+  explicit RecordSink(int fd) : Fd(fd) {}
+  // False, with the host's reason, when the batch could not be written, and for every later one.
+  bool Write(const std::string& text, std::string& reason);
+  bool Stopped() const { return Failed; }
+
+ private:
+  int Fd;
+  long long Kept = 0;  // bytes of the batches written whole
+  bool Failed = false;
+};
+
 }  // namespace platform::recording

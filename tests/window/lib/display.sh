@@ -29,6 +29,16 @@ display_cleanup() {
 }
 trap display_cleanup EXIT
 
+# Ends tessera, the window manager and the display, for another display in the same test.
+stop_display() {
+  local pid
+  for pid in $tessera_pid $wm_pid $xvfb_pid; do
+    if kill "$pid" 2>/dev/null; then wait "$pid" 2>/dev/null || true; fi
+  done
+  tessera_pid= wm_pid= xvfb_pid=
+  rm -f "$work/display"
+}
+
 need_tools() {
   local tool
   for tool in Xvfb xdotool xwd python3; do
@@ -36,9 +46,9 @@ need_tools() {
   done
 }
 
-# A 1280 x 1024 display on a number no one else uses.
+# A 1280 x 1024 display (or of the size given, WIDTHxHEIGHT) on a number no one else uses.
 start_display() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"

@@ -11,6 +11,7 @@
 #        xwindow.py click-then-keys WINDOW X Y KEYSYM...       (keysym names: a, 1, Return)
 #        xwindow.py cursor WINDOW     the cursor the X server shows: a line "X Y WIDTH HEIGHT", its
 #                                     top-left in window coordinates, then a line of hex ARGB pixels
+#        xwindow.py icon WINDOW       the window's icon (_NET_WM_ICON): "WIDTH HEIGHT", then its pixels
 import ctypes, sys, time
 x = ctypes.cdll.LoadLibrary('libX11.so.6')
 x.XOpenDisplay.restype = ctypes.c_void_p
@@ -128,7 +129,25 @@ def cursor(w):
     print(' '.join('%08x' % (im.pixels[i] & 0xFFFFFFFF) for i in range(im.width * im.height)))
 
 
-commands = {'close': close, 'title': title, 'moves': moves, 'cursor': cursor}
+def icon(w):
+    x.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
+                                     ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                     ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+                                     ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+    d = x.XOpenDisplay(None)
+    kind, fmt, n, rest, data = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+    x.XGetWindowProperty(d, w, x.XInternAtom(d, b'_NET_WM_ICON', 0), 0, 1 << 20, 0, 6,  # XA_CARDINAL
+                         ctypes.byref(kind), ctypes.byref(fmt), ctypes.byref(n), ctypes.byref(rest), ctypes.byref(data))
+    if not data.value or n.value < 2:
+        print('0 0')
+        return
+    longs = ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))
+    width, height = longs[0], longs[1]
+    print(width, height)
+    print(' '.join('%08x' % (longs[2 + i] & 0xFFFFFFFF) for i in range(width * height)))
+
+
+commands = {'close': close, 'title': title, 'moves': moves, 'cursor': cursor, 'icon': icon}
 if sys.argv[1] == 'click-then-keys':
     click_then_keys(int(sys.argv[2]), *sys.argv[3:])
 else:
