@@ -8,12 +8,10 @@
 # usage: idf_other_tools.sh BIN_DIR
 set -euo pipefail
 bin=$(cd "$1" && pwd)
-python=/usr/bin/python3
-for tool in icotool identify compare xmllint; do
+python=python3
+for tool in icotool identify compare xmllint gdk-pixbuf-csource; do
   command -v "$tool" >/dev/null || { echo "skipped: no $tool (scripts/install-deps test)"; exit 77; }
 done
-"$python" -c "import gi; gi.require_version('GdkPixbuf', '2.0'); from gi.repository import GdkPixbuf" 2>/dev/null ||
-  { echo "skipped: no gdk-pixbuf for Python (python3-gi, gir1.2-gdkpixbuf-2.0)"; exit 77; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/idf-tools-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -49,18 +47,21 @@ for set in TESSERA RANDOM; do
     done
     xmllint --noout "$set/svg/ICON$n.svg" || fail "xmllint refuses $set/svg/ICON$n.svg"
   done
-  # gdk-pixbuf, as the desktop's thumbnailers and viewers load pictures.
+  # gdk-pixbuf, as the desktop's thumbnailers and viewers load pictures: its dump of the pixels.
   "$python" - "$set" "$count" <<'PY' || failures=$((failures + 1))
-import sys
-import gi
-gi.require_version("GdkPixbuf", "2.0")
-from gi.repository import GdkPixbuf
+import codecs, re, subprocess, sys
 
 def pixels(path):
-    p = GdkPixbuf.Pixbuf.new_from_file(path)
-    assert (p.get_width(), p.get_height()) == (32, 32), f"{path}: {p.get_width()} x {p.get_height()}"
-    channels, stride, data = p.get_n_channels(), p.get_rowstride(), p.get_pixels()
-    return [bytes(data[y * stride + x * channels:y * stride + x * channels + 3]) for y in range(32) for x in range(32)]
+    dump = subprocess.run(["gdk-pixbuf-csource", "--raw", "--name=x", path], check=True, capture_output=True,
+                          text=True).stdout
+    dump = re.sub(r"/\*.*?\*/", "", dump, flags=re.S)
+    data = b"".join(codecs.escape_decode(s.encode("latin-1"))[0] for s in re.findall(r'"((?:[^"\\]|\\.)*)"', dump))
+    assert data[:4] == b"GdkP", path
+    kind, stride, width, height = (int.from_bytes(data[i:i + 4], "big") for i in (8, 12, 16, 20))
+    assert (width, height) == (32, 32), f"{path}: {width} x {height}"
+    channels = 4 if kind & 0xFF == 2 else 3
+    rows = data[24:]
+    return [rows[y * stride + x * channels:y * stride + x * channels + 3] for y in range(32) for x in range(32)]
 
 set_name, count = sys.argv[1], int(sys.argv[2])
 bad = 0
