@@ -36,6 +36,6 @@ void ShowSetName(std::string_view Name);
 // The program's picture, AppIconSize x AppIconSize colour numbers, row by row. A window shows it as
 // its icon.
 constexpr int AppIconSize = 32;
-void ShowAppIcon(const uint8_t* Picture);
+void ShowAppIcon(const uint8_t* picture);
 
 }  // namespace platform::backend

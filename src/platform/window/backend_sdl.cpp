@@ -446,14 +446,14 @@ void ShowSetName(std::string_view Name) {
 }
 
 // At twice its size: task bars scale it down better than up.
-void ShowAppIcon(const uint8_t* Picture) {
+void ShowAppIcon(const uint8_t* picture) {
   constexpr int size = 2 * AppIconSize;
   SDL_Surface* icon = Window ? SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
   if (!icon) return;
   for (int y = 0; y < size; ++y) {
     auto* row =
         reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(icon->pixels) + static_cast<ptrdiff_t>(y) * icon->pitch);
-    for (int x = 0; x < size; ++x) row[x] = 0xFF000000u | vga::Palette[Picture[(y / 2) * AppIconSize + x / 2] & 15];
+    for (int x = 0; x < size; ++x) row[x] = 0xFF000000u | vga::Palette[picture[(y / 2) * AppIconSize + x / 2] & 15];
   }
   SDL_SetWindowIcon(Window, icon);
   SDL_FreeSurface(icon);
