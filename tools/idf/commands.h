@@ -19,7 +19,7 @@ using Arguments = std::vector<std::string>;
 struct IdfCommand {
   std::string_view Name;
   std::string_view Usage;  // the arguments, a line for each form
-  std::string_view Example;
+  std::string_view Example;  // a line for each
   int (*Run)(const Arguments& args);
 };
 
