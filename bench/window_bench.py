@@ -13,6 +13,9 @@ The parts (--only, comma-separated; all by default):
   stroke   a pencil stroke of 500 moves at 100 Hz through 501 cells: CPU, move → cell on screen,
            cells painted with the moves sent one, two and four at a time
   held     the left button held still: on the grid with each tool, and in the program's waits
+  cursor   the arrow, an X cursor in both, at scales 1 to 4 and in full screen: a move → the arrow
+           there on screen (the X server's cursor at the new place, with the arrow's shape), and
+           the CPU of motion without a button
 
 usage: window_bench.py BIN_DIR [--rounds N] [--only PARTS] [--idle S] [--held S] [--tessera PATH] [--shots DIR]
   BIN_DIR holds tessera, window_floor and TESSERA.IDF; --tessera measures another tessera binary;
@@ -158,10 +161,10 @@ class X:
         self.lib.XCloseDisplay(self.d)
 
 
-def start_display(work):
+def start_display(work, size="1280x1024"):
     r, w = os.pipe()
     log = open(os.path.join(work, "xvfb.log"), "w")
-    proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", size + "x24", "-nolisten", "tcp"],
                             pass_fds=(w,), stdout=log, stderr=log)
     os.close(w)
     number = b""
@@ -232,10 +235,15 @@ class Program:
     """A program in a window on a display of its own. The constructor starts it; ready() waits for
     its window."""
 
-    def __init__(self, kind, path, bin_dir, env_extra=None, traced=True):
+    def __init__(self, kind, path, bin_dir, env_extra=None, traced=True, args=(), size="1280x1024", wm=False):
         self.kind = kind
         self.work = tempfile.mkdtemp(prefix="window-bench-")
-        self.xvfb, self.display = start_display(self.work)
+        self.xvfb, self.display = start_display(self.work, size)
+        self.wm = None
+        if wm:
+            self.wm = subprocess.Popen(["evilwm", "-fn", "fixed", "-bw", "0"], env=dict(os.environ, DISPLAY=self.display),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(0.3)
         shutil.copy(os.path.join(bin_dir, "TESSERA.IDF"), self.work)
         self.trace = os.path.join(self.work, "trace")
         env = dict(os.environ, DISPLAY=self.display)
@@ -246,7 +254,7 @@ class Program:
         self.x = X(self.display)
         self.out = open(os.path.join(self.work, "out"), "w")
         self.started = time.monotonic_ns() // 1000
-        self.proc = subprocess.Popen([path], cwd=self.work, env=env, stdout=self.out, stderr=self.out)
+        self.proc = subprocess.Popen([path, *args], cwd=self.work, env=env, stdout=self.out, stderr=self.out)
         self.wx = None
 
     def ready(self):
@@ -333,6 +341,9 @@ class Program:
                 self.proc.kill()
                 self.proc.wait()
         self.x.close()
+        if self.wm:
+            self.wm.terminate()
+            self.wm.wait()
         self.xvfb.terminate()
         self.xvfb.wait()
         self.out.close()
@@ -674,6 +685,74 @@ def held_round(args, figures):
             p.end()
 
 
+# ---------------------------------------------------------------- the cursor
+
+class CursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort), ("height", ctypes.c_ushort),
+                ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort), ("serial", ctypes.c_ulong),
+                ("pixels", ctypes.POINTER(ctypes.c_ulong)), ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+
+
+def cursor_of(x):
+    """What the X server shows as the cursor now: its place and its opaque pixels."""
+    if not hasattr(x, "fixes"):
+        x.fixes = ctypes.cdll.LoadLibrary("libXfixes.so.3")
+        x.fixes.XFixesGetCursorImage.restype = ctypes.POINTER(CursorImage)
+        x.fixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+        x.lib.XFree.argtypes = [ctypes.c_void_p]
+    p = x.fixes.XFixesGetCursorImage(x.d)
+    im = p.contents
+    opaque = sum(1 for i in range(im.width * im.height) if im.pixels[i] >> 24)
+    where = (im.x, im.y)
+    x.lib.XFree(p)
+    return where, opaque
+
+
+# Where the arrow is measured: (name, display, window scale or full screen).
+CURSOR_PLACES = [("scale 1", "1280x1024", ["--scale", "1"]), ("scale 2", "1280x1024", ["--scale", "2"]),
+                 ("scale 3", "2000x1500", ["--scale", "3"]), ("scale 4", "2600x2000", ["--scale", "4"]),
+                 ("full screen 1366x768", "1366x768", ["--fullscreen"])]
+
+
+def cursor_moves(program, moves=200):
+    """Moves at 100 Hz over the screen's middle, each followed by a look at the X server's cursor:
+    the ms from sending the move to the reply that shows the cursor there, and how many moves
+    showed it there with the arrow's shape (as many opaque pixels as at rest)."""
+    program.move(320, 240)
+    time.sleep(0.3)
+    _, arrow = cursor_of(program.x)
+    waits, shown = [], 0
+    next_at = time.monotonic()
+    for i in range(moves):
+        angle = i * 2 * math.pi / 100
+        target = program.at(320 + 150 * math.cos(angle), 240 + 100 * math.sin(angle))
+        sent = time.monotonic_ns()
+        program.x.move(*target)
+        where, opaque = cursor_of(program.x)
+        waits.append((time.monotonic_ns() - sent) / 1e6)
+        shown += where == target and opaque == arrow and arrow > 0
+        next_at += 0.01
+        time.sleep(max(0.0, next_at - time.monotonic()))
+    return waits, shown, moves, arrow
+
+
+def cursor_round(args, figures):
+    for name, size, opts in CURSOR_PLACES:
+        for who, path in (("floor", os.path.join(args.bin, "window_floor")), ("tessera", args.tessera)):
+            p = Program(who, path, args.bin, traced=False, args=opts, size=size, wm="--fullscreen" in opts)
+            try:
+                p.ready()
+                time.sleep(1)
+                waits, shown, moves, arrow = cursor_moves(p)
+                m = measure([p], args.motion, pointer_circles(p))[0]
+            finally:
+                p.end()
+            figures["%s cursor %s" % (who, name)] += waits
+            figures["%s cursor shown %s" % (who, name)].append((shown, moves))
+            figures["%s cursor arrow %s" % (who, name)].append(arrow)
+            figures["%s cursor cpu %s" % (who, name)].append(m["cpu"])
+
+
 # ---------------------------------------------------------------- the rounds
 
 def stroke_round(args, figures):
@@ -771,9 +850,11 @@ def one_round(args, figures):
         stroke_round(args, figures)
     if "held" in parts:
         held_round(args, figures)
+    if "cursor" in parts:
+        cursor_round(args, figures)
 
 
-PARTS = ("startup", "idle", "motion", "pixels", "click", "stroke", "held")
+PARTS = ("startup", "idle", "motion", "pixels", "click", "stroke", "held", "cursor")
 
 
 def percentile(values, p):
@@ -873,6 +954,23 @@ def report(args, figures):
              "%.0f" % med("move pixels"), "—", "the cursor's place"),
             ("window pixels sent for a click on a swatch", "—", "%.0f" % med("click pixels"), "—", "about the swatch"),
         ]
+    for name, _, _ in CURSOR_PLACES:
+        fw, tw = figures["floor cursor " + name], figures["tessera cursor " + name]
+        if not fw or not tw:
+            continue
+        fs = [s for s, _ in figures["floor cursor shown " + name]]
+        ts = [s for s, _ in figures["tessera cursor shown " + name]]
+        moves = figures["tessera cursor shown " + name][0][1]
+        rows.append(("%s: move → arrow there on screen, median / p90, ms" % name,
+                     "%.2f / %.2f" % (statistics.median(fw), percentile(fw, 90)),
+                     "%.2f / %.2f" % (statistics.median(tw), percentile(tw, 90)),
+                     ratio(statistics.median(tw), statistics.median(fw)), "≤ 0.5 ms"))
+        rows.append(("  positions shown with the arrow (%d a round, fewest); its opaque pixels" % moves,
+                     "%d; %d" % (min(fs), med("floor cursor arrow " + name)),
+                     "%d; %d" % (min(ts), med("tessera cursor arrow " + name)), "—", "every one"))
+        f, t = med("floor cursor cpu " + name), med("tessera cursor cpu " + name)
+        rows.append(("  pointer moving at 100 Hz, no button, % of a core", "%.2f" % f, "%.2f" % t, ratio(t, f),
+                     "≤ 1.3×"))
     print("window bench: %d rounds of %s, %s" % (args.rounds, ",".join(p for p in PARTS if p in args.only),
                                                args.tessera))
     print("| Figure | floor | tessera | ratio | goal |")

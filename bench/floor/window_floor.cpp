@@ -6,7 +6,10 @@
 // the press and on every motion event; every release turns a block at the preview's place black or
 // white (on the quit button's place or inside the quit box's, an area as large as the box red or
 // grey); an expose or a resize draws everything again. Between events it waits in SDL_WaitEvent.
+// Its cursor is the mouse driver's arrow as an X cursor at the window's scale, as tessera's is.
 // Whatever tessera costs above this is ours.
+//
+// usage: window_floor [--scale N] [--fullscreen]      (as tessera's)
 //
 // With TESSERA_TRACE set it writes the lines of tessera's trace that the benchmark reads:
 // "in <us> move|down|up" for each pointer event, "present <us> <version> <window pixels sent>" for
@@ -19,6 +22,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
+
+#include "platform/window/hostcursor.h"
 
 namespace {
 
@@ -66,10 +72,25 @@ void TraceInput(const char* kind) {
 }
 
 // The same choice as tessera's: the largest whole scale that fits, leaving room for a title bar.
-int InitialScale() {
+int InitialScale(int wanted) {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  return std::max(1, std::min(usable.w / ScreenWidth, (usable.h - 32) / ScreenHeight));
+  const int fits = std::max(1, std::min(usable.w / ScreenWidth, (usable.h - 32) / ScreenHeight));
+  return wanted > 0 ? std::min(wanted, fits) : fits;
+}
+
+SDL_Cursor* arrow = nullptr;
+int arrowScale = 0;
+
+void FitArrow() {
+  if (arrow && arrowScale == windowScale) return;
+  const platform::hostcursor::Bitmaps b = platform::hostcursor::Arrow(windowScale);
+  SDL_Cursor* made = SDL_CreateCursor(b.Data.data(), b.Mask.data(), b.Width, b.Height, b.HotX, b.HotY);
+  if (!made) return;
+  SDL_SetCursor(made);
+  if (arrow) SDL_FreeCursor(arrow);
+  arrow = made;
+  arrowScale = windowScale;
 }
 
 void Fit(int width, int height, int& scale, int& x, int& y) {
@@ -135,6 +156,7 @@ void Show(const Rect& r, bool all) {
                 (r.Y2 - r.Y1 + 1) * windowScale};
   if (all) sent = SDL_Rect{0, 0, surface->w, surface->h};
   SDL_UpdateWindowSurfaceRects(window, &sent, 1);
+  if (all) FitArrow();
   if (trace)
     std::fprintf(trace, "present %" PRIu64 " %" PRIu64 " %" PRIu64 "\n", NowMicros(), version,
                  static_cast<uint64_t>(sent.w) * static_cast<uint64_t>(sent.h));
@@ -179,7 +201,20 @@ void ChangeAt(int windowX, int windowY) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  int wanted = 0;
+  bool fullScreen = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--scale" && i + 1 < argc) {
+      wanted = std::atoi(argv[++i]);
+    } else if (arg == "--fullscreen") {
+      fullScreen = true;
+    } else {
+      std::fprintf(stderr, "usage: window_floor [--scale N] [--fullscreen]\n");
+      return 2;
+    }
+  }
   if (const char* name = std::getenv("TESSERA_TRACE"); name && *name) {
     trace = std::fopen(name, "a");
     if (trace) std::setvbuf(trace, nullptr, _IOLBF, 0);
@@ -189,9 +224,10 @@ int main() {
     std::fprintf(stderr, "window_floor: %s\n", SDL_GetError());
     return 1;
   }
-  const int scale = InitialScale();
-  window = SDL_CreateWindow("Tessera floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
-                            ScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+  const int scale = InitialScale(wanted);
+  window =
+      SDL_CreateWindow("Tessera floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
+                       ScreenHeight * scale, SDL_WINDOW_RESIZABLE | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (!window || !SDL_GetWindowSurface(window)) {
     std::fprintf(stderr, "window_floor: %s\n", SDL_GetError());
     return 1;

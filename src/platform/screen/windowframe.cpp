@@ -43,25 +43,31 @@ uint32_t Mix(uint32_t a, uint32_t b, uint32_t share) {
   return (evens & 0x00FF00FFu) | (odds & 0xFF00FF00u);
 }
 
-void DrawSharp(const uint8_t* frame, const Area& a, const uint32_t (&palette)[16], const Target& t) {
+// The colour number the user sees at screen pixel (x, y): the frame's, or the cursor's over it.
+uint8_t SeenAt(const uint8_t* frame, const Cursor& c, int x, int y) {
+  const uint8_t under = frame[static_cast<size_t>(y) * ScreenWidth + x] & 15;
+  if (!c.Shown || x < c.X || y < c.Y || x >= c.X + mousedriver::CursorWidth || y >= c.Y + mousedriver::CursorHeight)
+    return under;
+  return mousedriver::CursorPixel(x - c.X, y - c.Y, under);
+}
+
+void DrawSharp(const uint8_t* frame, const Area& a, const Cursor& c, const uint32_t (&palette)[16], const Target& t) {
   const SharpAxis& columns = *t.Columns;
   const SharpAxis& rows = *t.Rows;
   const Span across = WindowSpan(a.X1, a.X2, 1, &columns), down = WindowSpan(a.Y1, a.Y2, 1, &rows);
   const int lastX = ScreenWidth - 1, lastY = ScreenHeight - 1;
   for (int wy = down.First; wy < down.First + down.Count; ++wy) {
-    const int y = rows.First[static_cast<size_t>(wy)];
+    const int y = rows.First[static_cast<size_t>(wy)], below = std::min(y + 1, lastY);
     const uint32_t shareY = rows.Share[static_cast<size_t>(wy)];
-    const uint8_t* upper = frame + static_cast<size_t>(y) * ScreenWidth;
-    const uint8_t* lower = frame + static_cast<size_t>(std::min(y + 1, lastY)) * ScreenWidth;
     uint32_t* out = t.Pixels + static_cast<std::ptrdiff_t>(wy) * t.Pitch;
     for (int wx = across.First; wx < across.First + across.Count; ++wx) {
       const int x = columns.First[static_cast<size_t>(wx)], next = std::min(x + 1, lastX);
       const uint32_t shareX = columns.Share[static_cast<size_t>(wx)];
-      uint32_t top = palette[upper[x] & 15];
-      if (shareX < 256) top = Mix(top, palette[upper[next] & 15], shareX);
+      uint32_t top = palette[SeenAt(frame, c, x, y)];
+      if (shareX < 256) top = Mix(top, palette[SeenAt(frame, c, next, y)], shareX);
       if (shareY < 256) {
-        uint32_t bottom = palette[lower[x] & 15];
-        if (shareX < 256) bottom = Mix(bottom, palette[lower[next] & 15], shareX);
+        uint32_t bottom = palette[SeenAt(frame, c, x, below)];
+        if (shareX < 256) bottom = Mix(bottom, palette[SeenAt(frame, c, next, below)], shareX);
         top = Mix(top, bottom, shareY);
       }
       out[wx] = top;
@@ -168,7 +174,7 @@ void DrawArea(const uint8_t* frame, const Area& where, const Cursor& c, const ui
   const Area a = Clip(where);
   if (a.Empty()) return;
   if (t.Columns && t.Rows) {
-    DrawSharp(frame, a, palette, t);
+    DrawSharp(frame, a, c, palette, t);
     return;
   }
   const int s = t.Scale;

@@ -79,7 +79,7 @@ Span WindowSpan(int first, int last, int scale, const SharpAxis* sharp);
 
 // Draws area A of the frame, with the cursor over it in the driver's shape (mousedriver.h), as
 // Scale x Scale blocks of Palette colours; in the sharp mode the window pixels that show any of A,
-// without a cursor. Palette colours are mixed byte by byte.
+// palette colours mixed byte by byte.
 void DrawArea(const uint8_t* frame, const Area& a, const Cursor& c, const uint32_t (&palette)[16], const Target& t);
 
 }  // namespace platform::windowframe
