@@ -2,6 +2,7 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 WEB_BUILD  ?= build-web
+DEB_BUILD  ?= build-deb
 RUN_DIR    ?= run
 JOBS       ?= $(shell nproc)
 CTEST_ARGS ?=
@@ -10,7 +11,7 @@ DESTDIR    ?=
 # Where scripts/install-deps keeps apt's output when it installs packages.
 export DEPS_LOG ?= $(BUILD)/install-deps.log
 
-.PHONY: all configure build run web web-page test test-native test-sanitize bench pictures install install-programs uninstall clean
+.PHONY: all configure build run web web-page test test-native test-sanitize bench pictures install install-programs uninstall deb clean
 
 all: build
 
@@ -92,11 +93,17 @@ install:
 
 install-programs:
 	@$(MAKE) --no-print-directory configure
-	cmake --build $(BUILD) -j $(JOBS) --target tessera tessera-replay idf interface_icons app_icons man_pages
+	cmake --build $(BUILD) -j $(JOBS) --target tessera tessera-replay idf interface_icons app_icons mime_icon man_pages
 
 # Exactly the files an install puts there; the folders users keep their sets in are never touched.
 uninstall:
 	@DESTDIR="$(DESTDIR)" scripts/uninstall "$(BUILD)" "$(PREFIX)"
 
+# The Debian package, tessera_VERSION-1_ARCH.deb in $(DEB_BUILD)/, built from the tree by Debian's
+# own tools (debian/) and checked by lintian. `apt install ./$(DEB_BUILD)/tessera_…deb` installs it.
+deb:
+	@scripts/install-deps deb
+	JOBS=$(JOBS) scripts/make-deb $(DEB_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(DEB_BUILD)

@@ -63,7 +63,7 @@ BENCHMARK(DecodeThirtyTwoBlocks)->Unit(benchmark::kMicrosecond);
 void DrawThirtyTwoSlots(benchmark::State& state) {
   StoreScene scene;
   for (auto _ : state)
-    for (int16_t slot = 1; slot <= MaxSlots; ++slot) DrawSlot(slot, SlotOriginX(slot), SlotOriginY(slot), false, 12);
+    for (int16_t slot = 1; slot <= MaxSlots; ++slot) DrawSlot(slot, SlotOriginX(slot), SlotOriginY(slot), Framed, 12);
 }
 BENCHMARK(DrawThirtyTwoSlots)->Unit(benchmark::kMicrosecond);
 

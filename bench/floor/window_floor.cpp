@@ -53,13 +53,13 @@ constexpr Rect QuitButton{581, 435, 613, 467};
 constexpr Rect Box{359, 355, 623, 399};
 constexpr int GridCells = 32;
 
-uint8_t screen[ScreenHeight][ScreenWidth];
-uint64_t version = 1;
-std::FILE* trace = nullptr;
+uint8_t Screen[ScreenHeight][ScreenWidth];
+uint64_t Version = 1;
+std::FILE* Trace = nullptr;
 
-SDL_Window* window = nullptr;
-int windowScale = 1, offsetX = 0, offsetY = 0;     // where the screen lies in the window's pixels
-int pointerScale = 1, pointerX = 0, pointerY = 0;  // the same in the window's coordinates
+SDL_Window* Window = nullptr;
+int WindowScale = 1, OffsetX = 0, OffsetY = 0;     // where the screen lies in the window's pixels
+int PointerScale = 1, PointerX = 0, PointerY = 0;  // the same in the window's coordinates
 
 uint64_t NowMicros() {
   timespec t;
@@ -68,7 +68,7 @@ uint64_t NowMicros() {
 }
 
 void TraceInput(const char* kind) {
-  if (trace) std::fprintf(trace, "in %" PRIu64 " %s\n", NowMicros(), kind);
+  if (Trace) std::fprintf(Trace, "in %" PRIu64 " %s\n", NowMicros(), kind);
 }
 
 // The same choice as tessera's: the largest whole scale that fits, leaving room for a title bar.
@@ -79,18 +79,18 @@ int InitialScale(int wanted) {
   return wanted > 0 ? std::min(wanted, fits) : fits;
 }
 
-SDL_Cursor* arrow = nullptr;
-int arrowScale = 0;
+SDL_Cursor* Arrow = nullptr;
+int ArrowScale = 0;
 
 void FitArrow() {
-  if (arrow && arrowScale == windowScale) return;
-  const platform::hostcursor::Bitmaps b = platform::hostcursor::Arrow(windowScale);
+  if (Arrow && ArrowScale == WindowScale) return;
+  const platform::hostcursor::Bitmaps b = platform::hostcursor::Arrow(WindowScale);
   SDL_Cursor* made = SDL_CreateCursor(b.Data.data(), b.Mask.data(), b.Width, b.Height, b.HotX, b.HotY);
   if (!made) return;
   SDL_SetCursor(made);
-  if (arrow) SDL_FreeCursor(arrow);
-  arrow = made;
-  arrowScale = windowScale;
+  if (Arrow) SDL_FreeCursor(Arrow);
+  Arrow = made;
+  ArrowScale = WindowScale;
 }
 
 void Fit(int width, int height, int& scale, int& x, int& y) {
@@ -104,8 +104,8 @@ bool Fill(const Rect& r, uint8_t colour) {
   bool changed = false;
   for (int y = r.Y1; y <= r.Y2; ++y)
     for (int x = r.X1; x <= r.X2; ++x) {
-      changed = changed || screen[y][x] != colour;
-      screen[y][x] = colour;
+      changed = changed || Screen[y][x] != colour;
+      Screen[y][x] = colour;
     }
   return changed;
 }
@@ -124,11 +124,11 @@ void DrawStartingScreen() {
 // Draws r of the screen into the window's pixels and sends it; the whole window, letter-box bars
 // included, when all is true.
 void Show(const Rect& r, bool all) {
-  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  SDL_Surface* surface = SDL_GetWindowSurface(Window);
   if (!surface) return;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   if (all) {
-    Fit(surface->w, surface->h, windowScale, offsetX, offsetY);
+    Fit(surface->w, surface->h, WindowScale, OffsetX, OffsetY);
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   }
   uint32_t colours[16];
@@ -138,47 +138,47 @@ void Show(const Rect& r, bool all) {
   const bool plain32 = surface->format->BytesPerPixel == 4;
   for (int y = r.Y1; y <= r.Y2; ++y)
     for (int x = r.X1; x <= r.X2; ++x) {
-      const uint32_t colour = colours[screen[y][x] & 15];
+      const uint32_t colour = colours[Screen[y][x] & 15];
       if (!plain32) {
-        SDL_Rect px{offsetX + x * windowScale, offsetY + y * windowScale, windowScale, windowScale};
+        SDL_Rect px{OffsetX + x * WindowScale, OffsetY + y * WindowScale, WindowScale, WindowScale};
         SDL_FillRect(surface, &px, colour);
         continue;
       }
-      for (int dy = 0; dy < windowScale; ++dy) {
+      for (int dy = 0; dy < WindowScale; ++dy) {
         auto* row =
             reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
-                                        static_cast<ptrdiff_t>(offsetY + y * windowScale + dy) * surface->pitch);
-        std::fill_n(row + offsetX + x * windowScale, windowScale, colour);
+                                        static_cast<ptrdiff_t>(OffsetY + y * WindowScale + dy) * surface->pitch);
+        std::fill_n(row + OffsetX + x * WindowScale, WindowScale, colour);
       }
     }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  SDL_Rect sent{offsetX + r.X1 * windowScale, offsetY + r.Y1 * windowScale, (r.X2 - r.X1 + 1) * windowScale,
-                (r.Y2 - r.Y1 + 1) * windowScale};
+  SDL_Rect sent{OffsetX + r.X1 * WindowScale, OffsetY + r.Y1 * WindowScale, (r.X2 - r.X1 + 1) * WindowScale,
+                (r.Y2 - r.Y1 + 1) * WindowScale};
   if (all) sent = SDL_Rect{0, 0, surface->w, surface->h};
-  SDL_UpdateWindowSurfaceRects(window, &sent, 1);
+  SDL_UpdateWindowSurfaceRects(Window, &sent, 1);
   if (all) FitArrow();
-  if (trace)
-    std::fprintf(trace, "present %" PRIu64 " %" PRIu64 " %" PRIu64 "\n", NowMicros(), version,
+  if (Trace)
+    std::fprintf(Trace, "present %" PRIu64 " %" PRIu64 " %" PRIu64 "\n", NowMicros(), Version,
                  static_cast<uint64_t>(sent.w) * static_cast<uint64_t>(sent.h));
 }
 
 void Measure() {
   int width, height;
-  SDL_GetWindowSize(window, &width, &height);
-  Fit(width, height, pointerScale, pointerX, pointerY);
+  SDL_GetWindowSize(Window, &width, &height);
+  Fit(width, height, PointerScale, PointerX, PointerY);
 }
 
 void Change(const Rect& r, uint8_t colour) {
   if (!Fill(r, colour)) return;
-  ++version;
+  ++Version;
   Show(r, false);
 }
 
 // The cell under a pointer position in the window, as tessera's pencil finds it; nothing outside
 // the grid.
 void PaintCellAt(int windowX, int windowY) {
-  const int x = (windowX - pointerX) / pointerScale, y = (windowY - pointerY) / pointerScale;
-  if (windowX < pointerX || windowY < pointerY || !EditGrid.Contains(x, y)) return;
+  const int x = (windowX - PointerX) / PointerScale, y = (windowY - PointerY) / PointerScale;
+  if (windowX < PointerX || windowY < PointerY || !EditGrid.Contains(x, y)) return;
   const int col = std::clamp((x - EditGrid.X1) / 10, 0, GridCells - 1);
   const int row = std::clamp((y - EditGrid.Y1) / 10, 0, GridCells - 1);
   const int left = EditGrid.X1 + 10 * col + 1, top = EditGrid.Y1 + 10 * row + 1;
@@ -186,16 +186,16 @@ void PaintCellAt(int windowX, int windowY) {
 }
 
 void ChangeAt(int windowX, int windowY) {
-  const int x = (windowX - pointerX) / pointerScale, y = (windowY - pointerY) / pointerScale;
-  const bool inside = windowX >= pointerX && windowY >= pointerY;
+  const int x = (windowX - PointerX) / PointerScale, y = (windowY - PointerY) / PointerScale;
+  const bool inside = windowX >= PointerX && windowY >= PointerY;
   if (inside && QuitButton.Contains(x, y)) {
-    if (trace) std::fprintf(trace, "sleep %" PRIu64 " %d\n", NowMicros(), BeepMs);
+    if (Trace) std::fprintf(Trace, "sleep %" PRIu64 " %d\n", NowMicros(), BeepMs);
     SDL_Delay(BeepMs);
   }
   if (inside && (QuitButton.Contains(x, y) || Box.Contains(x, y))) {
-    Change(Box, screen[Box.Y1][Box.X1] == Red ? LightGrey : Red);
+    Change(Box, Screen[Box.Y1][Box.X1] == Red ? LightGrey : Red);
   } else {
-    Change(Block, screen[Block.Y1][Block.X1] == Black ? White : Black);
+    Change(Block, Screen[Block.Y1][Block.X1] == Black ? White : Black);
   }
 }
 
@@ -216,8 +216,8 @@ int main(int argc, char** argv) {
     }
   }
   if (const char* name = std::getenv("TESSERA_TRACE"); name && *name) {
-    trace = std::fopen(name, "a");
-    if (trace) std::setvbuf(trace, nullptr, _IOLBF, 0);
+    Trace = std::fopen(name, "a");
+    if (Trace) std::setvbuf(Trace, nullptr, _IOLBF, 0);
   }
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -225,10 +225,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int scale = InitialScale(wanted);
-  window =
+  Window =
       SDL_CreateWindow("Tessera floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
                        ScreenHeight * scale, SDL_WINDOW_RESIZABLE | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
-  if (!window || !SDL_GetWindowSurface(window)) {
+  if (!Window || !SDL_GetWindowSurface(Window)) {
     std::fprintf(stderr, "window_floor: %s\n", SDL_GetError());
     return 1;
   }
@@ -239,7 +239,7 @@ int main(int argc, char** argv) {
   while (SDL_WaitEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
-        SDL_DestroyWindow(window);
+        SDL_DestroyWindow(Window);
         SDL_Quit();
         return 0;
       case SDL_MOUSEMOTION:

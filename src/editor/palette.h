@@ -14,7 +14,7 @@ constexpr platform::Rect CurrentColourSwatch{500, 57, 620, 73};
 constexpr int16_t SwatchX(int16_t colour) { return static_cast<int16_t>(360 + 33 * (colour % 8)); }
 constexpr int16_t SwatchY(int16_t colour) { return static_cast<int16_t>(80 + 40 * (colour / 8)); }
 
-// Makes Colour current: the "Current Colour" swatch shows it, and the drawing colour and the
+// Makes colour current: the "Current colour" swatch shows it, and the drawing colour and the
 // solid fill colour become it.
 void SetCurrentColour(int16_t colour);
 // Beeps for every click it gets; a click on a swatch makes its colour current.

@@ -12,7 +12,7 @@ namespace {
 
 constexpr int16_t ToolButtons = 18;
 
-// Button n's click area: 33 pixels wide, sharing no column with its neighbours; also the
+// A button's click area: 33 pixels wide, sharing no column with its neighbours; also the
 // picture with its right-hand box edge.
 constexpr Rect ToolButton(int16_t button) {
   return {ToolButtonX(button), ToolButtonY, static_cast<int16_t>(ToolButtonX(button) + 32), ToolButtonY + 32};

@@ -13,7 +13,7 @@ constexpr platform::Rect ToolBarStrip{14, 414, 622, 430};
 // The row of all 18 buttons, as the main loop tests it.
 constexpr platform::Rect ToolBarRow{20, 435, 612, 467};
 
-// Button n (1..18): its picture's top-left corner.
+// A button (1..18): its picture's top-left corner.
 constexpr int16_t ToolButtonX(int16_t button) { return static_cast<int16_t>(20 + 33 * (button - 1)); }
 constexpr int16_t ToolButtonY = 435;
 

@@ -33,7 +33,7 @@ void InFrame(Frame f, Edit edit) {
 
 template <typename Which>
 void PaintCells(Which which) {
-  InFrame({true, false}, [&] {
+  InFrame({.TakesCopy = true, .SetsColours = false}, [&] {
     for (int16_t row = 1; row <= GridCells; ++row)
       for (int16_t col = 1; col <= GridCells; ++col)
         if (which(col, row)) PaintCell(CellAt(col, row));
@@ -67,7 +67,7 @@ constexpr Scroll Down{P1X, P2Y, 1, 0, {P1X, P1Y, P2X, P2Y - 1}, P1X, P1Y + 1, P1
 void ScrollBy(const Scroll& s) {
   const uint32_t size = ImageSize(s.Block);
   if (MaxAvail() < size) return;  // no room for the block: nothing happens, not even the undo copy
-  InFrame({true, true}, [&] {
+  InFrame({.TakesCopy = true, .SetsColours = true}, [&] {
     uint16_t line[GridCells];
     for (int16_t i = 0; i < GridCells; ++i) line[i] = GetPixel(s.SavedX + s.StepX * i, s.SavedY + s.StepY * i);
     void* block = GetMem(size);
@@ -82,7 +82,7 @@ void ScrollBy(const Scroll& s) {
 }  // namespace
 
 void DrawGridLines() {
-  InFrame({false, false}, [] {
+  InFrame({.TakesCopy = false, .SetsColours = false}, [] {
     Rectangle(EditGrid);
     for (int16_t n = 1; n <= GridCells; ++n) {
       MoveTo(EditGrid.X1 + 10 * (n - 1), EditGrid.Y1);
@@ -106,21 +106,21 @@ void CheckerIcon() {
 }
 
 void MirrorLeftToRight() {
-  InFrame({true, true}, [] {
+  InFrame({.TakesCopy = true, .SetsColours = true}, [] {
     for (int16_t i = 1; i <= GridCells / 2; ++i)
       for (int16_t row = 1; row <= GridCells; ++row) CopyCell(CellAt(i, row), CellAt(GridCells + 1 - i, row));
   });
 }
 
 void MirrorTopToBottom() {
-  InFrame({true, true}, [] {
+  InFrame({.TakesCopy = true, .SetsColours = true}, [] {
     for (int16_t i = 1; i <= GridCells / 2; ++i)
       for (int16_t col = 1; col <= GridCells; ++col) CopyCell(CellAt(col, i), CellAt(col, GridCells + 1 - i));
   });
 }
 
 void RotateClockwise() {
-  InFrame({true, true}, [] {
+  InFrame({.TakesCopy = true, .SetsColours = true}, [] {
     // All of the picture is read before any of it is written.
     uint16_t old[GridCells + 1][GridCells + 1];
     for (int16_t row = 1; row <= GridCells; ++row)

@@ -1,7 +1,7 @@
 #include "filedialog/errorbox.h"
 
 #include "services/beeps.h"
-#include "services/drawstate.h"
+#include "services/box.h"
 #include "services/mouse.h"
 
 using namespace platform;

@@ -16,7 +16,7 @@ struct MessageField {
 constexpr MessageField WideMessageField{{270, 169, 470, 189}, 280, 175};
 constexpr MessageField NarrowMessageField{{280, 169, 460, 189}, 290, 175};
 
-// Draws the box with Message in its white field, sounds AlertBeep and waits until a click or
+// Draws the box with message in its white field, sounds AlertBeep and waits until a click or
 // a key press comes with the cursor on OK; then puts the screen back. Expects the cursor hidden
 // and leaves it shown; the drawing colour is left black and the fill solid white.
 void ErrorBox(const MessageField& where, std::string_view message);

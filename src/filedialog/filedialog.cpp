@@ -5,6 +5,7 @@
 #include "filedialog/listing.h"
 #include "filedialog/pathentry.h"
 #include "services/beeps.h"
+#include "services/box.h"
 #include "services/drawstate.h"
 #include "services/mouse.h"
 
@@ -31,9 +32,9 @@ constexpr Rect CancelArea{391, 197, 479, 238};
 constexpr Rect LoadArea{301, 197, 390, 238};
 
 constexpr int16_t RowsPerPage = 8;
-// Row r (1..8): the area a click picks it by, and the highlight bar, one pixel taller.
+// A row (1..8): the area a click picks it by, and the highlight bar, one pixel taller.
 constexpr Rect RowArea(int16_t row) { return {161, RowTop(row), 259, static_cast<int16_t>(RowTop(row) + 10)}; }
-constexpr Rect HighlightBar(int16_t Top) { return {161, Top, 259, static_cast<int16_t>(Top + 11)}; }
+constexpr Rect HighlightBar(int16_t top) { return {161, top, 259, static_cast<int16_t>(top + 11)}; }
 
 // The page: NameTable index of row 1 (1, 9, 17...), rows filled, whether the last name is on it,
 // and whether ShowPreviousPage is drawing it.
@@ -188,10 +189,10 @@ void WaitForLeftPress() {
   } while (MouseButtons() != 1);
 }
 
-void DialogLoop(std::string_view Pattern) {
-  StartSearch(Pattern);
+void DialogLoop(std::string_view pattern) {
+  StartSearch(pattern);
   MouseHide();
-  ShowListing(Pattern);
+  ShowListing(pattern);
   // A start folder removed since is a folder that is not there, as if typed.
   if (SearchError == doserrPathNotFound)
     InvalidPathBox();
@@ -204,7 +205,7 @@ void DialogLoop(std::string_view Pattern) {
     WaitForLeftPress();
     WaitForAllUpFlushingKeys();
     for (const ClickArea& area : ClickAreas)
-      if (DialogClickState == 1 && MouseInRect(area.Where)) area.Action(Pattern);
+      if (DialogClickState == 1 && MouseInRect(area.Where)) area.Action(pattern);
   } while (!CancelChosen && !(LoadChosen && FilesFound));
 }
 

@@ -13,14 +13,14 @@ constexpr platform::Rect DialogArea{160, 140, 490, 267};
 // Where the path is shown and typed.
 constexpr platform::Rect PathLine{160, 239, 480, 256};
 
-// Row r (1..8) of the list starts at this y.
+// A row (1..8) of the list starts at this y.
 constexpr int16_t RowTop(int16_t row) { return static_cast<int16_t>(157 + 10 * (row - 1)); }
 
 // 1 while the click may still be taken by an area, 2 once taken.
 extern int16_t DialogClickState;
 
-// True when a file was chosen: FileName is then the listed directory followed by its 8.3 name;
-// false when cancelled, with FileName empty. The caller sets left/top justification. Puts back
+// True when a file was chosen: fileName is then the listed directory followed by its 8.3 name;
+// false when cancelled, with fileName empty. The caller sets left/top justification. Puts back
 // the screen and the drawing state, and returns with the cursor shown and the default font.
 bool FileDialog(std::string& fileName, std::string_view pattern);
 
@@ -28,5 +28,5 @@ bool FileDialog(std::string& fileName, std::string_view pattern);
 void DrawDialogWindow();
 // The list area and the path line for the last search: the first page, or "( No Files )".
 void ShowListing(std::string_view pattern);
-// The path line cleared, then ListDirectory and Pattern on it, at most Shown characters.
+// The path line cleared, then ListDirectory and pattern on it, at most shown characters.
 void ShowPathLine(std::string_view pattern, size_t shown);

@@ -31,7 +31,7 @@ void ClearListing();
 // Lists the current directory: ListDirectory becomes its full path, then a first search. A
 // current directory that is no longer there leaves ListDirectory empty and SearchError 3.
 void StartSearch(std::string_view pattern);
-// Lists NewDir (ending in a backslash) as it is given; a relative one is resolved at each search.
+// Lists newDir (ending in a backslash) as it is given; a relative one is resolved at each search.
 void SearchDirectory(std::string_view newDir, std::string_view pattern);
 // Fills and sorts the table from ListDirectory, at most MaxNames names in the order the search
 // gives them. Called while FilesFound is true; a directory emptied since the first search

@@ -35,7 +35,7 @@ void PutBack(const RememberedListing& old, std::string_view pattern) {
   SetColor(15);
 }
 
-// Reads a path on the path line, black on white, in capitals. True with S ending in a
+// Reads a path on the path line, black on white, in capitals. True with s ending in a
 // backslash; false on Esc or an empty line.
 bool EnterPath(std::string& s) {
   SetColor(0);

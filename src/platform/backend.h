@@ -31,7 +31,7 @@ void WarpPointer(int x, int y);
 
 // The name of the set in the editor, as "Icon File :" shows it; empty while it has none. A window
 // shows it in its title.
-void ShowSetName(std::string_view Name);
+void ShowSetName(std::string_view name);
 
 // The program's picture, AppIconSize x AppIconSize colour numbers, row by row. A window shows it as
 // its icon.

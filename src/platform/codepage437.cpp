@@ -22,7 +22,7 @@ constexpr uint16_t UpperHalf[128] = {
 
 constexpr uint32_t Broken = 0xFFFD;
 
-// Decodes the UTF-8 sequence at Utf8[At] and moves At past it; a broken sequence gives Broken
+// Decodes the UTF-8 sequence at utf8[at] and moves at past it; a broken sequence gives Broken
 // and moves past its first byte only.
 uint32_t NextCodePoint(std::string_view utf8, size_t& at) {
   auto byte = [&](size_t i) { return static_cast<unsigned char>(utf8[i]); };

@@ -10,23 +10,23 @@
 namespace platform {
 namespace {
 
-int16_t textMode = CO80;
-uint8_t textColor = 7;
-uint8_t textBackground = 0;
-bool checkBreak = true;
-bool closeRequested = false;
-std::deque<uint8_t> keys;
+int16_t TextModeNow = CO80;
+uint8_t TextColorNow = 7;
+uint8_t TextBackgroundNow = 0;
+bool CheckBreak = true;
+bool CloseRequested = false;
+std::deque<uint8_t> Keys;
 
 }  // namespace
 
 void TextMode(int16_t Mode) {
-  textMode = Mode;
-  textColor = 7;
-  textBackground = 0;
+  TextModeNow = Mode;
+  TextColorNow = 7;
+  TextBackgroundNow = 0;
 }
 
-void TextColor(uint8_t Color) { textColor = Color; }
-void TextBackground(uint8_t Color) { textBackground = Color; }
+void TextColor(uint8_t Color) { TextColorNow = Color; }
+void TextBackground(uint8_t Color) { TextBackgroundNow = Color; }
 
 // The text screen is standard output; clearing it leaves what was written before alone.
 void ClrScr() {}
@@ -48,47 +48,47 @@ void Delay(uint16_t Ms) { backend::Sleep(Ms); }
 
 bool KeyWaiting() {
   backend::InputQuery();
-  return !keys.empty();
+  return !Keys.empty();
 }
 
 uint8_t ReadKeyCode() {
   backend::InputQuery();
-  while (keys.empty()) backend::WaitForKey();
-  const uint8_t code = keys.front();
-  keys.pop_front();
+  while (Keys.empty()) backend::WaitForKey();
+  const uint8_t code = Keys.front();
+  Keys.pop_front();
   return code;
 }
 
-void SetCBreak(bool on) { checkBreak = on; }
+void SetCBreak(bool on) { CheckBreak = on; }
 
-int16_t CurrentTextMode() { return textMode; }
-uint8_t CurrentTextColor() { return textColor; }
-uint8_t CurrentTextBackground() { return textBackground; }
+int16_t CurrentTextMode() { return TextModeNow; }
+uint8_t CurrentTextColor() { return TextColorNow; }
+uint8_t CurrentTextBackground() { return TextBackgroundNow; }
 
-void PushKey(uint8_t code) { keys.push_back(code); }
+void PushKey(uint8_t code) { Keys.push_back(code); }
 
 void PushExtendedKey(uint8_t scanCode) {
-  keys.push_back(0);
-  keys.push_back(scanCode);
+  Keys.push_back(0);
+  Keys.push_back(scanCode);
 }
 
-void ClearKeyboard() { keys.clear(); }
+void ClearKeyboard() { Keys.clear(); }
 
-void ShowSetName(std::string_view Name) { backend::ShowSetName(Name); }
+void ShowSetName(std::string_view name) { backend::ShowSetName(name); }
 
-void ShowAppIcon(int16_t X, int16_t Y) {
+void ShowAppIcon(int16_t left, int16_t top) {
   constexpr int size = backend::AppIconSize;
   uint8_t picture[size * size];
   for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) picture[y * size + x] = static_cast<uint8_t>(GetPixel(X + x, Y + y));
+    for (int x = 0; x < size; ++x) picture[y * size + x] = static_cast<uint8_t>(GetPixel(left + x, top + y));
   backend::ShowAppIcon(picture);
 }
 
-void RequestClose() { closeRequested = true; }
+void RequestClose() { CloseRequested = true; }
 
 bool TakeCloseRequest() {
-  const bool was = closeRequested;
-  closeRequested = false;
+  const bool was = CloseRequested;
+  CloseRequested = false;
   return was;
 }
 

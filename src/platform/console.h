@@ -51,10 +51,10 @@ void PushExtendedKey(uint8_t scanCode);
 void ClearKeyboard();
 // The set's name, as "Icon File :" shows it, for the desktop around the program (the window's
 // title); empty while the set has none.
-void ShowSetName(std::string_view Name);
-// The 32 x 32 picture at (X, Y) on the screen is the program's own (the about picture): the desktop
+void ShowSetName(std::string_view name);
+// The 32 x 32 picture at (left, top) on the screen is the program's own (the about picture): the desktop
 // shows it for the program, as the window's icon.
-void ShowAppIcon(int16_t X, int16_t Y);
+void ShowAppIcon(int16_t left, int16_t top);
 
 // A request to close the window; the main loop takes it as a click on the quit button.
 void RequestClose();

@@ -59,10 +59,10 @@ struct BuiltInDriver {
 };
 
 namespace {
-const BuiltInDriver vgaDriver{VGA};
+const BuiltInDriver VgaDriver{VGA};
 }  // namespace
 
-const BuiltInDriver& VgaDriverProc = vgaDriver;
+const BuiltInDriver& VgaDriverProc = VgaDriver;
 
 int16_t RegisterBGIdriver(const BuiltInDriver& driver) { return driver.Number; }
 
@@ -74,13 +74,13 @@ void DetectGraph(int16_t& GraphDriver, int16_t& GraphMode) {
 
 namespace {
 
-int16_t OpenVga(int16_t& GraphDriver, int16_t& GraphMode) {
-  if (GraphDriver == Detect) {
-    DetectGraph(GraphDriver, GraphMode);
-    if (GraphDriver < 0) return grNotDetected;
+int16_t OpenVga(int16_t& graphDriver, int16_t& graphMode) {
+  if (graphDriver == Detect) {
+    DetectGraph(graphDriver, graphMode);
+    if (graphDriver < 0) return grNotDetected;
   }
-  if (GraphDriver != VGA) return grInvalidDriver;
-  if (GraphMode != VGAHi) return grInvalidMode;
+  if (graphDriver != VGA) return grInvalidDriver;
+  if (graphMode != VGAHi) return grInvalidMode;
   const int16_t opened = backend::OpenGraphics();
   return opened;  // whatever the display reports, as it reports it
 }

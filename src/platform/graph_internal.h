@@ -89,7 +89,7 @@ inline int64_t RoundDiv(int64_t n, int64_t d) {
 // Walks the pixels of the line from (x1, y1) to (x2, y2), both ends included, one pixel per
 // step of the longer axis (the pixels Bresenham picks). The walk always runs from the lower
 // end of the longer axis, so a line and its reverse are the same pixels, and steps that lie
-// off the screen along the longer axis are skipped rather than walked. Plot gets (x, y,
+// off the screen along the longer axis are skipped rather than walked. plot gets (x, y,
 // horizontal), horizontal telling whether the longer axis is x.
 template <typename Plot>
 void WalkLine(int x1, int y1, int x2, int y2, Plot plot) {

@@ -26,8 +26,8 @@ constexpr int MinCharSize = 1;
 constexpr int MaxCharSize = 10;
 constexpr int MaxFontNumber = 10;
 
-const BuiltInFont sansSerifFont{SansSerifFont};
-const BuiltInFont smallFont{SmallFont};
+const BuiltInFont SansSerifBuiltIn{SansSerifFont};
+const BuiltInFont SmallBuiltIn{SmallFont};
 
 // The design of each stroked font at size 4: the height of its capitals in pixels and how
 // much narrower than the drawn shapes it runs. The title at size 4 fills the title bar; the
@@ -37,8 +37,8 @@ struct StrokeDesign {
   int CapPixels;
   int WidthPercent;
 };
-const StrokeDesign sansSerifDesign{&fonts::SansSerif, 32, 100};
-const StrokeDesign smallDesign{&fonts::Small, 7, 90};
+const StrokeDesign SansSerifDesign{&fonts::SansSerif, 32, 100};
+const StrokeDesign SmallDesign{&fonts::Small, 7, 90};
 
 struct Ratio {
   int Mult, Div;
@@ -77,9 +77,9 @@ StrokeScale ScaleFor(const StrokeDesign& design, uint16_t size) {
 const StrokeDesign* CurrentStrokeDesign() {
   switch (Graph.Now.Font) {
     case SansSerifFont:
-      return &sansSerifDesign;
+      return &SansSerifDesign;
     case SmallFont:
-      return &smallDesign;
+      return &SmallDesign;
     default:
       return nullptr;
   }
@@ -134,8 +134,8 @@ int Offset(int16_t justification, int extent, int16_t farSide) {
 
 }  // namespace
 
-const BuiltInFont& SansSerifFontProc = sansSerifFont;
-const BuiltInFont& SmallFontProc = smallFont;
+const BuiltInFont& SansSerifFontProc = SansSerifBuiltIn;
+const BuiltInFont& SmallFontProc = SmallBuiltIn;
 
 int16_t RegisterBGIfont(const BuiltInFont& font) { return font.Number; }
 

@@ -7,7 +7,7 @@
 namespace platform {
 namespace {
 
-std::array<uint8_t, 256> biosData{};
+std::array<uint8_t, 256> BiosData{};
 
 std::array<InterruptHandler, 256> MakeVectors() {
   std::array<InterruptHandler, 256> v{};
@@ -15,18 +15,18 @@ std::array<InterruptHandler, 256> MakeVectors() {
   return v;
 }
 
-std::array<InterruptHandler, 256> vectors = MakeVectors();
+std::array<InterruptHandler, 256> Vectors = MakeVectors();
 
 }  // namespace
 
 void CallInterrupt(uint8_t IntNo, Registers& Regs) {
-  if (vectors[IntNo]) vectors[IntNo](Regs);
+  if (Vectors[IntNo]) Vectors[IntNo](Regs);
 }
 
-void SetIntVec(uint8_t IntNo, InterruptHandler handler) { vectors[IntNo] = handler; }
+void SetIntVec(uint8_t IntNo, InterruptHandler handler) { Vectors[IntNo] = handler; }
 
 void PokeBiosData(uint16_t offset, uint8_t value) {
-  if (offset < biosData.size()) biosData[offset] = value;
+  if (offset < BiosData.size()) BiosData[offset] = value;
 }
 
 }  // namespace platform

@@ -15,7 +15,7 @@ void CallInterrupt(uint8_t IntNo, Registers& Regs);
 
 // The interrupt vector table, as DOS keeps it: a handler may be put in place of another
 // (tests watch the driver calls this way). Null means no handler.
-using InterruptHandler = void (*)(Registers& Regs);
+using InterruptHandler = void (*)(Registers& regs);
 void SetIntVec(uint8_t IntNo, InterruptHandler handler);
 
 // The BIOS data area bytes at segment 40h.

@@ -17,32 +17,34 @@ struct ButtonCounts {
   int16_t ReleaseX = 0, ReleaseY = 0;
 };
 
-bool installed = true;
-int x = 0, y = 0;
-uint16_t buttons = 0;
+bool Installed = true;
+int PointerX = 0, PointerY = 0;
+uint16_t Buttons = 0;
 // The driver's own show/hide counter: the cursor shows while it is 0.
-int showCounter = -1;
-std::array<ButtonCounts, 3> counts{};
+int ShowCounter = -1;
+std::array<ButtonCounts, 3> Counts{};
 
 void Reset(Registers& r) {
-  showCounter = -1;
-  counts = {};
-  x = ScreenWidth / 2;
-  y = ScreenHeight / 2;
+  ShowCounter = -1;
+  Counts = {};
+  PointerX = ScreenWidth / 2;
+  PointerY = ScreenHeight / 2;
   r.AX = 0xFFFF;
   r.BX = 2;
 }
 
 // Functions 5 and 6: the count since the last such query for that button, then reset it.
-void ReportCount(Registers& r, bool presses) {
-  r.AX = buttons;
-  if (r.BX >= counts.size()) {
+enum class Counted { Presses, Releases };
+
+void ReportCount(Registers& r, Counted counted) {
+  r.AX = Buttons;
+  if (r.BX >= Counts.size()) {
     r.BX = 0;
     r.CX = r.DX = 0;
     return;
   }
-  ButtonCounts& c = counts[r.BX];
-  if (presses) {
+  ButtonCounts& c = Counts[r.BX];
+  if (counted == Counted::Presses) {
     r.BX = c.Presses;
     r.CX = static_cast<uint16_t>(c.PressX);
     r.DX = static_cast<uint16_t>(c.PressY);
@@ -63,61 +65,61 @@ int ClampY(int v) { return std::clamp(v, 0, ScreenHeight - 1); }
 void Int33(Registers& r) {
   // Every driver call is an input query: the backend gets to deliver its events first.
   backend::InputQuery();
-  if (!installed) return;  // no handler: the registers come back as they went in
+  if (!Installed) return;  // no handler: the registers come back as they went in
   switch (r.AX) {
     case 0:
       Reset(r);
       break;
     case 1:
-      if (showCounter < 0) ++showCounter;
+      if (ShowCounter < 0) ++ShowCounter;
       break;
     case 2:
-      --showCounter;
+      --ShowCounter;
       break;
     case 3:
-      r.BX = buttons;
-      r.CX = static_cast<uint16_t>(x);
-      r.DX = static_cast<uint16_t>(y);
+      r.BX = Buttons;
+      r.CX = static_cast<uint16_t>(PointerX);
+      r.DX = static_cast<uint16_t>(PointerY);
       break;
     case 4:
-      x = ClampX(static_cast<int16_t>(r.CX));
-      y = ClampY(static_cast<int16_t>(r.DX));
-      backend::WarpPointer(x, y);
+      PointerX = ClampX(static_cast<int16_t>(r.CX));
+      PointerY = ClampY(static_cast<int16_t>(r.DX));
+      backend::WarpPointer(PointerX, PointerY);
       break;
     case 5:
-      ReportCount(r, true);
+      ReportCount(r, Counted::Presses);
       break;
     case 6:
-      ReportCount(r, false);
+      ReportCount(r, Counted::Releases);
       break;
     default:
       break;
   }
 }
 
-void SetInstalled(bool present) { installed = present; }
+void SetInstalled(bool present) { Installed = present; }
 
 void OnMove(int newX, int newY) {
-  x = ClampX(newX);
-  y = ClampY(newY);
+  PointerX = ClampX(newX);
+  PointerY = ClampY(newY);
 }
 
 void OnButton(int button, bool down) {
-  if (button < 0 || button >= static_cast<int>(counts.size())) return;
+  if (button < 0 || button >= static_cast<int>(Counts.size())) return;
   const uint16_t bit = static_cast<uint16_t>(1u << button);
-  const bool wasDown = (buttons & bit) != 0;
+  const bool wasDown = (Buttons & bit) != 0;
   if (wasDown == down) return;
-  ButtonCounts& c = counts[button];
+  ButtonCounts& c = Counts[button];
   if (down) {
-    buttons |= bit;
+    Buttons |= bit;
     if (c.Presses < 0xFFFF) ++c.Presses;
-    c.PressX = static_cast<int16_t>(x);
-    c.PressY = static_cast<int16_t>(y);
+    c.PressX = static_cast<int16_t>(PointerX);
+    c.PressY = static_cast<int16_t>(PointerY);
   } else {
-    buttons &= static_cast<uint16_t>(~bit);
+    Buttons &= static_cast<uint16_t>(~bit);
     if (c.Releases < 0xFFFF) ++c.Releases;
-    c.ReleaseX = static_cast<int16_t>(x);
-    c.ReleaseY = static_cast<int16_t>(y);
+    c.ReleaseX = static_cast<int16_t>(PointerX);
+    c.ReleaseY = static_cast<int16_t>(PointerY);
   }
 }
 
@@ -136,15 +138,16 @@ uint8_t CursorPixel(int dx, int dy, uint8_t under) {
 
 void DrawCursorOver(uint8_t* screen) {
   if (!CursorShown()) return;
-  for (int dy = 0; dy < CursorHeight && y + dy < ScreenHeight; ++dy) {
-    uint8_t* row = screen + static_cast<size_t>(y + dy) * ScreenWidth;
-    for (int dx = 0; dx < CursorWidth && x + dx < ScreenWidth; ++dx) row[x + dx] = CursorPixel(dx, dy, row[x + dx]);
+  for (int dy = 0; dy < CursorHeight && PointerY + dy < ScreenHeight; ++dy) {
+    uint8_t* row = screen + static_cast<size_t>(PointerY + dy) * ScreenWidth;
+    for (int dx = 0; dx < CursorWidth && PointerX + dx < ScreenWidth; ++dx)
+      row[PointerX + dx] = CursorPixel(dx, dy, row[PointerX + dx]);
   }
 }
 
-bool CursorShown() { return installed && showCounter == 0; }
-int CursorX() { return x; }
-int CursorY() { return y; }
-uint16_t ButtonMask() { return buttons; }
+bool CursorShown() { return Installed && ShowCounter == 0; }
+int CursorX() { return PointerX; }
+int CursorY() { return PointerY; }
+uint16_t ButtonMask() { return Buttons; }
 
 }  // namespace platform::mousedriver

@@ -8,7 +8,7 @@
 
 namespace platform::mousedriver {
 
-void Int33(Registers& Regs);
+void Int33(Registers& regs);
 
 // Whether a driver is installed (the backend decides at start, --no-mouse says no).
 void SetInstalled(bool present);

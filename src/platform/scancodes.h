@@ -19,10 +19,10 @@ inline constexpr ExtendedKey ExtendedKeys[] = {
     {"F5", 63},   {"F6", 64},   {"F7", 65},   {"F8", 66},    {"F9", 67},   {"F10", 68},
 };
 
-// The scan code of the key called Name; a name not in the table does not compile.
-consteval uint8_t ScanCodeOf(std::string_view Name) {
+// The scan code of the key called name; a name not in the table does not compile.
+consteval uint8_t ScanCodeOf(std::string_view name) {
   for (const ExtendedKey& key : ExtendedKeys)
-    if (key.Name == Name) return key.ScanCode;
+    if (key.Name == name) return key.ScanCode;
   throw "no extended key of that name";
 }
 

@@ -27,7 +27,7 @@ constexpr int PlaneRowBytes(int width) { return (width + 7) / 8; }
 constexpr uint32_t BlockSize(int width, int height) {
   return BlockHeaderBytes + BlockTrailerBytes + uint32_t(Planes) * uint32_t(height) * uint32_t(PlaneRowBytes(width));
 }
-// The byte of plane Plane (0..3) that holds pixel (x, y) of a block Width pixels wide.
+// The byte of a plane (0..3) that holds pixel (x, y) of a block width pixels wide.
 constexpr int PlanarByte(int width, int x, int y, int plane) {
   return BlockHeaderBytes + (Planes * y + (Planes - 1 - plane)) * PlaneRowBytes(width) + x / 8;
 }

@@ -1,10 +1,24 @@
 #include "services/box.h"
 
+#include "platform/dos/dos.h"
 #include "services/beeps.h"
 #include "services/clickstate.h"
+#include "services/drawstate.h"
 #include "services/mouse.h"
 
 using namespace platform;
+
+SavedArea SaveArea(const Rect& area) {
+  SavedArea saved{area, ImageSize(area), nullptr};
+  saved.Block = GetMem(saved.Size);
+  GetImage(area, saved.Block);
+  return saved;
+}
+
+void RestoreArea(const SavedArea& saved) {
+  PutImage(saved.Area.X1, saved.Area.Y1, saved.Block, CopyPut);
+  FreeMem(saved.Block, saved.Size);
+}
 
 SavedArea OpenBox(const Rect& area) {
   MouseHide();

@@ -1,11 +1,21 @@
-// A modal box over the main screen: what opening and closing one takes, and the question box
-// with "Yes" and "No" that asks before quitting or clearing the set.
+// A modal box over the main screen: the screen it covers kept and put back, what opening and
+// closing one takes, and the question box with "Yes" and "No" that asks before quitting or clearing
+// the set.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/graph.h"
-#include "services/drawstate.h"
+
+// The screen beneath a box, in a heap block of the size ImageSize gives for it.
+struct SavedArea {
+  platform::Rect Area;
+  uint32_t Size;
+  void* Block;
+};
+SavedArea SaveArea(const platform::Rect& area);
+// Puts it back at its corner in copy mode and gives the block back.
+void RestoreArea(const SavedArea& saved);
 
 // Hides the cursor, beeps, saves the drawing state and the screen beneath area.
 SavedArea OpenBox(const platform::Rect& area);

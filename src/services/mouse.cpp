@@ -3,7 +3,6 @@
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/interrupts.h"
-#include "services/drawstate.h"
 
 using namespace platform;
 
@@ -15,14 +14,14 @@ uint16_t U(int16_t v) { return static_cast<uint16_t>(v); }
 int16_t S(uint16_t v) { return static_cast<int16_t>(v); }
 
 // Functions 3 to 6 (and all others the program uses) take only BX, CX and DX.
-Registers Call(int16_t Func, int16_t P2 = 0, int16_t P3 = 0, int16_t P4 = 0) {
+Registers Call(int16_t func, int16_t p2 = 0, int16_t p3 = 0, int16_t p4 = 0) {
   int16_t p5 = 0;
-  MouseCall(Func, P2, P3, P4, p5);
+  MouseCall(func, p2, p3, p4, p5);
   Registers r{};
-  r.AX = U(Func);
-  r.BX = U(P2);
-  r.CX = U(P3);
-  r.DX = U(P4);
+  r.AX = U(func);
+  r.BX = U(p2);
+  r.CX = U(p3);
+  r.DX = U(p4);
   return r;
 }
 
@@ -33,12 +32,12 @@ bool ResetDriver() {
   return true;
 }
 
-bool CountReported(int16_t Func, int16_t Sel) {
-  if (Sel == LeftButton || Sel == BothButtons) {
-    if (S(Call(Func, LeftButton).BX) > 0) return true;
+bool CountReported(int16_t func, int16_t sel) {
+  if (sel == LeftButton || sel == BothButtons) {
+    if (S(Call(func, LeftButton).BX) > 0) return true;
   }
-  if (Sel == RightButton || Sel == BothButtons) {
-    if (S(Call(Func, RightButton).BX) > 0) return true;
+  if (sel == RightButton || sel == BothButtons) {
+    if (S(Call(func, RightButton).BX) > 0) return true;
   }
   return false;
 }
@@ -152,6 +151,10 @@ int16_t WaitInput(int16_t Sel) {
     code = PollInput(Sel);
   } while (code == 0);
   return code;
+}
+
+void FlushKeyboard() {
+  while (KeyWaiting()) ReadKeyCode();
 }
 
 void WaitForAllUp() {

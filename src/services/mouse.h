@@ -35,5 +35,7 @@ int16_t WaitInput(int16_t Sel);
 // Until no button is down; the second throws away the keys typed meanwhile.
 void WaitForAllUp();
 void WaitForAllUpFlushingKeys();
+// Throws away every key waiting, both codes of an extended key included.
+void FlushKeyboard();
 // Resets the driver and shows the cursor at (0, 0); without a driver the program ends here.
 bool MouseInit();

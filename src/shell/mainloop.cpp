@@ -4,7 +4,6 @@
 #include "editor/toolbar.h"
 #include "editor/tools.h"
 #include "platform/console.h"
-#include "services/drawstate.h"
 #include "services/mouse.h"
 #include "shell/about.h"
 #include "shell/quitbox.h"

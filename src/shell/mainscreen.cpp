@@ -38,9 +38,9 @@ void DrawTitleBar() {
   Box(1, 15, TitleBar);
   Box(1, 15, AboutCorner);
   Box(1, 15, {static_cast<int16_t>(GetMaxX() - 44), 0, GetMaxX(), 44});
-  DrawSlot(23, 6, 6, true, 0);
+  DrawSlot(23, 6, 6, Unframed, 0);
   ShowAppIcon(6, 6);
-  DrawSlot(24, GetMaxX() - 38, 6, true, 0);
+  DrawSlot(24, GetMaxX() - 38, 6, Unframed, 0);
   SetColor(14);
   SetTextStyle(SansSerifFont, HorizDir, 4);
   OutTextXY(120, 4, "Tessera");
@@ -76,7 +76,7 @@ void DrawPalettePanel() {
   Line(362, 116, 620, 116);
   for (int16_t k = 0; k < 16; ++k) {
     const int16_t x = SwatchX(k), y = SwatchY(k);
-    DrawSlot(22, x, y, false, 0);
+    DrawSlot(22, x, y, Framed, 0);
     Box(k, 0,
         {static_cast<int16_t>(x + 5), static_cast<int16_t>(y + 5), static_cast<int16_t>(x + 26),
          static_cast<int16_t>(y + 26)});
@@ -88,8 +88,8 @@ void DrawPalettePanel() {
 
 // A button made of the two halves, with a shadowed caption.
 void DrawHalvesButton(int16_t x, const char* caption) {
-  DrawSlot(19, x, 362, true, 0);
-  DrawSlot(20, x + 32, 362, true, 0);
+  DrawSlot(19, x, 362, Unframed, 0);
+  DrawSlot(20, x + 32, 362, Unframed, 0);
   Text(0, x + 16, 372, caption);
   Text(14, x + 17, 374, caption);
 }
@@ -104,7 +104,7 @@ void DrawSlotPanel() {
   SetColor(12);
   Rectangle(PreviewFrame);
   Box(15, 0, PreviewBox);
-  DrawSlot(25, SurroundButton.X1, SurroundButton.Y1, false, 0);
+  DrawSlot(25, SurroundButton.X1, SurroundButton.Y1, Framed, 0);
   DrawHalvesButton(LoadButton.X1, "Load");
   DrawHalvesButton(SaveButton.X1, "Save");
 }
@@ -118,7 +118,7 @@ void DrawToolBar() {
   for (int16_t k = 1; ToolButtonX(k) < 600; ++k) {
     const int16_t x = ToolButtonX(k);
     Bar3D(x - 1, ToolButtonY - 1, x + 32, ToolButtonY + 32, 0, true);
-    DrawSlot(k, x, ToolButtonY, true, 0);
+    DrawSlot(k, x, ToolButtonY, Unframed, 0);
   }
 }
 

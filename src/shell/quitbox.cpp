@@ -14,7 +14,14 @@ namespace {
 constexpr Rect QuitYes = ClearYes;
 constexpr Rect QuitAnswers = ClearAnswers;
 
-constexpr Question QuitQuestion{QuitBox, QuitYes, 4, "Quit Tessera ?", 372, 518, 580, 373};
+constexpr Question QuitQuestion{.Box = QuitBox,
+                                .Yes = QuitYes,
+                                .Fill = 4,
+                                .Text = "Quit Tessera ?",
+                                .TextX = 372,
+                                .YesX = 518,
+                                .NoX = 580,
+                                .TextY = 373};
 
 // A press inside either answer button, or a second request to close the window (true then).
 // The press that opened the box is still counted, but it lies outside.

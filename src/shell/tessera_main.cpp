@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/dos/dos.h"
 #include "platform/hosttext.h"
 #include "platform/window/desktop.h"
 #include "shell/startup.h"
@@ -14,7 +15,7 @@
 namespace {
 
 constexpr const char* Usage =
-    "usage: tessera [--scale N|sharp] [--fullscreen] [--record FILE] [--screenshot-scale N]\n"
+    "usage: tessera [--scale N|sharp] [--fullscreen] [--record FILE] [--screenshot-scale N] [--icons FILE]\n"
     "\n"
     "The icon editor, in a window. It runs in the current directory, which must hold TESSERA.IDF.\n"
     "\n"
@@ -25,6 +26,8 @@ constexpr const char* Usage =
     "  --record FILE  write the session to FILE as it runs, as a tessera-replay script\n"
     "  --screenshot-scale N\n"
     "                 F12's pictures at N times 640 x 480 (1 to 8; 1 by default)\n"
+    "  --icons FILE   take the editor's own pictures from FILE when the current directory has no\n"
+    "                 TESSERA.IDF; nothing is written there for them\n"
     "  --help         show this and end\n"
     "  --version      show the version and end\n";
 
@@ -44,7 +47,7 @@ int EndOfTextOutput() {
 }
 
 // 0 when the program is to run, or the exit status to end with at once (-1 for 0).
-int ParseArguments(int argc, char** argv, platform::desktop::Options& options) {
+int ParseArguments(int argc, char** argv, platform::desktop::Options& options, std::string& icons) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -57,12 +60,12 @@ int ParseArguments(int argc, char** argv, platform::desktop::Options& options) {
     }
     if (arg == "--fullscreen") {
       options.FullScreen = true;
-    } else if (arg == "--scale" || arg == "--record" || arg == "--screenshot-scale") {
+    } else if (arg == "--scale" || arg == "--record" || arg == "--screenshot-scale" || arg == "--icons") {
       if (i + 1 >= argc) return UsageError(std::string(arg) + " needs a value");
       const std::string value = argv[++i];
-      if (arg == "--record") {
-        if (value.empty()) return UsageError("--record needs a file name");
-        options.RecordFile = value;
+      if (arg == "--record" || arg == "--icons") {
+        if (value.empty()) return UsageError(std::string(arg) + " needs a file name");
+        (arg == "--record" ? options.RecordFile : icons) = value;
         continue;
       }
       if (arg == "--scale" && value == "sharp") {
@@ -93,7 +96,12 @@ int ParseArguments(int argc, char** argv, platform::desktop::Options& options) {
 
 int main(int argc, char** argv) {
   platform::desktop::Options options;
-  if (const int status = ParseArguments(argc, argv, options)) return status < 0 ? 0 : status;
+  std::string icons;
+  if (const int status = ParseArguments(argc, argv, options, icons)) return status < 0 ? 0 : status;
+  if (!platform::ProvideStandIn("TESSERA.IDF", icons)) {
+    std::fprintf(stderr, "tessera: --icons: cannot find '%s'\n", platform::PrintableHostText(icons).c_str());
+    return 1;
+  }
   std::string error;
   if (!platform::desktop::Prepare(options, error)) {
     std::fprintf(stderr, "tessera: cannot record the session: %s\n", error.c_str());

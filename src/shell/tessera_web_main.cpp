@@ -55,6 +55,7 @@ bool SetKept() {
 }  // namespace
 
 // For the page, when the tab is about to close: whether work would be lost.
+extern "C" int tessera_work_unkept();
 extern "C" EMSCRIPTEN_KEEPALIVE int tessera_work_unkept() { return DrawingKept() && SetKept() ? 0 : 1; }
 
 int main() {

@@ -19,7 +19,7 @@ namespace {
 // also take away the old red frame.
 void RedrawSlots() {
   DrawSlotBoxes();
-  for (int16_t k = 1; k <= MaxSlots; ++k) DrawSlot(k, SlotOriginX(k), SlotOriginY(k), true, 0);
+  for (int16_t k = 1; k <= MaxSlots; ++k) DrawSlot(k, SlotOriginX(k), SlotOriginY(k), Unframed, 0);
   ShowSelectedNumber(1);
   SelectFirstSlot();
 }
@@ -54,7 +54,7 @@ void LoadCommand() {
     SetColor(0);
     Bar3D(PreviewBox, 0, true);
   }
-  DrawSlot(1, PreviewArea.X1, PreviewArea.Y1, true, 0);
+  DrawSlot(1, PreviewArea.X1, PreviewArea.Y1, Unframed, 0);
   RebuildGrid();
   RestoreDrawStateAndColour();
   MouseShow();

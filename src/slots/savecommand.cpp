@@ -5,6 +5,7 @@
 #include "filedialog/errorbox.h"
 #include "platform/graph.h"
 #include "services/beeps.h"
+#include "services/box.h"
 #include "services/clickstate.h"
 #include "services/drawstate.h"
 #include "services/mouse.h"

@@ -27,16 +27,16 @@ constexpr Rect PreviewSurround[] = {
 constexpr Rect SelectedIconBox{194, 56, 214, 74};
 
 // The white box with a black edge one pixel outside the picture area.
-constexpr Rect SlotBox(int16_t Slot) {
-  return {static_cast<int16_t>(SlotOriginX(Slot) - 1), static_cast<int16_t>(SlotOriginY(Slot) - 1),
-          static_cast<int16_t>(SlotOriginX(Slot) + 32), static_cast<int16_t>(SlotOriginY(Slot) + 32)};
+constexpr Rect SlotBox(int16_t slot) {
+  return {static_cast<int16_t>(SlotOriginX(slot) - 1), static_cast<int16_t>(SlotOriginY(slot) - 1),
+          static_cast<int16_t>(SlotOriginX(slot) + 32), static_cast<int16_t>(SlotOriginY(slot) + 32)};
 }
 
 // Where a click selects slot k: the box and the pixel row beneath it, so the rows of hit areas
 // meet without a gap. Neighbours share an edge column; the lower slot number takes it.
-constexpr Rect SlotHitArea(int16_t Slot) {
-  return {static_cast<int16_t>(SlotOriginX(Slot) - 1), static_cast<int16_t>(SlotOriginY(Slot) - 1),
-          static_cast<int16_t>(SlotOriginX(Slot) + 32), static_cast<int16_t>(SlotOriginY(Slot) + 33)};
+constexpr Rect SlotHitArea(int16_t slot) {
+  return {static_cast<int16_t>(SlotOriginX(slot) - 1), static_cast<int16_t>(SlotOriginY(slot) - 1),
+          static_cast<int16_t>(SlotOriginX(slot) + 32), static_cast<int16_t>(SlotOriginY(slot) + 33)};
 }
 
 // The slot 1..32 that "Keep Icon" stores into; at most SlotCount + 1 when it is set.
@@ -44,7 +44,14 @@ int16_t SelectedSlot = 1;
 // Top-left corner of the red frame on the selected slot's box edge.
 int16_t SelectionFrameX = 358, SelectionFrameY = 188;
 
-constexpr Question ClearQuestion{ClearBox, ClearYes, 9, " Clear Icons ?", 372, 519, 580, 373};
+constexpr Question ClearQuestion{.Box = ClearBox,
+                                 .Yes = ClearYes,
+                                 .Fill = 9,
+                                 .Text = " Clear Icons ?",
+                                 .TextX = 372,
+                                 .YesX = 519,
+                                 .NoX = 580,
+                                 .TextY = 373};
 
 // The frame lies on the selected box's edge.
 void DrawSelectionFrame(int16_t colour) {
@@ -52,7 +59,7 @@ void DrawSelectionFrame(int16_t colour) {
   Rectangle(SelectionFrameX, SelectionFrameY, SelectionFrameX + 33, SelectionFrameY + 33);
 }
 
-// The first slot whose hit area holds (X, Y); 0 outside them all.
+// The first slot whose hit area holds (x, y); 0 outside them all.
 int16_t SlotAt(int16_t x, int16_t y) {
   for (int16_t k = 1; k <= MaxSlots; ++k)
     if (SlotHitArea(k).Contains(x, y)) return k;
@@ -97,7 +104,7 @@ void SelectSlot() {
       SetFillStyle(SolidFill, 15);
       Bar3D(PreviewArea, 0, true);
     } else {
-      DrawSlot(k, PreviewArea.X1, PreviewArea.Y1, true, 0);
+      DrawSlot(k, PreviewArea.X1, PreviewArea.Y1, Unframed, 0);
     }
     RebuildGrid();
   }
@@ -166,7 +173,7 @@ void KeepIcon() {
     ReplaceSlot(SelectedSlot, PreviewArea.X1, PreviewArea.Y1);
   else
     AppendSlot(SelectedSlot, PreviewArea.X1, PreviewArea.Y1);
-  DrawSlot(SelectedSlot, SlotOriginX(SelectedSlot), SlotOriginY(SelectedSlot), true, 0);
+  DrawSlot(SelectedSlot, SlotOriginX(SelectedSlot), SlotOriginY(SelectedSlot), Unframed, 0);
   MouseShow();
 }
 

@@ -35,7 +35,7 @@ extern std::string IconFileName;
 void DrawSlotBoxes();
 // Slot 1 selected, its frame drawn in light red.
 void SelectFirstSlot();
-// Shows Name after "Icon File :" and makes it IconFileName. Leaves the fill blue and the drawing
+// Shows name after "Icon File :" and makes it IconFileName. Leaves the fill blue and the drawing
 // colour yellow: callers restore the drawing state.
 void ShowIconFileName(const std::string& name);
 // The number of the selected slot after "Selected Icon :"; leaves the fill blue and the drawing

@@ -2,7 +2,7 @@
 
 namespace {
 
-// Byte and bit of plane Plane (0..3) for pixel (x, y) in a block.
+// Byte and bit of a plane (0..3) for pixel (x, y) in a block.
 constexpr int IconPlaneByte(int x, int y, int plane) { return platform::vga::PlanarByte(IconSide, x, y, plane); }
 constexpr uint8_t IconPixelBit(int x) { return platform::vga::PlanarBit(x); }
 

@@ -7,25 +7,25 @@
 
 namespace {
 
-// Whether a 32 x 32 area with its top-left pixel at (X, Y) ends inside the screen.
-bool AreaFitsScreen(int16_t X, int16_t Y) {
-  return X + (IconSide - 1) <= platform::ScreenWidth - 1 && Y + (IconSide - 1) <= platform::ScreenHeight - 1;
+// Whether a 32 x 32 area with its top-left pixel at (x, y) ends inside the screen.
+bool AreaFitsScreen(int16_t x, int16_t y) {
+  return x + (IconSide - 1) <= platform::ScreenWidth - 1 && y + (IconSide - 1) <= platform::ScreenHeight - 1;
 }
 
 // A block read from a file may carry any header; we always put it as the 32 x 32 picture
 // a slot holds, so that a put never reaches past the slot's 518 bytes.
-void PutSlotPicture(const IconImage& block, int16_t X, int16_t Y) {
+void PutSlotPicture(const IconImage& block, int16_t x, int16_t y) {
   if (platform::vga::BlockWidth(block.data()) == IconSide && platform::vga::BlockHeight(block.data()) == IconSide) {
-    platform::PutImage(X, Y, block.data(), platform::CopyPut);
+    platform::PutImage(x, y, block.data(), platform::CopyPut);
     return;
   }
   IconImage copy = block;
   platform::vga::WriteBlockHeader(copy.data(), IconSide, IconSide);
-  platform::PutImage(X, Y, copy.data(), platform::CopyPut);
+  platform::PutImage(x, y, copy.data(), platform::CopyPut);
 }
 
-void CaptureInto(IconImage& block, int16_t X, int16_t Y) {
-  platform::GetImage(X, Y, X + IconSide - 1, Y + IconSide - 1, block.data());
+void CaptureInto(IconImage& block, int16_t x, int16_t y) {
+  platform::GetImage(x, y, x + IconSide - 1, y + IconSide - 1, block.data());
 }
 
 }  // namespace

@@ -25,11 +25,11 @@ struct SetRead {
 
 // A set is only read, so we open it for reading: a read-only set loads too. A code left pending
 // by an earlier operation must not be taken for ours.
-SetRead ReadSetFile(std::string_view Name, IconFileImage& bytes) {
+SetRead ReadSetFile(std::string_view name, IconFileImage& bytes) {
   SetRead read;
   platform::PendingIoError();
   platform::DosFile file;
-  platform::OpenFile(file, Name, platform::FileAccess::Read);
+  platform::OpenFile(file, name, platform::FileAccess::Read);
   read.OpenError = platform::PendingIoError();
   if (read.OpenError != 0) return read;
   platform::ReadBlock(file, bytes.data(), IconFileSize, read.Moved);
@@ -40,7 +40,7 @@ SetRead ReadSetFile(std::string_view Name, IconFileImage& bytes) {
   return read;
 }
 
-// Writes all of Bytes into the replacement begun in file; 0 or the code of the failed step.
+// Writes all of bytes into the replacement begun in file; 0 or the code of the failed step.
 // A replacement that was not made, or is abandoned, leaves the old file as it was. A saved set
 // has its file.
 int16_t WriteReplacement(platform::DosFile& file, const IconFileImage& bytes) {
@@ -64,9 +64,9 @@ int16_t WriteReplacement(platform::DosFile& file, const IconFileImage& bytes) {
 
 }  // namespace
 
-IconImage* SlotBlock(int16_t Slot) {
-  if (Slot < 1 || Slot > MaxSlots) return nullptr;
-  return Slots[Slot - 1];
+IconImage* SlotBlock(int16_t slot) {
+  if (slot < 1 || slot > MaxSlots) return nullptr;
+  return Slots[slot - 1];
 }
 
 // A block is blank from the moment it is taken: a set shorter than its count leaves slots in
@@ -98,9 +98,9 @@ void LoadIconFile(std::string_view Name) {
   TakeIconFileBytes(bytes.data(), read.Moved);
 }
 
-int16_t LoadWholeIconFile(std::string_view Name) {
+int16_t LoadWholeIconFile(std::string_view name) {
   IconFileImage bytes;
-  const SetRead read = ReadSetFile(Name, bytes);
+  const SetRead read = ReadSetFile(name, bytes);
   if (read.OpenError != 0) return read.OpenError;
   if (read.ReadError != 0) return read.ReadError;
   TakeIconFileBytes(bytes.data(), read.Moved);
@@ -163,12 +163,12 @@ void BlankAllSlots() {
     if (block != nullptr) std::copy_n(BlankImage.begin(), ImagePictureEnd, block->begin());
 }
 
-const IconImage& SlotImage(int16_t Slot) {
-  const IconImage* block = SlotBlock(Slot);
+const IconImage& SlotImage(int16_t slot) {
+  const IconImage* block = SlotBlock(slot);
   return block != nullptr ? *block : BlankImage;
 }
 
-void PutSlotImage(int16_t Slot, const IconImage& image) {
-  IconImage* block = SlotBlock(Slot);
+void PutSlotImage(int16_t slot, const IconImage& image) {
+  IconImage* block = SlotBlock(slot);
   if (block != nullptr) *block = image;
 }

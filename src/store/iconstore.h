@@ -34,7 +34,7 @@ void LoadIconFile(std::string_view Name);
 // Reads a set as LoadIconFile does, but only a file that opens and reads without an error
 // replaces it; otherwise nothing of the store changes. 0, or the DOS code of the failed step.
 // A short file is no error: it is taken as far as it goes.
-int16_t LoadWholeIconFile(std::string_view Name);
+int16_t LoadWholeIconFile(std::string_view name);
 // Writes the whole set; the old file, if any, is replaced only once all of it is written.
 // Returns 0, or the DOS code of the step that failed (the old file then stays as it was).
 // An empty Name writes nothing.
@@ -49,6 +49,8 @@ bool SetHasFile();
 // Puts the slot's picture at (X, Y) when the slot is in use, and unless NoFrame draws a
 // one-pixel frame in FrameColour just outside it, for a free slot too.
 void DrawSlot(int16_t Slot, int16_t X, int16_t Y, bool NoFrame, int16_t FrameColour);
+// What NoFrame says.
+constexpr bool Unframed = true, Framed = false;
 int16_t GetSlotCount();
 // Captures the 32 x 32 area at (X, Y) into a slot in use or the next free one, and counts one
 // more slot in use (up to 32). Refused when the area would pass the screen's edge.
@@ -65,11 +67,11 @@ void BlankAllSlots();
 using IconFileImage = std::array<uint8_t, IconFileSize>;
 // The bytes SaveIconFile writes.
 void MakeIconFileImage(IconFileImage& bytes);
-// Takes the first Length bytes of an icon data file into the store: the count byte when
-// there is one, then the blocks as far as they go. Bytes past IconFileSize are ignored.
+// Takes the first length bytes of an icon data file into the store: the count byte when
+// there is one, then the blocks as far as they go. What lies past IconFileSize is ignored.
 void TakeIconFileBytes(const uint8_t* bytes, size_t length);
 
-// Direct access for the tools and the tests. Slot numbers outside 1..32 are refused:
+// Direct access for the tools and the tests. Numbers outside 1..32 are refused:
 // SlotImage gives BlankImage for them, PutSlotImage does nothing.
-const IconImage& SlotImage(int16_t Slot);
-void PutSlotImage(int16_t Slot, const IconImage& image);
+const IconImage& SlotImage(int16_t slot);
+void PutSlotImage(int16_t slot, const IconImage& image);

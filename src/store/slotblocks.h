@@ -8,5 +8,5 @@
 
 // Slots 1..SlotCount are in use; any byte a file gave.
 extern uint8_t SlotCount;
-// The block of slot Slot, or nullptr for a number outside 1..32 or before AllocateSlots.
-IconImage* SlotBlock(int16_t Slot);
+// The slot's block, or nullptr for a slot outside 1..32 or before AllocateSlots.
+IconImage* SlotBlock(int16_t slot);

@@ -28,7 +28,7 @@ inline const std::string Ok = "click 370 215\n";
 constexpr int RowTop(int row) { return 157 + 10 * (row - 1); }
 inline std::string Row(int r) { return "click 200 " + std::to_string(RowTop(r) + 5) + "\n"; }
 
-// A set whose count tells it apart once loaded: Count slots show pictures.
+// A set whose count tells it apart once loaded: count slots show pictures.
 inline void WriteSet(const std::string& path, int count) {
   std::ofstream(path, std::ios::binary) << CanonicalSet(count, unsigned(count) * 7 + 1);
 }
@@ -36,7 +36,7 @@ inline void WriteSet(const std::string& path, int count) {
 // The program's own set, TESSERA.IDF, is in every folder a replay runs in.
 constexpr int InterfacePictures = 25;
 
-// N files listed: F01.IDF .. F<N-1>.IDF, file i holding i pictures, then TESSERA.IDF.
+// n files listed: F01.IDF .. F<n-1>.IDF, file i holding i pictures, then TESSERA.IDF.
 inline void NumberedSets(const std::string& dir, int n) {
   for (int i = 1; i < n; ++i) {
     char name[32];
@@ -45,7 +45,7 @@ inline void NumberedSets(const std::string& dir, int n) {
   }
 }
 
-// What loading entry E of those N files shows.
+// What loading entry e of those n files shows.
 constexpr int PicturesOf(int e, int n) { return e == n ? InterfacePictures : e; }
 
 // Slot boxes that show a picture rather than their number, as every box does at start-up.

@@ -12,7 +12,7 @@ using Cells = std::set<std::pair<int, int>>;
 using Tones = std::vector<std::pair<int, int>>;
 const std::pair<int, int> Click{2000, 25};
 
-// A white picture with the given cells in Colour.
+// A white picture with the given cells in colour.
 Picture With(const Cells& cells, int colour = 0) {
   Picture p;
   for (auto [col, row] : cells) p.At(col, row) = colour;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr size_t SetSize = 16577;
 
-// A whole set of Count with every block blank: what a short file must show as.
+// A whole set of count with every block blank: what a short file must show as.
 std::string BlankSet(uint8_t count) {
   std::string bytes(1, static_cast<char>(count));
   for (int slot = 0; slot < 32; ++slot) bytes.append(BlankImage.begin(), BlankImage.end());

@@ -71,7 +71,7 @@ void Chunk(std::string& png, const char* type, const std::string& data) {
   for (int shift : {24, 16, 8, 0}) png += char(crc >> shift);
 }
 
-// A grey PNG that claims W x H pixels but holds the data of one row: a few hundred bytes.
+// A grey PNG that claims w x h pixels but holds the data of one row: a few hundred bytes.
 std::string ClaimedPicture(uint32_t w, uint32_t h) {
   std::string png = "\x89PNG\r\n\x1a\n", header;
   for (uint32_t v : {w, h})

@@ -16,7 +16,7 @@ namespace {
 constexpr size_t BlockSize = 518;
 
 std::string Block(const std::string& set, int slot) { return set.substr(1 + size_t(slot - 1) * BlockSize, BlockSize); }
-// The set with slot Slot's picture (bytes 0..515) taken from Block, its reserved bytes kept.
+// The set with the slot's picture (bytes 0..515) taken from block, its reserved bytes kept.
 std::string WithPicture(std::string set, int slot, const std::string& block) {
   set.replace(1 + size_t(slot - 1) * BlockSize, BlockSize - 2, block.substr(0, BlockSize - 2));
   return set;

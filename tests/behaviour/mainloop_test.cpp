@@ -2,6 +2,7 @@
 
 #include "checks.h"
 #include "replay_run.h"
+#include "screen_map.h"
 
 namespace {
 
@@ -17,18 +18,18 @@ bool QuitBoxShown(const ReplayRun& run) {
 TEST(MainLoop, OnlyAClickOfTheLeftButtonAloneReachesARegion) {
   struct Case {
     const char* Name;
-    const char* Script;
+    std::string Script;
     bool Opens;
   } cases[] = {
-      {"left click on quit", "click 596 451\n", true},
-      {"right click on quit", "click 596 451 right\n", false},
-      {"both down, left let go first", "move 596 451\ndown right\ndown left\nup left\nup right\n", false},
-      {"both down, right let go first", "move 596 451\ndown right\ndown left\nup right\nup left\n", true},
-      {"release counts, not the press", "move 347 300\ndown\nmove 596 451\nup\n", true},
-      {"press on quit, release elsewhere", "drag 596 451 300 300\n", false},
+      {"left click on quit", ClickAt(QuitButton), true},
+      {"right click on quit", "click " + QuitButton + " right\n", false},
+      {"both down, left let go first", "move " + QuitButton + "\ndown right\ndown left\nup left\nup right\n", false},
+      {"both down, right let go first", "move " + QuitButton + "\ndown right\ndown left\nup right\nup left\n", true},
+      {"release counts, not the press", "move 347 300\ndown\nmove " + QuitButton + "\nup\n", true},
+      {"press on quit, release elsewhere", "drag " + QuitButton + " 300 300\n", false},
       {"right edge of button 17 is the quit button", "click 580 451\n", true},
       {"inside button 17", "click 579 451\n", false},
-      {"keys on the main screen are thrown away", "type q\\nY\nclick 596 451\n", true},
+      {"keys on the main screen are thrown away", "type q\\nY\n" + ClickAt(QuitButton), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -49,7 +50,7 @@ TEST(MainLoop, AClickInNoRegionDoesNothing) {
 }
 
 TEST(QuitBox, NoPutsTheScreenBackPixelForPixel) {
-  const ReplayRun run = Replay("click 596 451\nscreenshot box.png\nclick 590 377\n");
+  const ReplayRun run = Replay(ClickAt(QuitButton) + "screenshot box.png\n" + ClickAt(NoAnswer));
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(DifferingPixels(run.Screen, StartScreen()), 0);
   EXPECT_EQ(run.Tones, (Tones{Click, Click}));
@@ -72,7 +73,7 @@ TEST(QuitBox, NoPutsTheScreenBackPixelForPixel) {
 }
 
 TEST(QuitBox, YesEndsWithCodeZeroOnAClearedScreen) {
-  const ReplayRun run = Replay("click 596 451\nclick 529 377\nend\n");
+  const ReplayRun run = Replay(ConfirmQuit + "end\n");
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, "");
   EXPECT_EQ(run.Tones, (Tones{Click, Click}));
@@ -81,16 +82,16 @@ TEST(QuitBox, YesEndsWithCodeZeroOnAClearedScreen) {
 }
 
 TEST(QuitBox, PressesOutsideTheAnswersAreIgnored) {
-  const ReplayRun run = Replay("click 596 451\nclick 420 377\nclick 100 100\nclick 499 377\n");
+  const ReplayRun run = Replay(ClickAt(QuitButton) + "click 420 377\nclick 100 100\nclick 499 377\n");
   EXPECT_TRUE(QuitBoxShown(run));
   EXPECT_EQ(run.Tones, Tones{Click});
 }
 
 TEST(QuitBox, TheAnswerIsWhereThePressWas) {
   // Pressed on "Yes", released on "No": the press decides.
-  const ReplayRun run = Replay("move 529 377\ndown\nmove 590 377\nup\nend\n");
+  const ReplayRun run = Replay("move " + YesAnswer + "\ndown\nmove " + NoAnswer + "\nup\nend\n");
   EXPECT_EQ(run.Status, 124);  // no box was open: the press alone does nothing
-  const ReplayRun yes = Replay("click 596 451\nmove 529 377\ndown\nmove 590 377\nup\nend\n");
+  const ReplayRun yes = Replay(ClickAt(QuitButton) + "move " + YesAnswer + "\ndown\nmove " + NoAnswer + "\nup\nend\n");
   EXPECT_EQ(yes.Status, 0);
   EXPECT_EQ(yes.Out, "");
 }
@@ -98,7 +99,7 @@ TEST(QuitBox, TheAnswerIsWhereThePressWas) {
 TEST(CloseRequest, AsksAsTheQuitButtonDoesAndASecondOneQuits) {
   const ReplayRun asked = Replay("close\n");
   EXPECT_TRUE(QuitBoxShown(asked));
-  const ReplayRun no = Replay("close\nclick 590 377\nclick 596 451\n");
+  const ReplayRun no = Replay("close\n" + ClickAt(NoAnswer) + ClickAt(QuitButton));
   EXPECT_TRUE(QuitBoxShown(no));  // went on after "No", and the quit button asks again
   EXPECT_EQ(no.Tones, (Tones{Click, Click, Click}));
   // An earlier click is still counted by the driver; it must not answer the box, on "Yes" or on "No".

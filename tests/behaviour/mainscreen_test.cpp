@@ -36,7 +36,7 @@ class MainScreen : public ::testing::Test {
       for (int u = 0; u < 32; ++u) wrong += At(x + u, y + v) != picture[IconPixelIndex(u, v)];
     EXPECT_EQ(wrong, 0) << "slot " << slot << " at " << x << "," << y;
   }
-  // The one-pixel rectangle is all in Colour.
+  // The one-pixel rectangle is all in colour.
   void ExpectOutline(int x1, int y1, int x2, int y2, int colour) const {
     int wrong = 0;
     for (int x = x1; x <= x2; ++x) wrong += (At(x, y1) != colour) + (At(x, y2) != colour);

@@ -9,6 +9,7 @@
 #include "dialog_steps.h"
 #include "filedialog/filedialog.h"
 #include "replay_run.h"
+#include "screen_map.h"
 
 using namespace dialog;
 namespace fs = std::filesystem;
@@ -170,7 +171,7 @@ TEST(PathEntry, EveryKeyCodeTypedAsAPathLeavesTheDialogWorking) {
     script += NewPath + "type " + typed + "\\n\nmove 370 215\ntype q\n";
   script += NewPath + "type SUB\\n\n" + Load + "screenshot loaded.png\n";
   // Quitting checks that every box gave its heap block back.
-  const ReplayRun run = Replay(script + "click 596 451\nclick 529 377\nend\n", Folders);
+  const ReplayRun run = Replay(script + ConfirmQuit + "end\n", Folders);
   EXPECT_EQ(run.Status, 0);
   const auto loaded = run.Shot("loaded.png");
   EXPECT_FALSE(DialogShown(loaded));

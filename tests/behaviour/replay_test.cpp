@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -8,6 +10,7 @@
 #include "child.h"
 #include "replay_run.h"
 #include "scratch.h"
+#include "screen_map.h"
 
 namespace {
 
@@ -34,6 +37,34 @@ TEST(ReplayScript, ErrorsNameTheLineAndGiveStatusTwo) {
     EXPECT_NE(run.Err.find(c.Where), std::string::npos) << run.Err;
     EXPECT_TRUE(run.Screen.empty());  // the program never ran
   }
+}
+
+// A script is read from standard input or from a regular file; anything else is refused at once,
+// a fifo without waiting for a writer.
+TEST(ReplayScript, AScriptThatIsNoRegularFileIsRefused) {
+  ScratchFolder folder;
+  ASSERT_TRUE(folder.Made());
+  ASSERT_EQ(mkfifo(folder.At("fifo").c_str(), 0644), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(folder.At("folder")));
+  struct Case {
+    std::string Script;
+    std::string Says;
+  } cases[] = {
+      {"fifo", "tessera-replay: cannot read fifo: not a regular file (a fifo)\n"},
+      {"folder", "tessera-replay: cannot read folder: not a regular file (a directory)\n"},
+      {"/dev/zero", "tessera-replay: cannot read /dev/zero: not a regular file (a device)\n"},
+      {"missing", "tessera-replay: cannot read missing: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Script);
+    const ChildResult r =
+        RunProgram(ReplayProgram(), {c.Script}, {.Dir = folder.Path, .Timeout = std::chrono::seconds(10)});
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_EQ(r.Err, c.Says);
+  }
+  // The tests' children read /dev/null: an empty script, and the program idles to its end.
+  const ChildResult fromInput = RunProgram(ReplayProgram(), {"-"}, {.Timeout = std::chrono::seconds(10)});
+  EXPECT_EQ(fromInput.Status, 0) << fromInput.Err;
 }
 
 // A name or a word that a terminal would take for control codes is shown, not sent.
@@ -64,7 +95,8 @@ TEST(ReplayScript, RunEndsWhenTheProgramIdlesPastTheScript) {
 }
 
 TEST(ReplayScript, AScreenshotShowsTheAnswerToEveryStepBeforeIt) {
-  const ReplayRun run = Replay("screenshot start.png\nclick 596 451\nscreenshot box.png\nclick 590 377\n");
+  const ReplayRun run =
+      Replay("screenshot start.png\n" + ClickAt(QuitButton) + "screenshot box.png\n" + ClickAt(NoAnswer));
   EXPECT_EQ(DifferingPixels(run.Shot("start.png"), StartScreen()), 0);
   EXPECT_EQ(run.Shot("box.png")[390 * 640 + 420], 4);
 }

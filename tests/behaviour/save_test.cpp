@@ -259,13 +259,13 @@ TEST(Save, ASavePastTheHostsFileSizeLimitFailsAndTheEditorGoesOn) {
   struct rlimit before {};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
   const std::string kept = EmptySet().replace(1, 4, "kept");
-  const ReplayRun run = Replay(SaveClick + "type keep\\n\n" + OkClick + SaveClick + "type fresh\\n\n" + OkClick +
-                                   "click 596 451\nclick 529 377\n",
-                               Preparing([&](const std::string& dir) {
-                                 std::ofstream(dir + "/KEEP.IDF", std::ios::binary) << kept;
-                                 const struct rlimit cap = {16000, before.rlim_max};
-                                 ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &cap), 0);
-                               }));
+  const ReplayRun run =
+      Replay(SaveClick + "type keep\\n\n" + OkClick + SaveClick + "type fresh\\n\n" + OkClick + ConfirmQuit,
+             Preparing([&](const std::string& dir) {
+               std::ofstream(dir + "/KEEP.IDF", std::ios::binary) << kept;
+               const struct rlimit cap = {16000, before.rlim_max};
+               ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &cap), 0);
+             }));
   setrlimit(RLIMIT_FSIZE, &before);
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(ReadFile(run.Dir + "/KEEP.IDF"), kept);

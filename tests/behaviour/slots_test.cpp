@@ -26,8 +26,8 @@ const std::string Keep = "click 300 65\n";
 const std::string Surround = "click 430 378\n";
 const std::string Undo = "click 498 451\n";
 const std::string ClearAll = "click 531 451\n";
-const std::string Yes = "click 529 377\n";
-const std::string No = "click 590 377\n";
+const std::string Yes = ClickAt(YesAnswer);
+const std::string No = ClickAt(NoAnswer);
 const std::string Save = "click 570 378\n";
 // A pencil dot in the current colour (black unless a swatch was chosen).
 std::string Dot(int col, int row) {
@@ -230,7 +230,7 @@ TEST(ClearIcons, NoPutsEverythingBack) {
 TEST(ClearIcons, YesEmptiesTheSetAndGivesTheStartScreenBack) {
   // Two slots with pictures, slot 2 selected, a black ring, a picture in the grid; then clear.
   const ReplayRun run = Replay(Dot(1, 1) + Keep + ClickSlot(2) + Dot(3, 3) + Keep + Surround + Dot(9, 9) + ClearAll +
-                               Yes + "screenshot cleared.png\n" + ClickSlot(2) + "click 596 451\n" + Yes + "end\n");
+                               Yes + "screenshot cleared.png\n" + ClickSlot(2) + ClickAt(QuitButton) + Yes + "end\n");
   const Screen cleared = run.Shot("cleared.png");
   ASSERT_FALSE(cleared.empty());
   // Numbered empty boxes, slot 1 framed, "1", "< No Name >", a white preview, ring and grid.
@@ -247,8 +247,8 @@ TEST(ClearIcons, TheAnswerIsWhereThePressWas) {
     std::string Answer;
     bool Cleared;
   } cases[] = {
-      {"pressed on Yes, released on No", "drag 529 377 590 377\n", true},
-      {"pressed on No, released on Yes", "drag 590 377 529 377\n", false},
+      {"pressed on Yes, released on No", "drag " + YesAnswer + " " + NoAnswer + "\n", true},
+      {"pressed on No, released on Yes", "drag " + NoAnswer + " " + YesAnswer + "\n", false},
       {"the right edge of Yes", "click 558 377\n", true},
       {"the left edge of No", "click 559 377\n", false},
       {"the top left corner of Yes", "click 500 355\n", true},

@@ -16,7 +16,7 @@ fail() {
 
 # A PATH of the plain tools the script uses, and stand-ins for dpkg-query, apt-get and sudo.
 mkdir "$work/bin"
-for tool in bash env grep sort fold sed mktemp mkdir cat id chown tail dirname; do
+for tool in bash env grep sort fold sed mktemp mkdir cat id stat tail dirname; do
   ln -s "$(command -v "$tool")" "$work/bin/$tool"
 done
 cat >"$work/bin/dpkg-query" <<'EOF'
@@ -46,7 +46,7 @@ deps() {  # deps OUT TASK...: with PATH the stand-ins
 
 deps "$work/out" test || fail "install-deps test: $(cat "$work/out")"
 lines=$(wc -l <"$work/out")
-[ "$lines" -le 4 ] || fail "install-deps said $lines lines: $(head -n 10 "$work/out")"
+[ "$lines" -le 5 ] || fail "install-deps said $lines lines: $(head -n 10 "$work/out")"
 count=$(sed -n 's/^Installing \([0-9]*\) Debian packages, \([0-9]*\) with what they need.*/\1 \2/p' "$work/out")
 wanted=$(sed -n '2,$p' "$work/out" | wc -w)
 [ "$count" = "$wanted $((2 * wanted))" ] || fail "the counts said ($count) are not those of the $wanted names: $(cat "$work/out")"

@@ -8,10 +8,11 @@ source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
-for options in "-DBUILD_TESTING=OFF -DTESSERA_WEB_BUILD=$work/web" "-DTESSERA_WEB_BUILD=$work/web" ""; do
+web="-DTESSERA_WEB_BUILD=$work/web"
+for options in "-DBUILD_TESTING=OFF|$web" "$web" ""; do
   rm -rf "$work/build"
-  # shellcheck disable=SC2086
-  if ! cmake -S "$source_dir" -B "$work/build" $options >/dev/null 2>"$work/err" || [ -s "$work/err" ]; then
+  IFS='|' read -r -a flags <<<"$options"
+  if ! cmake -S "$source_dir" -B "$work/build" "${flags[@]}" >/dev/null 2>"$work/err" || [ -s "$work/err" ]; then
     echo "FAIL: cmake ${options:-(no options)}: $(cat "$work/err")"
     failures=$((failures + 1))
   fi

@@ -99,21 +99,21 @@ int Say(const std::string& text) {
   return 0;
 }
 
-std::string NoPlainUserFor(const std::string& Path) {
+std::string NoPlainUserFor(const std::string& path) {
   if (geteuid() != 0) return {};
   if (!getpwnam("nobody")) return "the tests run as root and there is no user nobody to try this as";
   struct stat info {};
-  const bool folder = stat(Path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  const bool folder = stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
   const int status = RunChild(
                          [&] {
-                           const bool reached = folder ? chdir(Path.c_str()) == 0 : access(Path.c_str(), R_OK) == 0;
+                           const bool reached = folder ? chdir(path.c_str()) == 0 : access(path.c_str(), R_OK) == 0;
                            return reached ? 0 : 1;
                          },
                          {.PlainUser = true})
                          .Status;
   if (status == ChildNoPlainUser) return "the tests run as root and cannot become the user nobody here";
   if (status != 0)
-    return "the user nobody cannot reach " + Path + ": a folder on the way is closed to others (the temporary folder?)";
+    return "the user nobody cannot reach " + path + ": a folder on the way is closed to others (the temporary folder?)";
   return {};
 }
 
@@ -137,9 +137,9 @@ std::string ReachableCopy(const std::string& program) {
   return copies[program] = copy;
 }
 
-void GiveToPlainUser(const std::string& Name) {
+void GiveToPlainUser(const std::string& name) {
   if (geteuid() != 0) return;
   const passwd* nobody = getpwnam("nobody");
   ASSERT_NE(nobody, nullptr);
-  ASSERT_EQ(chown(Name.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  ASSERT_EQ(chown(name.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
 }

@@ -41,17 +41,17 @@ ChildResult RunProgram(const std::string& program, const std::vector<std::string
 // A body's way to hand results back: text on its standard output, unbuffered. Gives 0.
 int Say(const std::string& text);
 
-// Empty when a plain user can be had who reaches Path (a folder, entered; or a file, read): the
+// Empty when a plain user can be had who reaches path (a folder, entered; or a file, read): the
 // tests' own user when not root. Otherwise why not, for GTEST_SKIP.
-std::string NoPlainUserFor(const std::string& Path);
+std::string NoPlainUserFor(const std::string& path);
 // The program itself when the tests are not root; else a copy of it that every user may run, in a
 // folder of the temporary folder kept for the test program's life.
 std::string ReachableCopy(const std::string& program);
 // Hands a file to nobody when running as root, so that the plain user may change it.
-void GiveToPlainUser(const std::string& Name);
+void GiveToPlainUser(const std::string& name);
 
-// For tests that need a plain user who reaches Path.
-#define SKIP_WITHOUT_PLAIN_USER(Path)                                                                            \
+// For tests that need a plain user who reaches path.
+#define SKIP_WITHOUT_PLAIN_USER(path)                                                                            \
   do {                                                                                                           \
-    if (const std::string noPlainUser = NoPlainUserFor(Path); !noPlainUser.empty()) GTEST_SKIP() << noPlainUser; \
+    if (const std::string noPlainUser = NoPlainUserFor(path); !noPlainUser.empty()) GTEST_SKIP() << noPlainUser; \
   } while (false)

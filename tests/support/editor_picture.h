@@ -17,7 +17,7 @@ struct Picture {
   int At(int col, int row) const { return Pixels[(row - 1) * 32 + (col - 1)]; }
   bool operator==(const Picture&) const = default;
 
-  // The same picture with every pixel taken from Source(col, row) of this one.
+  // The same picture with every pixel taken from source(col, row) of this one.
   Picture Mapped(const std::function<int(const Picture&, int col, int row)>& source) const {
     Picture p;
     for (int row = 1; row <= 32; ++row)
@@ -50,7 +50,7 @@ inline Picture PreviewOf(const std::vector<uint8_t>& screen) {
   return p;
 }
 
-// Pixels of the grid lines, the outline included, that are not in Colour.
+// Pixels of the grid lines, the outline included, that are not in colour.
 inline int GridLinePixelsNotIn(const std::vector<uint8_t>& screen, int colour) {
   int wrong = 0;
   for (int i = 0; i <= 32; ++i)

@@ -43,10 +43,10 @@ int DifferingOutside(const std::vector<uint8_t>& a, const std::vector<uint8_t>& 
 // The DOS path of a host folder, with its closing backslash, as the program names it when run there.
 std::string DosPathOf(const std::string& hostDir);
 
-// The leftmost and rightmost columns holding colour C in the band Y1..Y2 from X1 to X2, both
+// The leftmost and rightmost columns holding colour c in the band y1..y2 from x1 to x2, both
 // included; -1, -1 when there is none.
 std::pair<int, int> InkColumns(const std::vector<uint8_t>& screen, int c, int x1, int y1, int x2, int y2);
 
-// Pixels of the 8 x 8 cells of Text at (X, Y) that are not Ink where the default font sets a dot,
-// or not Ground elsewhere; 0 when the text stands there exactly.
+// Pixels of the 8 x 8 cells of text at (x, y) that are not ink where the default font sets a dot,
+// or not ground elsewhere; 0 when the text stands there exactly.
 int WrongTextPixels(const std::vector<uint8_t>& screen, int x, int y, const std::string& text, int ink, int ground);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 using ScreenPixels = std::vector<uint8_t>;
@@ -16,6 +17,16 @@ constexpr int SlotX(int k) { return 359 + 33 * ((k - 1) % 8); }
 constexpr int SlotY(int k) { return 189 + 35 * ((k - 1) / 8); }
 // Top-left pixel of the 32 x 32 preview.
 constexpr int PreviewX = 366, PreviewY = 362;
+
+// The quit button, and the answers of the question boxes (the quit box and the clear box), as a
+// script writes a place: "x y".
+inline const std::string QuitButton = "596 451";
+inline const std::string YesAnswer = "529 377";
+inline const std::string NoAnswer = "590 377";
+// A script's click at a place.
+inline std::string ClickAt(const std::string& place) { return "click " + place + "\n"; }
+// The quit button, then "Yes": the program ends.
+inline const std::string ConfirmQuit = ClickAt(QuitButton) + ClickAt(YesAnswer);
 
 // Pixels in the rectangle, both corners included, that show colour.
 inline int CountIn(const ScreenPixels& screen, int x1, int y1, int x2, int y2, int colour) {

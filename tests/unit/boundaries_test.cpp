@@ -89,8 +89,9 @@ std::string FolderOf(const std::string& path) {
 }
 
 // Every include stays in its own folder or points down a layer: shell, then editor and slots (siblings
-// that use each other), filedialog, store, services, and the platform: the PC core and the DOS view,
-// below them what the screen backends share, below that each backend.
+// that use each other), filedialog, store, services, and the platform: the PC core and the DOS view.
+// The backends, which the core calls through backend.h, include the core; the window and the browser
+// also what they share (screen/), and no backend another.
 TEST(BoundariesTest, EveryIncludePointsDownOrStaysInItsFolder) {
   const std::string core = "platform platform/dos";
   const std::map<std::string, std::string> below = {

@@ -457,6 +457,49 @@ TEST(DosPaths, ExpandPath) {
   EXPECT_EQ(ExpandPathFrom(std::string(300, 'a'), "C:\\HOME\\").size(), 255u);
 }
 
+// The editor opened on a set in a folder of the user's takes its pictures from the installed copy,
+// and nothing of that copy shows in the folder or is written there.
+TEST_F(DosScratch, AStandInIsReadOnlyWhereTheStartFolderLacksTheFile) {
+  ScratchFolder installed{"I"};
+  ASSERT_TRUE(installed.Made());
+  const std::string copy = installed.Path + "/TESSERA.IDF";
+  std::ofstream(copy, std::ios::binary) << "installed";
+  ASSERT_TRUE(ProvideStandIn("TESSERA.IDF", copy));
+  struct Cleared {
+    ~Cleared() { ProvideStandIn("TESSERA.IDF", ""); }
+  } cleared;
+
+  auto readAll = [](std::string_view name) {
+    DosFile f;
+    OpenFile(f, name, FileAccess::Read);
+    if (const int16_t error = PendingIoError()) return "error " + std::to_string(error);
+    char buf[32] = {};
+    uint16_t moved = 0;
+    ReadBlock(f, buf, sizeof buf, moved);
+    CloseFile(f);
+    return std::string(buf, moved);
+  };
+  EXPECT_EQ(readAll("TESSERA.IDF"), "installed");
+  EXPECT_EQ(readAll("tessera.idf"), "installed");
+  EXPECT_EQ(readAll("OTHER.IDF"), "error 2");
+  DosFile f;
+  OpenFile(f, "TESSERA.IDF");  // for writing: no stand-in
+  EXPECT_EQ(PendingIoError(), doserrFileNotFound);
+  SearchRecord search;
+  FindFirst("*.IDF", AnyFile, search);
+  EXPECT_EQ(FindStatus(), doserrNoMoreFiles) << "no listing shows it";
+  std::filesystem::create_directory(Host("SUB"));
+  EXPECT_EQ(readAll("SUB\\TESSERA.IDF"), "error 2") << "only the start folder's";
+
+  // A set saved under the name is the folder's own from then on; the copy stays as it was.
+  Write("TESSERA.IDF", "saved");
+  EXPECT_EQ(readAll("TESSERA.IDF"), "saved");
+  EXPECT_EQ(Read("TESSERA.IDF"), "saved");
+  std::ifstream in(copy, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "installed");
+  EXPECT_FALSE(ProvideStandIn("TESSERA.IDF", installed.Path + "/MISSING.IDF"));
+}
+
 TEST_F(DosScratch, ExpandPathUsesTheHostsCurrentDirectory) {
   std::filesystem::create_directories(Host("Long Directory Name/sub"));
   std::filesystem::current_path(Host("Long Directory Name/sub"));

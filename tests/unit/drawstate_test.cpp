@@ -6,7 +6,9 @@
 #include "platform/dos/dos.h"
 #include "platform/graph.h"
 #include "platform/headless/backend_headless.h"
+#include "services/box.h"
 #include "services/drawstate.h"
+#include "services/mouse.h"
 
 using namespace platform;
 

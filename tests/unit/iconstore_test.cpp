@@ -226,7 +226,7 @@ TEST_F(StoreTest, DrawSlotPutsOnlySlotsInUseButFramesEveryOne) {
   platform::SetColor(9);
 
   paintGround();
-  DrawSlot(2, 100, 100, false, 12);
+  DrawSlot(2, 100, 100, Framed, 12);
   EXPECT_EQ(pictureAt(100, 100), SlotImage(2));
   for (int i = 99; i <= 132; ++i) {
     EXPECT_EQ(platform::GetPixel(i, 99), 12);
@@ -241,9 +241,9 @@ TEST_F(StoreTest, DrawSlotPutsOnlySlotsInUseButFramesEveryOne) {
     SCOPED_TRACE(slot);
     paintGround();
     auto before = ground();
-    DrawSlot(slot, 100, 100, true, 12);
+    DrawSlot(slot, 100, 100, Unframed, 12);
     EXPECT_TRUE(changed(before).empty());
-    DrawSlot(slot, 100, 100, false, 12);
+    DrawSlot(slot, 100, 100, Framed, 12);
     const auto where = changed(before);
     EXPECT_FALSE(where.empty());
     for (auto [x, y] : where) EXPECT_TRUE(x == 99 || x == 132 || y == 99 || y == 132) << x << "," << y;
@@ -258,7 +258,7 @@ TEST_F(StoreTest, DrawSlotPutsABlockWithAStrangeHeaderAsThirtyTwoSquare) {
   LoadIconFile("ODD.IDF");
   platform::SetFillStyle(platform::SolidFill, 4);
   platform::Bar(0, 0, 639, 479);
-  DrawSlot(1, 200, 200, true, 0);
+  DrawSlot(1, 200, 200, Unframed, 0);
   IconImage expected = SlotImage(1);
   expected[0] = 31, expected[1] = 0, expected[2] = 31, expected[3] = 0;
   IconImage shown{};

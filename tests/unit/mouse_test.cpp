@@ -14,8 +14,8 @@ using headless::Step;
 
 namespace {
 
-std::vector<Registers> seen;  // what reached the driver, as loaded
-void Recorder(Registers& r) { seen.push_back(r); }
+std::vector<Registers> Seen;  // what reached the driver, as loaded
+void Recorder(Registers& r) { Seen.push_back(r); }
 
 class MouseModule : public ::testing::Test {
  protected:
@@ -103,10 +103,10 @@ TEST_F(MouseModule, AnOldPressIsReportedByTheFirstQuery) {
 TEST_F(MouseModule, UnknownSelectorsQueryNothing) {
   mousedriver::OnButton(0, true);
   SetIntVec(0x33, &Recorder);
-  seen.clear();
+  Seen.clear();
   EXPECT_FALSE(MousePressed(3));
   EXPECT_FALSE(MouseReleased(-1));
-  EXPECT_TRUE(seen.empty());
+  EXPECT_TRUE(Seen.empty());
   SetIntVec(0x33, &mousedriver::Int33);
   EXPECT_TRUE(MousePressed(LeftButton));
 }
@@ -122,28 +122,28 @@ TEST_F(MouseModule, CallLoadsRegistersByFunction) {
   };
   SetIntVec(0x33, &Recorder);
   for (const Case& c : cases) {
-    seen.clear();
+    Seen.clear();
     int16_t f = c.Func, p2 = 2, p3 = 3, p4 = 4, p5 = 5;
     MouseCall(f, p2, p3, p4, p5);
-    ASSERT_EQ(seen.size(), 1u);
-    const Registers& r = seen[0];
+    ASSERT_EQ(Seen.size(), 1u);
+    const Registers& r = Seen[0];
     const Registers& e = c.Expected;
     EXPECT_EQ(std::vector<int>({r.AX, r.BX, r.CX, r.DX, r.SI, r.DI, r.ES}),
               std::vector<int>({e.AX, e.BX, e.CX, e.DX, e.SI, e.DI, e.ES}))
         << "function " << c.Func;
     EXPECT_EQ(p5, 5);
   }
-  seen.clear();
+  Seen.clear();
   int16_t f = -1, p2 = 2, p3 = 3, p4 = 4, p5 = 5;
   MouseCall(f, p2, p3, p4, p5);
-  EXPECT_TRUE(seen.empty());
+  EXPECT_TRUE(Seen.empty());
   EXPECT_EQ(std::vector<int>({f, p2, p3, p4, p5}), std::vector<int>({-1, 2, 3, 4, 5}));
 }
 
 // A handler that answers with the given AX and fixed ES, SI, to see the extra results.
-uint16_t answerAX = 0;
+uint16_t AnswerAX = 0;
 void Answer(Registers& r) {
-  r.AX = answerAX;
+  r.AX = AnswerAX;
   r.BX = 11;
   r.CX = 12;
   r.DX = 13;
@@ -159,7 +159,7 @@ TEST_F(MouseModule, ReturnedAxPicksTheExtraResults) {
                {31, 11, 15, 13}, {44, 11, 15, 14}, {45, 11, 15, 14}};
   SetIntVec(0x33, &Answer);
   for (const Case& c : cases) {
-    answerAX = c.Ax;
+    AnswerAX = c.Ax;
     int16_t f = 3, p2 = 0, p3 = 0, p4 = 0, p5 = 7;
     MouseCall(f, p2, p3, p4, p5);
     EXPECT_EQ(std::vector<int>({f, p2, p3, p4, p5}), std::vector<int>({c.Ax, c.P2, c.P3, c.P4, 7})) << c.Ax;

@@ -49,31 +49,31 @@ int Scale() {
   return n > 0 ? n : 1;
 }
 
-std::string ReadFile(const std::string& Path) {
-  std::ifstream in(Path, std::ios::binary);
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void WriteFile(const std::string& Path, const std::string& bytes) { std::ofstream(Path, std::ios::binary) << bytes; }
+void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 void TakeSet(const std::string& bytes) {
   TakeIconFileBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 // Hidden files of replacements and copies kept for rewrites in place.
-std::vector<std::string> Leftovers(const std::string& Dir) {
+std::vector<std::string> Leftovers(const std::string& dir) {
   std::vector<std::string> found;
   std::error_code missing;
-  for (const auto& entry : fs::directory_iterator(Dir, missing)) {
+  for (const auto& entry : fs::directory_iterator(dir, missing)) {
     const std::string name = entry.path().filename();
     if (name.rfind(".~tessera-", 0) == 0 || name.find(".tessera-old") != std::string::npos) found.push_back(name);
   }
   return found;
 }
 
-// Sets the host's inode flags (append-only, immutable) of Path; false where it keeps none or we may not.
-bool SetInodeFlags(const std::string& Path, int flags) {
-  const int fd = open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+// Sets the host's inode flags (append-only, immutable) of path; false where it keeps none or we may not.
+bool SetInodeFlags(const std::string& path, int flags) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   const bool set = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
   close(fd);
@@ -212,12 +212,12 @@ TEST_F(SaveFaults, SavesOfOneSetAtOnceTakeTurns) {
   EXPECT_EQ(failed, 0);
 }
 
-// A small file system of its own at Dir, in the child's own mount namespace: tmpfs, or ext2 (which
-// cannot reserve space) from the image Image through a loop device that goes with the mount. 0, or
+// A small file system of its own at dir, in the child's own mount namespace: tmpfs, or ext2 (which
+// cannot reserve space) from the image image through a loop device that goes with the mount. 0, or
 // 77 when this machine allows no such mount.
-int MountSmall(const std::string& kind, const std::string& Dir, const std::string& image) {
+int MountSmall(const std::string& kind, const std::string& dir, const std::string& image) {
   if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 77;
-  if (kind == "tmpfs") return mount("tessera-test", Dir.c_str(), "tmpfs", 0, "size=256k") == 0 ? 0 : 77;
+  if (kind == "tmpfs") return mount("tessera-test", dir.c_str(), "tmpfs", 0, "size=256k") == 0 ? 0 : 77;
   const int control = open("/dev/loop-control", O_RDWR | O_CLOEXEC);
   const int number = control < 0 ? -1 : ioctl(control, LOOP_CTL_GET_FREE);
   if (control >= 0) close(control);
@@ -228,7 +228,7 @@ int MountSmall(const std::string& kind, const std::string& Dir, const std::strin
   config.fd = static_cast<uint32_t>(backing);
   config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
   const bool attached = loop >= 0 && backing >= 0 && ioctl(loop, LOOP_CONFIGURE, &config) == 0;
-  const bool mounted = attached && mount(device.c_str(), Dir.c_str(), kind.c_str(), 0, nullptr) == 0;
+  const bool mounted = attached && mount(device.c_str(), dir.c_str(), kind.c_str(), 0, nullptr) == 0;
   if (backing >= 0) close(backing);
   if (loop >= 0) close(loop);  // the mount holds the device now; without one it is let go
   return mounted ? 0 : 77;
@@ -311,8 +311,8 @@ TEST_F(SaveFaults, AFullDiskFailsTheSaveBeforeTheOldSetChanges) {
 // Access control list entries as the host stores them: a version, then tag, permission and id.
 std::string Acl(const std::vector<std::array<uint32_t, 3>>& entries) {
   std::string bytes;
-  auto put = [&](uint32_t value, int Size) {
-    for (int i = 0; i < Size; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+  auto put = [&](uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
   };
   put(2, 4);
   for (const auto& e : entries) {
@@ -323,9 +323,9 @@ std::string Acl(const std::vector<std::array<uint32_t, 3>>& entries) {
   return bytes;
 }
 
-std::string Attribute(const std::string& Path, const char* Name) {
+std::string Attribute(const std::string& path, const char* name) {
   char value[512];
-  const ssize_t size = getxattr(Path.c_str(), Name, value, sizeof value);
+  const ssize_t size = getxattr(path.c_str(), name, value, sizeof value);
   return size < 0 ? "(none)" : std::string(value, static_cast<size_t>(size));
 }
 
@@ -430,24 +430,24 @@ TEST_F(SaveFaults, AFileAtTheCopysNameIsNeitherTrustedNorRemoved) {
 // Large enough that a kill lands while the old bytes are being written over.
 const std::string OldBig(8 << 20, 'o'), NewBig(8 << 20, 'n');
 
-// The file Name (given a second link, so that it is rewritten in place) torn by a real kill in the
+// The file name (given a second link, so that it is rewritten in place) torn by a real kill in the
 // middle of a save: the saving process ends itself the moment the first new bytes reach the file.
-bool TearBySave(const std::string& Name) {
+bool TearBySave(const std::string& name) {
   for (int attempt = 0; attempt < 20; ++attempt) {
-    WriteFile(Name, OldBig);
+    WriteFile(name, OldBig);
     RunChild([&] {
       std::thread watcher([&] {
-        const int fd = open(Name.c_str(), O_RDONLY);
+        const int fd = open(name.c_str(), O_RDONLY);
         char first = 'o';
         while (pread(fd, &first, 1, 0) == 1 && first == 'o') {
         }
         raise(SIGKILL);
       });
-      platform::ReplaceHostFile(Name, NewBig.data(), NewBig.size());
+      platform::ReplaceHostFile(name, NewBig.data(), NewBig.size());
       watcher.join();
       return 0;
     });
-    const std::string now = ReadFile(Name);
+    const std::string now = ReadFile(name);
     if (now != OldBig && now != NewBig) return true;
   }
   return false;

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int Buffer = 512;
 
-// What the device gets over Buffers calls.
+// What the device gets over buffers calls.
 std::vector<int16_t> Take(Wave& w, int buffers) {
   std::vector<int16_t> out(static_cast<size_t>(buffers) * Buffer, 1);
   for (int i = 0; i < buffers; ++i) w.Fill(out.data() + static_cast<size_t>(i) * Buffer, Buffer);

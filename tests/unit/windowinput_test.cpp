@@ -121,9 +121,9 @@ TEST_F(WindowDelivery, ButtonChangesMoveTheCursorFirst) {
 }
 
 // What the gate hands on after each number of queries: the kinds in order.
-std::vector<Event::Kind> Drain(Gate& g, bool held = true) {
+std::vector<Event::Kind> Drain(Gate& g, PointerPace pace = PointerPace::Gated) {
   std::vector<Event::Kind> out;
-  while (std::optional<Event> e = g.Next(held)) out.push_back(e->What);
+  while (std::optional<Event> e = g.Next(pace)) out.push_back(e->What);
   return out;
 }
 
@@ -168,7 +168,7 @@ TEST(WindowGate, AKeyReadTakesPointerEventsWithoutHoldingThemBack) {
   g.Add(Event::MoveTo(2, 2));
   g.Add(Event::ButtonChange(0, false, 2, 2));
   g.Add(Event::ButtonChange(1, true, 2, 2));
-  EXPECT_EQ(Drain(g, false), (std::vector<K>{K::Press, K::Move, K::Release, K::Press}));
+  EXPECT_EQ(Drain(g, PointerPace::AtOnce), (std::vector<K>{K::Press, K::Move, K::Release, K::Press}));
   // The gap still counts from the last of them.
   g.Add(Event::ButtonChange(1, false, 1, 1));
   EXPECT_EQ(Drain(g), std::vector<K>{});

@@ -14,8 +14,6 @@
 
 namespace hostio {
 
-namespace {
-
 int KindOf(mode_t mode) {
   if (S_ISREG(mode)) return 0;
   if (S_ISDIR(mode)) return IsDirectory;
@@ -23,8 +21,6 @@ int KindOf(mode_t mode) {
   if (S_ISSOCK(mode)) return IsSocket;
   return IsDevice;
 }
-
-}  // namespace
 
 std::string Reason(int error) {
   switch (error) {
@@ -57,18 +53,13 @@ std::string Shown(const std::string& path) {
   return ShownText(path, 4096);
 }
 
-int OpenInput(const std::string& path, int& fd, struct stat& info) {
+int OpenRegularInput(const std::string& path, int& fd, struct stat& info) {
   fd = -1;
   if (path.empty()) return ENOENT;
   // Looked at before it is opened, so that opening cannot act on a device; checked again after,
   // on what was opened. Without O_NONBLOCK opening a fifo would wait for a writer.
   if (stat(path.c_str(), &info) != 0) return errno;
   if (const int kind = KindOf(info.st_mode)) return kind;
-  // A file whose save was cut short is put back whole before it is read, as the editor does.
-  char* real = realpath(path.c_str(), nullptr);
-  const int restored = real ? platform::RestoreInterruptedSave(real) : 0;
-  std::free(real);
-  if (restored != 0) return restored;
   const int opened = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (opened < 0) return errno;
   const int error = fstat(opened, &info) != 0 ? errno : KindOf(info.st_mode);
@@ -95,15 +86,6 @@ int ReadUpTo(int fd, size_t limit, std::vector<uint8_t>& bytes) {
 }
 
 bool Identify(const std::string& path, struct stat& info) { return !path.empty() && stat(path.c_str(), &info) == 0; }
-
-int WriteOutput(const std::string& path, const void* data, size_t size) {
-  const int error = platform::ReplaceHostFile(path, data, size);
-  if (error == EISDIR || error == platform::HostNotRegularFile) {
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0 && KindOf(info.st_mode) != 0) return KindOf(info.st_mode);
-  }
-  return error;
-}
 
 int EndWithOutput(const char* program, int status) {
   // std::cout keeps no buffer of its own while it is synchronised with stdio, as it is here.

@@ -167,7 +167,7 @@ namespace {
 
 constexpr size_t SignatureSize = 8;
 
-// Reads the picture after its signature, from T's file or memory.
+// Reads the picture after its signature, from t's file or memory.
 bool ReadAfterSignature(Transfer& t, const std::string& shown, const SizeLimit& limit, RgbaImage& out,
                         std::string& error) {
   std::vector<png_bytep> rows;

@@ -4,6 +4,9 @@
 //
 //   fontgen <video BIOS image> <sans-serif .jhf> <small .jhf> <output .cpp>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -15,16 +18,23 @@
 #include <string>
 #include <vector>
 
+#include "hostio.h"
+
 namespace {
 
 constexpr int FirstChar = 32;
 constexpr int LastChar = 126;
 
+// A regular file only: a fifo given by mistake is refused, not waited on.
 std::vector<uint8_t> ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + path);
-  std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) throw std::runtime_error("cannot read " + path);
+  int fd = -1;
+  struct stat info;
+  if (const int error = hostio::OpenRegularInput(path, fd, info))
+    throw std::runtime_error("cannot open " + hostio::Shown(path) + ": " + hostio::Reason(error));
+  std::vector<uint8_t> data;
+  const int error = hostio::ReadUpTo(fd, SIZE_MAX, data);
+  close(fd);
+  if (error) throw std::runtime_error("cannot read " + hostio::Shown(path) + ": " + hostio::Reason(error));
   return data;
 }
 
@@ -83,8 +93,8 @@ Glyph ParseRecord(const std::string& record) {
 }
 
 std::vector<Glyph> LoadHershey(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error("cannot open " + path);
+  const std::vector<uint8_t> bytes = ReadWhole(path);
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
   std::vector<Glyph> glyphs;
   std::string line, record;
   while (std::getline(in, line)) {

@@ -16,7 +16,7 @@ struct FileResult {
 // The number of threads when the user names none.
 int DefaultJobs();
 
-// Runs Work for each of Count items with up to Jobs threads. An IdfError or any other failure
-// thrown by Work fails that item alone, its message on standard error. Verb names the work in
+// Runs work for each of count items with up to jobs threads. An IdfError or any other failure
+// thrown by work fails that item alone, its message on standard error. verb names the work in
 // the progress line ("exported"). Returns 0 when none failed, otherwise 1.
 int RunEach(size_t count, int jobs, const std::string& verb, const std::function<void(size_t, FileResult&)>& work);

@@ -21,12 +21,12 @@ inline void PutDword(std::vector<uint8_t>& out, uint32_t value) {
 
 class ByteReader {
  public:
-  // What names the data in messages: "NAME: a BMP".
+  // what names the data in messages: "NAME: a BMP".
   ByteReader(const uint8_t* data, size_t size, std::string what) : Data(data), Size(size), What(std::move(what)) {}
 
   size_t At = 0;
   size_t Left() const { return At <= Size ? Size - At : 0; }
-  // Fails unless N more bytes are there.
+  // Fails unless n more bytes are there.
   void Need(size_t n) const {
     if (n > Left()) Fail("ends too soon");
   }

@@ -106,7 +106,7 @@ PictureFormat FormatOption(const CommandLine& line) {
 // A set's name in the names of the files made for it: ROBOT for dir/ROBOT.IDF.
 std::string Stem(const std::string& path) { return std::filesystem::path(path).stem().string(); }
 
-// For several sets, each its own output under Dir; two sets of one name would write one file.
+// For several sets, each its own output under dir; two sets of one name would write one file.
 std::vector<std::string> OutputsIn(const std::string& dir, const std::vector<std::string>& sets,
                                    const std::string& extension, std::vector<std::string>& clashes) {
   std::vector<std::string> outputs;

@@ -42,3 +42,4 @@ int CommandSwap(const Arguments& args);
 int CommandDelete(const Arguments& args);
 int CommandReorder(const Arguments& args);
 int CommandPalette(const Arguments& args);
+int CommandThumbnail(const Arguments& args);

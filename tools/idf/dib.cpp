@@ -50,7 +50,7 @@ void CheckPaintable(const Canvas& c, const char* format) {
   if (c.HasClear()) throw IdfError(std::string("a ") + format + " has no transparent pixels");
 }
 
-// A bitmap's pixels, after its header: the colours and for an icon the mask, into Image.
+// A bitmap's pixels, after its header: the colours and for an icon the mask, into image.
 void ReadDib(ByteReader& in, size_t start, bool icon, const std::string& what, const pngio::SizeLimit& limit,
              pngio::RgbaImage& image, size_t pixelsAt) {
   in.At = start;

@@ -25,7 +25,7 @@ const pngio::SizeLimit& LargestPicture();
 
 // The formats by their file name extensions, in the order the messages list them.
 enum class PictureFormat { Png, Ico, Bmp, Gif, Xpm, Svg };
-// By the extension of Path, lower or upper case; false for one idf does not write.
+// By the extension of path, lower or upper case; false for one idf does not write.
 bool FormatOfName(const std::string& path, PictureFormat& format);
 bool FormatOfExtension(const std::string& extension, PictureFormat& format);
 const char* ExtensionOf(PictureFormat format);
@@ -35,8 +35,8 @@ std::string KnownExtensions();
 // The canvas with every pixel an N x N square.
 Canvas Scaled(const Canvas& canvas, int scale);
 
-// A file in Format holding the canvas at a scale: every pixel an N x N square, or in an SVG a
-// square of N units. Name is the output's name, for XPM's array name.
+// A file in format holding the canvas at a scale: every pixel an N x N square, or in an SVG a
+// square of N units. name is the output's name, for XPM's array name.
 std::vector<uint8_t> EncodePicture(PictureFormat format, const Canvas& canvas, int scale, const std::string& name);
 // An ICO holding one image for each of the canvases (already scaled), each square and at most
 // 256 pixels a side.
@@ -44,7 +44,7 @@ std::vector<uint8_t> EncodeIco(const std::vector<Canvas>& images);
 
 // Reads a picture file's bytes, whatever its format, found from the content: a PNG, an ICO (all
 // its images), a BMP, a GIF (its first image), an XPM or an SVG as idf writes them. Throws
-// IdfError naming the file for what is not one of them, is damaged, or is larger than Limit.
+// IdfError naming the file for what is not one of them, is damaged, or is larger than limit.
 std::vector<pngio::RgbaImage> DecodePicture(const std::vector<uint8_t>& bytes, const std::string& name,
                                             const pngio::SizeLimit& limit);
 
@@ -60,7 +60,7 @@ pngio::RgbaImage DecodeGif(const std::vector<uint8_t>& bytes, const std::string&
 pngio::RgbaImage DecodeXpm(const std::vector<uint8_t>& bytes, const std::string& what, const pngio::SizeLimit& limit);
 pngio::RgbaImage DecodeSvg(const std::vector<uint8_t>& bytes, const std::string& what, const pngio::SizeLimit& limit);
 
-// Refuses a picture of no pixels or one beyond Limit, as its header gives it.
+// Refuses a picture of no pixels or one beyond limit, as its header gives it.
 void CheckPictureSize(uint64_t width, uint64_t height, const std::string& what, const pngio::SizeLimit& limit);
-// Room for Width x Height RGBA pixels, refused beyond Limit before anything is taken.
+// Room for width x height RGBA pixels, refused beyond limit before anything is taken.
 pngio::RgbaImage MakeImage(uint64_t width, uint64_t height, const std::string& what, const pngio::SizeLimit& limit);

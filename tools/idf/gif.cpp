@@ -76,7 +76,7 @@ void PutColour(std::vector<uint8_t>& out, uint32_t rgb) {
   PutByte(out, rgb & 0xFF);
 }
 
-// The LZW data of an image, its sub-blocks joined, from In's place to the end of the image.
+// The LZW data of an image, its sub-blocks joined, from in's place to the end of the image.
 std::vector<uint8_t> JoinBlocks(ByteReader& in) {
   std::vector<uint8_t> data;
   for (;;) {
@@ -91,7 +91,7 @@ void SkipBlocks(ByteReader& in) {
   while (const uint8_t size = in.Byte()) in.Take(size);
 }
 
-// Decompresses into Indices (already the picture's size): codes past the table's end or data
+// Decompresses into indices (already the picture's size): codes past the table's end or data
 // that ends early are faults; pixels past the picture's end are not taken.
 void Expand(const std::vector<uint8_t>& data, int minBits, std::vector<uint8_t>& indices, const ByteReader& in) {
   const unsigned clear = 1u << minBits, end = clear + 1;

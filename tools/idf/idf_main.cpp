@@ -30,6 +30,7 @@ const IdfCommand Commands[] = {
     {"to-text", "SET [-o OUT.txt]\nSET... --to DIR [--jobs N]", "idf to-text ROBOT.IDF -o robot.txt", CommandToText},
     {"from-text", "IN.txt... -o OUT.IDF", "idf from-text robot.txt -o ROBOT.IDF", CommandFromText},
     {"palette", "OUT.gpl | OUT.pal | OUT.hex | OUT.act | OUT.png", "idf palette vga16.gpl", CommandPalette},
+    {"thumbnail", "[--size N] [--] FILE OUT.png", "idf thumbnail --size 256 ROBOT.IDF thumb.png", CommandThumbnail},
 };
 
 const char* const About =
@@ -53,9 +54,11 @@ const char* const About =
     "Commands that read sets take several, a thread per core (--jobs N), and go on past a\n"
     "failure; the exit status is 1 when any failed.\n"
     "Text art: 'icon SLOT [NAME]', then 32 rows of 32 characters 0-9 A-F.\n"
-    "palette writes the 16 colours for other editors: GIMP, JASC, hex, Photoshop or a 16 x 1 PNG.\n";
+    "palette writes the 16 colours for other editors: GIMP, JASC, hex, Photoshop or a 16 x 1 PNG.\n"
+    "thumbnail shows the icons in use at the largest whole scale that fits N x N (default 128),\n"
+    "as many as fit; anything but a whole icon data file is refused and nothing is written.\n";
 
-// The usage lines, and with Full all that --help says.
+// The usage lines, and with full all that --help says.
 std::string Usage(bool full) {
   std::string text;
   for (const IdfCommand& c : Commands) {

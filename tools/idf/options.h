@@ -11,7 +11,7 @@
 
 #include "commands.h"
 
-// A decimal whole number within Min..Max, written with digits only, or nothing.
+// A decimal whole number within min..max, written with digits only, or nothing.
 std::optional<int> WholeNumber(std::string_view text, int min, int max);
 
 struct Option {
@@ -28,7 +28,7 @@ class CommandLine {
 
   std::vector<std::string> Plain;
   bool Has(std::string_view name) const { return Values.count(std::string(name)) != 0; }
-  // The text given, or Fallback.
+  // The text given, or fallback.
   std::string Text(std::string_view name, const std::string& fallback = {}) const;
   int Number(std::string_view name, int fallback) const;
 

@@ -22,20 +22,20 @@ struct IdfError : std::runtime_error {
 // are the reads and writes below; the store (StartEmptySet, LoadSetFile, SaveSetFile) is not.
 int OpenHostInput(const std::string& path);
 
-// The first Limit bytes (or fewer) of a regular file, and with Size the size of the whole.
+// The first limit bytes (or fewer) of a regular file, and with size the size of the whole.
 std::vector<uint8_t> ReadHostPrefix(const std::string& path, size_t limit, uint64_t* size = nullptr);
-// The whole of a regular file; one longer than MaxBytes is refused.
+// The whole of a regular file; one longer than maxBytes is refused.
 std::vector<uint8_t> ReadHostFile(const std::string& path, size_t maxBytes = 64u << 20);
 
 // Refuses an output that is one of the inputs opened so far (through any link or name).
 void CheckNotAnInput(const std::string& path);
 
-// Writes a new file and puts it in place of Path only when it is complete, so that a failure
-// leaves Path as it was and no other file behind. An output that is an input is refused.
+// Writes a new file and puts it in place of path only when it is complete, so that a failure
+// leaves path as it was and no other file behind. An output that is an input is refused.
 void WriteHostFile(const std::string& path, const void* data, size_t size);
 
-// Puts a new whole content in place of Path, a file read as an input of this run (a set changed
-// where it lies), through the same replacement: a failure leaves Path as it was.
+// Puts a new whole content in place of path, a file read as an input of this run (a set changed
+// where it lies), through the same replacement: a failure leaves path as it was.
 void RewriteSetFile(const std::string& path, const void* data, size_t size);
 
 // An empty set in the store: every slot blank, no slot in use.
@@ -43,9 +43,9 @@ void StartEmptySet();
 
 // Reads an icon data file's bytes, refusing anything but 16577 bytes. Returns the number of
 // icons in use, as the program counts them: the count byte, or 32 for a count above 32, which
-// Warning then tells.
+// warning then tells.
 int ReadSetBytes(const std::string& path, IconFileImage& bytes, std::string* warning = nullptr);
-// The pictures of slots 1..Count.
+// The pictures of slots 1..count.
 std::vector<IconPixels> SetPictures(const IconFileImage& bytes, int count);
 
 // Reads an icon data file into the store, refusing anything but 16577 bytes. Returns the

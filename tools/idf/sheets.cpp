@@ -15,7 +15,7 @@
 
 namespace {
 
-// Icons in reading order, Columns cells across, at scale 1; cells past the last are clear.
+// icons in reading order, columns cells across, at scale 1; cells past the last are clear.
 Canvas CanvasOf(const std::vector<IconPixels>& icons, int columns) {
   const int rows = (int(icons.size()) + columns - 1) / columns;
   Canvas c{columns * IconSide, rows * IconSide, {}};
@@ -64,7 +64,7 @@ uint8_t ColourOf(const pngio::RgbaImage& p, const std::string& path, int x, int 
   return static_cast<uint8_t>(colour);
 }
 
-// The icon whose top-left pixel is (Left, Top) at scale Scale. Every N x N square must be
+// The icon whose top-left pixel is (left, top), scale times as large. Every scale x scale square must be
 // of one colour, or the picture is not a scaled icon.
 IconPixels ReadCell(const pngio::RgbaImage& p, const std::string& path, int left, int top, int scale,
                     const ImportOptions& options) {
@@ -164,7 +164,7 @@ std::string OtherReading(uint64_t width, uint64_t height, bool sheet) {
   return {};
 }
 
-// Whether every Scale x Scale square of the picture is of one colour.
+// Whether every scale x scale square of the picture is of one colour.
 bool Squares(const pngio::RgbaImage& p, int scale) {
   for (int y = 0; y < p.Height; ++y)
     for (int x = 0; x < p.Width; ++x)

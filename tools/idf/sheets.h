@@ -19,14 +19,14 @@ constexpr int MaxIcoScale = 8;
 
 enum class PictureFormat;
 
-// Icons 1..n as one file in Format, n at least 1. Name is the output's name.
+// icons 1..n as one file in format, n at least 1. name is the output's name.
 std::vector<uint8_t> EncodeSet(const std::vector<IconPixels>& icons, PictureFormat format, int scale,
                                const std::string& name);
 // One picture of one icon.
 std::vector<uint8_t> EncodeOne(const IconPixels& icon, PictureFormat format, int scale, const std::string& name);
-// The names ExportEach writes in Dir: ICON01.png, ICON02.png, ...
+// The names ExportEach writes in dir: ICON01.png, ICON02.png, ...
 std::vector<std::string> EachNames(const std::string& dir, int count, PictureFormat format);
-// One file per icon in Dir (made when missing), all refused before any is written when one
+// One file per icon in dir (made when missing), all refused before any is written when one
 // would replace an input.
 void ExportEach(const std::string& dir, const std::vector<IconPixels>& icons, PictureFormat format, int scale);
 

@@ -87,7 +87,7 @@ bool SameSet(const std::string& a, const std::string& b) {
   return a == b || (hostio::Identify(a, first) && hostio::Identify(b, second) && hostio::SameFile(first, second));
 }
 
-// The pictures of Set in use, Order[i] put in slot i + 1.
+// The pictures of set in use, order[i] put in slot i + 1.
 void Arrange(Set& set, const std::vector<IconPixels>& order) {
   for (size_t i = 0; i < order.size(); ++i) set.Put(int(i + 1), order[i]);
 }

@@ -57,7 +57,7 @@ std::vector<Tag> Tags(std::string_view text, const ByteReader& in) {
   return tags;
 }
 
-// A whole number of pixels, up to Limit.
+// A whole number of pixels, up to limit.
 uint64_t Whole(const Tag& tag, std::string_view name, uint64_t limit, const ByteReader& in) {
   const auto found = tag.Attributes.find(name);
   const std::string_view text = found == tag.Attributes.end() ? std::string_view() : found->second;

@@ -63,7 +63,7 @@ std::string Printable(char c) {
   return std::string("byte 0x") + hex[u >> 4] + hex[u & 15];
 }
 
-// Reads "icon SLOT [NAME]" into Icon.
+// Reads "icon SLOT [NAME]" into icon.
 void ParseHeader(std::string_view line, const std::string& where, TextIcon& icon) {
   const auto words = Words(line);
   if (words.empty() || words[0] != "icon" || words.size() < 2 || words.size() > 3)

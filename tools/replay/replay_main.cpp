@@ -1,7 +1,11 @@
 // tessera-replay: the program on the headless backend, driven by a script.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
+#include <cstdlib>
 #include <iostream>
 #include <iterator>
 #include <sstream>
@@ -124,15 +128,21 @@ Parsed ParseArguments(int argc, char** argv, Arguments& a) {
   return Parsed::Run;
 }
 
-bool ReadScript(const std::string& name, std::string& text) {
+// "-" is standard input; anything else must be a regular file, so that a fifo is refused rather
+// than waited on. 0 or the reason it cannot be read.
+int ReadScript(const std::string& name, std::string& text) {
   if (name == "-") {
     text.assign(std::istreambuf_iterator<char>(std::cin), {});
-    return true;
+    return std::cin.bad() ? EIO : 0;
   }
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), {});
-  return !in.bad();
+  int fd = -1;
+  struct stat info;
+  if (const int error = hostio::OpenInput(name, fd, info)) return error;
+  std::vector<uint8_t> bytes;
+  const int error = hostio::ReadUpTo(fd, SIZE_MAX, bytes);
+  close(fd);
+  text.assign(bytes.begin(), bytes.end());
+  return error;
 }
 
 // The screen as the user sees it: the frame with the mouse cursor over it while the driver shows it.
@@ -179,8 +189,8 @@ int main(int argc, char** argv) {
       break;
   }
   std::string text;
-  if (!ReadScript(args.Script, text)) {
-    std::cerr << "tessera-replay: cannot read " << hostio::Shown(args.Script) << ": " << std::strerror(errno) << "\n";
+  if (const int error = ReadScript(args.Script, text)) {
+    std::cerr << "tessera-replay: cannot read " << hostio::Shown(args.Script) << ": " << hostio::Reason(error) << "\n";
     return 2;
   }
   std::vector<headless::Step> steps;

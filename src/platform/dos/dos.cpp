@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/dos/doshost.h"
 #include "platform/dos/dosnames.h"
@@ -39,19 +40,19 @@ int16_t ErrorFromErrno(int error) {
   }
 }
 
-// Forgets whatever F held before it is opened again; an unfinished replacement is dropped.
-void Release(DosFile& F) {
-  if (F.Replacing)
-    DropHostReplacement(F.Replacement);
-  else if (F.Handle >= 0)
-    close(F.Handle);
-  F = DosFile{};
+// Forgets whatever file held before it is opened again; an unfinished replacement is dropped.
+void Release(DosFile& file) {
+  if (file.Replacing)
+    DropHostReplacement(file.Replacement);
+  else if (file.Handle >= 0)
+    close(file.Handle);
+  file = DosFile{};
 }
 
 // Opens a host file that must be a regular file. O_NONBLOCK keeps a pipe slipped in under
 // the name from hanging us; it is switched off again once we know it is a plain file.
-int OpenRegular(const std::string& hostPath, int flags, mode_t Mode, int16_t& error) {
-  int fd = open(HostArg(hostPath).c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, Mode);
+int OpenRegular(const std::string& hostPath, int flags, mode_t mode, int16_t& error) {
+  int fd = open(HostArg(hostPath).c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
   if (fd < 0) {
     error = errno == ELOOP ? doserrAccessDenied : ErrorFromErrno(errno);
     return -1;
@@ -74,10 +75,10 @@ struct Target {
   mode_t Mode = 0;  // permission bits of the existing file
 };
 
-// Finds the file Path names. A missing file is no error here: the caller decides.
-int16_t FindTarget(std::string_view Path, Target& t) {
+// Finds the file path names. A missing file is no error here: the caller decides.
+int16_t FindTarget(std::string_view path, Target& t) {
   ResolvedPath where;
-  if (int16_t error = ResolveDosPath(Path, where)) return error;
+  if (int16_t error = ResolveDosPath(path, where)) return error;
   std::string name = NormaliseTypedName(where.LastName);
   // Wildcards, bad characters and empty names are no file names; DOS calls that a bad path.
   if (!IsShortName(name)) return doserrPathNotFound;
@@ -103,23 +104,48 @@ int16_t FindTarget(std::string_view Path, Target& t) {
   return 0;
 }
 
-// The file Path names, to be written: it must be new or writable.
-int16_t FindWritableTarget(std::string_view Path, Target& t) {
-  if (int16_t error = FindTarget(Path, t)) return error;
+// The file path names, to be written: it must be new or writable.
+int16_t FindWritableTarget(std::string_view path, Target& t) {
+  if (int16_t error = FindTarget(path, t)) return error;
   if (t.Exists && IsReadOnlyFile(t.HostPath, t.Mode)) return doserrAccessDenied;
   return 0;
 }
 
+struct StandIn {
+  std::string Where;     // the host path a missing file of its name has in the start folder
+  std::string HostFile;  // what is opened in its place, resolved
+};
+StandIn standIn;
+
 }  // namespace
+
+bool ProvideStandIn(std::string_view Name, const std::string& hostFile) {
+  standIn = {};
+  if (hostFile.empty()) return true;
+  Target t;
+  char* real = realpath(hostFile.c_str(), nullptr);
+  if (real == nullptr || FindTarget(Name, t) != 0) {
+    std::free(real);
+    return false;
+  }
+  standIn = {t.HostPath, real};
+  std::free(real);
+  return true;
+}
 
 void OpenFile(DosFile& F, std::string_view Path, FileAccess access) {
   Release(F);
   Target t;
   int16_t error = FindTarget(Path, t);
+  bool writing = access == FileAccess::ReadWrite;
+  const bool standing = !error && !t.Exists && !writing && !standIn.Where.empty() && t.HostPath == standIn.Where;
+  if (standing) {
+    t.HostPath = standIn.HostFile;
+    t.Exists = true;
+  }
   if (!error && !t.Exists) error = doserrFileNotFound;
   // A file whose save was cut short is put back whole first, or not opened at all.
-  if (!error && RestoreInterruptedSave(t.HostPath) != 0) error = doserrAccessDenied;
-  bool writing = access == FileAccess::ReadWrite;
+  if (!error && !standing && RestoreInterruptedSave(t.HostPath) != 0) error = doserrAccessDenied;
   if (!error && writing && IsReadOnlyFile(t.HostPath, t.Mode)) error = doserrAccessDenied;
   int fd = error ? -1 : OpenRegular(t.HostPath, writing ? O_RDWR : O_RDONLY, 0, error);
   if (fd < 0) return Fail(error);
@@ -178,47 +204,47 @@ void CloseFile(DosFile& F) {
   F = DosFile{};
 }
 
-void CreateReplacement(DosFile& F, std::string_view Path) {
-  Release(F);
+void CreateReplacement(DosFile& file, std::string_view path) {
+  Release(file);
   Target t;
-  if (int16_t error = FindWritableTarget(Path, t)) return Fail(error);
-  if (int error = BeginHostReplacement(t.HostPath, F.Replacement)) return Fail(ErrorFromErrno(error));
-  F.Handle = F.Replacement.Fd;
-  F.HostPath = t.HostPath;
-  F.Replacing = true;
+  if (int16_t error = FindWritableTarget(path, t)) return Fail(error);
+  if (int error = BeginHostReplacement(t.HostPath, file.Replacement)) return Fail(ErrorFromErrno(error));
+  file.Handle = file.Replacement.Fd;
+  file.HostPath = t.HostPath;
+  file.Replacing = true;
 }
 
-void CreateReplacementOf(DosFile& F, const HostFileId& id) {
-  Release(F);
-  if (int error = BeginHostReplacementOf(id, F.Replacement)) return Fail(ErrorFromErrno(error));
+void CreateReplacementOf(DosFile& file, const HostFileId& id) {
+  Release(file);
+  if (int error = BeginHostReplacementOf(id, file.Replacement)) return Fail(ErrorFromErrno(error));
   // A file that became read-only since stays as it is, as one named by path would.
   struct stat info;
   const std::string hostPath = JoinHost(id.Dir, id.Name);
-  if (F.Replacement.Exists && fstatat(F.Replacement.DirFd, id.Name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+  if (file.Replacement.Exists && fstatat(file.Replacement.DirFd, id.Name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
       IsReadOnlyFile(hostPath, info.st_mode)) {
-    DropHostReplacement(F.Replacement);
+    DropHostReplacement(file.Replacement);
     return Fail(doserrAccessDenied);
   }
-  F.Handle = F.Replacement.Fd;
-  F.HostPath = JoinHost(id.Dir, id.Name);
-  F.Replacing = true;
+  file.Handle = file.Replacement.Fd;
+  file.HostPath = JoinHost(id.Dir, id.Name);
+  file.Replacing = true;
 }
 
-bool CommitReplacement(DosFile& F) {
-  if (F.Handle < 0 || !F.Replacing) {
+bool CommitReplacement(DosFile& file) {
+  if (file.Handle < 0 || !file.Replacing) {
     Fail(doserrFileNotOpen);
     return false;
   }
-  int error = CommitHostReplacement(F.Replacement);
-  const HostFileId written = F.Replacement.Written;
-  F = DosFile{};
-  F.Identity = written;
+  int error = CommitHostReplacement(file.Replacement);
+  const HostFileId written = file.Replacement.Written;
+  file = DosFile{};
+  file.Identity = written;
   if (error == 0) return true;
   Fail(ErrorFromErrno(error));
   return false;
 }
 
-void AbandonReplacement(DosFile& F) { Release(F); }
+void AbandonReplacement(DosFile& file) { Release(file); }
 
 void RestoreCurrentFolder() {
   ResolvedPath where;

@@ -60,29 +60,35 @@ struct DosFile {
 // Opens an existing file; one whose save was cut short is put back first, or fails (5). The default access is read and
 // write, so a read-only file fails (5). Failure leaves an error code pending.
 void OpenFile(DosFile& F, std::string_view Path, FileAccess access = FileAccess::ReadWrite);
+// A stand-in for one file the start folder lacks: while the current directory holds no file that
+// DOS calls Name, opening Name there for reading opens the host file hostFile instead (the editor
+// opened on a set in a folder of the user's takes its own pictures from its installed copy).
+// Searches, creating and replacing never see it, so nothing is listed or written for it. An empty
+// hostFile takes the stand-in away. False when hostFile cannot be resolved.
+bool ProvideStandIn(std::string_view Name, const std::string& hostFile);
 // Creates the file, or empties an existing one (matched by name without regard to case or by alias).
 void CreateFile(DosFile& F, std::string_view Path);
-// A short transfer is not an error; Moved tells it.
+// A short transfer is not an error; moved tells it.
 void ReadBlock(DosFile& F, void* Buf, uint16_t Count, uint16_t& moved);
 void WriteBlock(DosFile& F, const void* Buf, uint16_t Count, uint16_t& moved);
 // Closing a replacement that was never committed abandons it.
 void CloseFile(DosFile& F);
 
 // Writing a whole file without risking the old one (see dosreplace.h): the data goes to a new
-// file in the same directory, which takes the place of Path, with its permission bits and owner,
+// file in the same directory, which takes the place of path, with its permission bits and owner,
 // only when CommitReplacement has flushed it all. A failed or abandoned replacement leaves the
 // old file (if any) exactly as it was. Where the new file cannot keep what the old one had (a
 // directory that cannot be written, more than one hard link, an owner we cannot give), the old
 // file is rewritten in place at the commit.
-void CreateReplacement(DosFile& F, std::string_view Path);
-// A replacement of the host file Id and of no other: gone, it is made anew under its own host
+void CreateReplacement(DosFile& file, std::string_view path);
+// A replacement of the host file id and of no other: gone, it is made anew under its own host
 // name in its own folder; a link or another file in its place, or another folder at the
 // folder's path, fails (5). No DOS name is looked up, so no alias a newcomer took can lead astray.
-void CreateReplacementOf(DosFile& F, const HostFileId& id);
+void CreateReplacementOf(DosFile& file, const HostFileId& id);
 // Flushes, closes and renames into place. False (with an error pending) when any step failed.
-bool CommitReplacement(DosFile& F);
+bool CommitReplacement(DosFile& file);
 // Leaves the pending error code alone, so that a caller cleaning up still sees why it failed.
-void AbandonReplacement(DosFile& F);
+void AbandonReplacement(DosFile& file);
 
 // Puts back every file of the current directory whose save was cut short (see dosreplace.h), as
 // opening, replacing and listing do for what they touch.

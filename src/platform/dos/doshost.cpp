@@ -54,7 +54,7 @@ bool HostCurrentDirectory(std::string& out) {
   return !out.empty() && out.front() == '/';
 }
 
-// Files, when given, gets the names the listing itself calls regular files.
+// files, when given, gets the names the listing itself calls regular files.
 bool ReadHostNames(const std::string& hostDir, std::vector<std::string>& names,
                    std::unordered_set<std::string>* files = nullptr) {
   DIR* dir = opendir(HostArg(hostDir).c_str());
@@ -79,7 +79,7 @@ bool EqualsInCapitals(std::string_view host, std::string_view dos) {
   return true;
 }
 
-// The first in byte order of the host names that read as Dos in capitals: the one that owns
+// The first in byte order of the host names that read as dos in capitals: the one that owns
 // that DOS name. Null when there is none.
 const std::string* OwnerOf(const std::vector<std::string>& names, std::string_view dos) {
   const std::string* owner = nullptr;
@@ -145,18 +145,18 @@ int16_t LookUpUnlisted(const std::string& hostDir, std::string_view typed, std::
 // A directory that cannot be listed gives no aliases to look up, yet the folders on the way to
 // the current directory have the names CurrentDosDirectory showed for them, and those must lead
 // back there: the dialog lists and loads by that path.
-bool EnterTowardsCurrentDirectory(std::vector<std::string>& parts, const std::string& Name) {
+bool EnterTowardsCurrentDirectory(std::vector<std::string>& parts, const std::string& name) {
   std::string current;
   if (!HostCurrentDirectory(current)) return false;
   const std::vector<std::string> way = HostParts(current);
   if (parts.size() >= way.size() || !std::equal(parts.begin(), parts.end(), way.begin())) return false;
   const std::string& next = way[parts.size()];
-  if (DosNameOf(HostPathOf(parts), next) != Name) return false;
+  if (DosNameOf(HostPathOf(parts), next) != name) return false;
   parts.push_back(next);
   return IsHostDirectory(HostPathOf(parts));
 }
 
-// One step down from Parts into the directory DOS calls Typed.
+// One step down from parts into the directory DOS calls typed.
 bool EnterDirectory(std::vector<std::string>& parts, const std::string& typed) {
   std::string name = NormaliseTypedName(typed);
   if (!IsShortName(name)) return false;
@@ -168,10 +168,10 @@ bool EnterDirectory(std::vector<std::string>& parts, const std::string& typed) {
 
 }  // namespace
 
-std::string JoinHost(std::string_view Dir, std::string_view Name) {
-  std::string out(Dir);
+std::string JoinHost(std::string_view dir, std::string_view name) {
+  std::string out(dir);
   if (out.empty() || out.back() != '/') out += '/';
-  return out += Name;
+  return out += name;
 }
 
 std::string HostArg(const std::string& hostPath) {
@@ -237,9 +237,9 @@ int16_t FindHostEntry(const std::string& hostDir, std::string_view dos, std::str
   return 0;
 }
 
-int16_t ResolveDosPath(std::string_view Path, ResolvedPath& out) {
-  if (Path.size() > MaxPathLength) return doserrPathNotFound;
-  DosPathText text = ParseDosPath(Path);
+int16_t ResolveDosPath(std::string_view path, ResolvedPath& out) {
+  if (path.size() > MaxPathLength) return doserrPathNotFound;
+  DosPathText text = ParseDosPath(path);
   if (text.HasDrive && (text.Drive == 'A' || text.Drive == 'B')) return doserrDriveNotReady;
   if (text.HasDrive && text.Drive != 'C') return doserrPathNotFound;
   std::vector<std::string> parts;
@@ -279,8 +279,8 @@ std::string CurrentDosDirectory() {
   return out;
 }
 
-bool IsReadOnlyFile(const std::string& hostPath, unsigned Mode) {
-  return (Mode & 0222) == 0 || access(HostArg(hostPath).c_str(), W_OK) != 0;
+bool IsReadOnlyFile(const std::string& hostPath, unsigned mode) {
+  return (mode & 0222) == 0 || access(HostArg(hostPath).c_str(), W_OK) != 0;
 }
 
 }  // namespace platform

@@ -19,7 +19,7 @@ std::string JoinHost(std::string_view dir, std::string_view name);
 // folder the program was started in) where it lies in it, below it or above it, so that a start
 // folder inside one we may not search still works. Other paths go as they are.
 std::string HostArg(const std::string& hostPath);
-// The absolute path of the file a link at HostPath leads to: 0, HostDanglingLink or an errno value.
+// The absolute path of the file a link at hostPath leads to: 0, HostDanglingLink or an errno value.
 int ResolveHostLink(const std::string& hostPath, std::string& target);
 
 // The entries of a host directory (without . and ..) with their DOS names, sorted by host name,
@@ -27,10 +27,10 @@ int ResolveHostLink(const std::string& hostPath, std::string& target);
 // be read.
 bool ListHostDirectory(const std::string& hostDir, std::vector<NamedEntry>& out);
 
-// The host name that DOS calls Dos (a valid 8.3 name in capitals; Typed is the name as the user
+// The host name that DOS calls dos (a valid 8.3 name in capitals; typed is the name as the user
 // gave it, when it was typed) in a host directory: 0 when found, 2 when there is no such entry,
 // 3 when the directory is not there. Quicker than a whole listing: aliases are only worked out
-// when Dos could be one. A directory that may be entered but not listed is asked for the name
+// when dos could be one. A directory that may be entered but not listed is asked for the name
 // directly, as typed, in capitals and in lower case, so what the host would open still opens.
 int16_t FindHostEntry(const std::string& hostDir, std::string_view dos, std::string& host, std::string_view typed = {});
 

@@ -17,7 +17,7 @@ std::string UpperAscii(std::string_view text);
 // A character DOS allows in a file name (besides letters and digits: ! # $ % & ' ( ) - @ ^ _ ` { } ~).
 bool IsNameChar(char c);
 
-// Whether Name, in any case, is a valid 8.3 name: 1 to 8 name characters, optionally a dot and
+// Whether name, in any case, is a valid 8.3 name: 1 to 8 name characters, optionally a dot and
 // 1 to 3 more. "." and ".." are directory entries, not names.
 bool IsShortName(std::string_view name);
 
@@ -29,8 +29,8 @@ std::string TrimTypedName(std::string_view name);
 // ASCII letters in lower case.
 std::string LowerAscii(std::string_view text);
 
-// The alias a long-name file system would give Host as its Number-th candidate: the first valid
-// characters of the name (dots and spaces dropped, others outside DOS's set become _), ~Number,
+// The alias a long-name file system would give host as its number-th candidate: the first valid
+// characters of the name (dots and spaces dropped, others outside DOS's set become _), ~number,
 // and the first three valid characters of the last extension. Always a valid 8.3 name for 1..999999.
 std::string MakeAlias(std::string_view host, unsigned number);
 
@@ -64,7 +64,7 @@ struct SearchPattern {
 };
 
 bool HasWildcards(std::string_view text);
-// False when Text is no pattern DOS would take (empty, several dots, a part too long, a
+// False when text is no pattern DOS would take (empty, several dots, a part too long, a
 // character outside DOS's set). "." and ".." are patterns that find those directory entries.
 bool ParsePattern(std::string_view text, SearchPattern& out);
 // Whether a DOS name (or "." or "..") matches. Name and extension are matched separately, so

@@ -35,15 +35,15 @@ constexpr const char* CopySuffix = ".tessera-old";
 constexpr int CopyNames = 9;     // NAME.tessera-old, then .2 ... .9
 constexpr size_t NameMax = 255;  // bytes of one name on the hosts we know
 
-std::string DirectoryOf(const std::string& Path) {
-  size_t slash = Path.rfind('/');
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : Path.substr(0, slash);
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string BaseOf(const std::string& Path) {
-  size_t slash = Path.rfind('/');
-  return slash == std::string::npos ? Path : Path.substr(slash + 1);
+std::string BaseOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // A fresh hidden name; the leading dot keeps it out of DOS listings meanwhile. The random part
@@ -69,8 +69,8 @@ struct FdCloser {
 };
 
 // A folder to work in by descriptor; one we may search but not read still takes new files.
-int OpenFolder(const std::string& Dir) {
-  const std::string arg = HostArg(Dir);
+int OpenFolder(const std::string& dir) {
+  const std::string arg = HostArg(dir);
   int fd = open(arg.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0 && errno == EACCES) fd = open(arg.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   return fd;
@@ -79,12 +79,13 @@ int OpenFolder(const std::string& Dir) {
 // The exclusive lock of a save's own files. A save holds its locks for milliseconds, so a
 // moment's wait tells a live one from one that was cut short. A host without locks has nothing to
 // keep apart.
-int Lock(int fd, bool wait) {
+enum class LockWait { Briefly, Never };
+int Lock(int fd, LockWait wait) {
   for (int tries = 0;; ++tries) {
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) return 0;
-    if (!wait || tries >= 200) return EBUSY;
+    if (wait == LockWait::Never || tries >= 200) return EBUSY;
     usleep(10000);
   }
 }
@@ -93,7 +94,7 @@ uint64_t Nanoseconds(int64_t seconds, int64_t nanoseconds) {
   return static_cast<uint64_t>(seconds) * 1000000000ull + static_cast<uint64_t>(nanoseconds);
 }
 
-// The birth time of the file Fd, 0 where the host keeps none.
+// The birth time of the file fd, 0 where the host keeps none.
 uint64_t BirthOf(int fd) {
 #if defined(STATX_BTIME) && !defined(__EMSCRIPTEN__)
   struct statx info {};
@@ -146,7 +147,7 @@ void RemoveStaleTemporaries(int dirFd) {
     if (fd < 0) continue;
     const FdCloser closer{fd};
     struct stat held, named;
-    if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || Lock(fd, false) != 0) continue;
+    if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || Lock(fd, LockWait::Never) != 0) continue;
     // Removed while locked: its maker, once it has the lock, sees the file gone and makes another.
     if (fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
         named.st_ino == held.st_ino)
@@ -154,19 +155,19 @@ void RemoveStaleTemporaries(int dirFd) {
   }
 }
 
-// Links an unnamed file in at Name, or fails with EEXIST when something is there.
-int LinkUnnamed(int fd, int dirFd, const std::string& Name) {
+// Links an unnamed file in at name, or fails with EEXIST when something is there.
+int LinkUnnamed(int fd, int dirFd, const std::string& name) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  if (linkat(AT_FDCWD, self.c_str(), dirFd, Name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  if (linkat(AT_FDCWD, self.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
   return errno;
 }
 
 // A new file in the folder, locked: unnamed where the host has them (they need /proc to be linked
-// in later), else, when Named allows, under a fresh hidden name, which Temporary gets.
-int OpenNewFile(int dirFd, mode_t Mode, int& fd, std::string& temporary, bool named = true) {
+// in later), else, when named allows, under a fresh hidden name, which temporary gets.
+int OpenNewFile(int dirFd, mode_t mode, int& fd, std::string& temporary, bool named = true) {
 #ifdef O_TMPFILE
   if (access("/proc/self/fd", X_OK) == 0) {
-    fd = openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, Mode);
+    fd = openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     if (fd >= 0) {
       flock(fd, LOCK_EX);
       return 0;
@@ -177,7 +178,7 @@ int OpenNewFile(int dirFd, mode_t Mode, int& fd, std::string& temporary, bool na
   if (!named) return EPERM;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = TemporaryName();
-    fd = openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, Mode);
+    fd = openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return errno;
     struct stat info;
@@ -191,13 +192,13 @@ int OpenNewFile(int dirFd, mode_t Mode, int& fd, std::string& temporary, bool na
   return EEXIST;
 }
 
-// Gives a finished new file the name Name, never replacing what is there: EEXIST then.
-int NameNewFile(int fd, int dirFd, std::string& temporary, const std::string& Name) {
+// Names a finished new file name, never replacing what is there: EEXIST then.
+int NameNewFile(int fd, int dirFd, std::string& temporary, const std::string& name) {
   int error = 0;
   if (temporary.empty()) {
-    error = LinkUnnamed(fd, dirFd, Name);
+    error = LinkUnnamed(fd, dirFd, name);
   } else {
-    error = linkat(dirFd, temporary.c_str(), dirFd, Name.c_str(), 0) == 0 ? 0 : errno;
+    error = linkat(dirFd, temporary.c_str(), dirFd, name.c_str(), 0) == 0 ? 0 : errno;
     if (error == 0) {
       unlinkat(dirFd, temporary.c_str(), 0);
       temporary.clear();
@@ -225,10 +226,10 @@ bool ListAttributes(int fd, std::vector<std::string>& names) {
 }
 
 // False when the attribute is not there or cannot be read.
-bool ReadAttribute(int fd, const std::string& Name, std::vector<char>& value) {
+bool ReadAttribute(int fd, const std::string& name, std::vector<char>& value) {
   for (size_t capacity = 256; capacity <= (1u << 20); capacity *= 4) {
     value.resize(capacity);
-    const ssize_t size = fgetxattr(fd, Name.c_str(), value.data(), value.size());
+    const ssize_t size = fgetxattr(fd, name.c_str(), value.data(), value.size());
     if (size >= 0) {
       value.resize(static_cast<size_t>(size));
       return true;
@@ -289,17 +290,17 @@ class FileSizeSignalIgnored {
   bool Kept = false;
 };
 
-bool WithinFileSizeLimit(size_t Size) {
+bool WithinFileSizeLimit(size_t size) {
   struct rlimit limit {};
   if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
-  return Size <= limit.rlim_cur;
+  return size <= limit.rlim_cur;
 }
 
-int WriteAt(int fd, const uint8_t* bytes, size_t Size, uint64_t offset) {
+int WriteAt(int fd, const uint8_t* bytes, size_t size, uint64_t offset) {
   const FileSizeSignalIgnored guard;
   size_t done = 0;
-  while (done < Size) {
-    const ssize_t put = pwrite(fd, bytes + done, Size - done, static_cast<off_t>(offset + done));
+  while (done < size) {
+    const ssize_t put = pwrite(fd, bytes + done, size - done, static_cast<off_t>(offset + done));
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) return errno;
     if (put == 0) return ENOSPC;
@@ -308,15 +309,18 @@ int WriteAt(int fd, const uint8_t* bytes, size_t Size, uint64_t offset) {
   return 0;
 }
 
-// The blocks for Size bytes, taken before a byte is written, so that a full disk or a quota
-// fails the save while nothing has changed. Reserved tells whether the host could.
-int Reserve(int fd, uint64_t Size, bool keepSize, bool& reserved) {
+// The blocks for size bytes, taken before a byte is written, so that a full disk or a quota
+// fails the save while nothing has changed; the file's size stays or becomes size. reserved tells
+// whether the host could.
+enum class FileSize { Grows, Kept };
+int Reserve(int fd, uint64_t size, FileSize after, bool& reserved) {
   reserved = true;
-  if (Size == 0) return 0;
+  if (size == 0) return 0;
   int error = 0;
   {
     const FileSizeSignalIgnored guard;
-    error = fallocate(fd, keepSize ? FALLOC_FL_KEEP_SIZE : 0, 0, static_cast<off_t>(Size)) == 0 ? 0 : errno;
+    error =
+        fallocate(fd, after == FileSize::Kept ? FALLOC_FL_KEEP_SIZE : 0, 0, static_cast<off_t>(size)) == 0 ? 0 : errno;
   }
   if (error == EOPNOTSUPP || error == ENOSYS || error == EINVAL) {
     reserved = false;
@@ -328,8 +332,8 @@ int Reserve(int fd, uint64_t Size, bool keepSize, bool& reserved) {
 // FNV-1a: enough to tell the contents of one file apart, not a defence.
 struct Digest {
   uint64_t Value = 0xcbf29ce484222325ull;
-  void Add(const uint8_t* bytes, size_t Size) {
-    for (size_t i = 0; i < Size; ++i) Value = (Value ^ bytes[i]) * 0x100000001b3ull;
+  void Add(const uint8_t* bytes, size_t size) {
+    for (size_t i = 0; i < size; ++i) Value = (Value ^ bytes[i]) * 0x100000001b3ull;
   }
 };
 
@@ -341,13 +345,13 @@ uint64_t DigestOf(const std::string& text) {
 
 constexpr size_t ChunkSize = 8192;
 
-// The first Size bytes of From to To at the same places, a chunk at a time; To may be -1 to take
-// the digest alone. EIO when From is shorter.
-int StreamBytes(int from, int to, uint64_t Size, Digest& digest) {
+// Copies the first size bytes of from into to at the same places, a chunk at a time; to may be -1 to take
+// the digest alone. EIO when from is shorter.
+int StreamBytes(int from, int to, uint64_t size, Digest& digest) {
   uint8_t chunk[ChunkSize];
-  for (uint64_t at = 0; at < Size;) {
+  for (uint64_t at = 0; at < size;) {
     const ssize_t got =
-        pread(from, chunk, static_cast<size_t>(std::min<uint64_t>(sizeof chunk, Size - at)), static_cast<off_t>(at));
+        pread(from, chunk, static_cast<size_t>(std::min<uint64_t>(sizeof chunk, size - at)), static_cast<off_t>(at));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return errno;
     if (got == 0) return EIO;
@@ -359,12 +363,12 @@ int StreamBytes(int from, int to, uint64_t Size, Digest& digest) {
   return 0;
 }
 
-bool MakeFolders(const std::string& Path) {
-  if (Path.empty() || Path == "/") return true;
+bool MakeFolders(const std::string& path) {
+  if (path.empty() || path == "/") return true;
   struct stat info;
-  if (stat(Path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
-  if (!MakeFolders(DirectoryOf(Path))) return false;
-  return mkdir(Path.c_str(), 0700) == 0 || errno == EEXIST;
+  if (stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+  if (!MakeFolders(DirectoryOf(path))) return false;
+  return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 // Where copies of files in folders that cannot keep them go.
@@ -376,7 +380,7 @@ std::string StateFolder() {
   return {};
 }
 
-// The name of copy number K (1 to CopyNames) of the file Stem; a stem too long for the host is
+// The name of copy number k (1 to CopyNames) of the file stem; a stem too long for the host is
 // cut and given the digest of the whole, so that any name fits.
 std::string CopyName(const std::string& stem, int k) {
   const std::string suffix = std::string(CopySuffix) + (k > 1 ? "." + std::to_string(k) : "");
@@ -387,16 +391,16 @@ std::string CopyName(const std::string& stem, int k) {
   return stem.substr(0, room - 17) + digest + suffix;
 }
 
-bool IsCopyName(const std::string& Name) {
+bool IsCopyName(const std::string& name) {
   const std::string suffix = CopySuffix;
-  size_t at = Name.rfind(suffix);
+  size_t at = name.rfind(suffix);
   if (at == std::string::npos || at == 0) return false;
-  const std::string rest = Name.substr(at + suffix.size());
+  const std::string rest = name.substr(at + suffix.size());
   return rest.empty() || (rest.size() == 2 && rest[0] == '.' && rest[1] >= '2' && rest[1] < '0' + CopyNames + 1);
 }
 
-std::string StateStem(const std::string& Name, uint64_t device, uint64_t inode) {
-  return Name + "-" + std::to_string(device) + "-" + std::to_string(inode);
+std::string StateStem(const std::string& name, uint64_t device, uint64_t inode) {
+  return name + "-" + std::to_string(device) + "-" + std::to_string(inode);
 }
 
 // What a copy guards, written after the old bytes: [name][magic][fields][name length][check].
@@ -431,17 +435,17 @@ std::string Encode(const CopyRecord& record) {
   return out;
 }
 
-// The record at the end of the copy Fd of Size bytes; false when there is no whole one.
-bool ReadRecord(int fd, uint64_t Size, CopyRecord& record) {
-  if (Size < RecordTail) return false;
+// The record at the end of the copy fd of size bytes; false when there is no whole one.
+bool ReadRecord(int fd, uint64_t size, CopyRecord& record) {
+  if (size < RecordTail) return false;
   uint8_t tail[RecordTail];
-  if (pread(fd, tail, RecordTail, static_cast<off_t>(Size - RecordTail)) != static_cast<ssize_t>(RecordTail))
+  if (pread(fd, tail, RecordTail, static_cast<off_t>(size - RecordTail)) != static_cast<ssize_t>(RecordTail))
     return false;
   if (std::memcmp(tail, RecordMagic, sizeof RecordMagic) != 0) return false;
   uint64_t values[RecordFields + 2];
   for (size_t i = 0; i < RecordFields + 2; ++i) values[i] = TakeNumber(tail + sizeof RecordMagic + 8 * i);
   const size_t nameSize = static_cast<size_t>(values[RecordFields]);
-  if (nameSize == 0 || nameSize > NameMax || values[0] + nameSize + RecordTail != Size) return false;
+  if (nameSize == 0 || nameSize > NameMax || values[0] + nameSize + RecordTail != size) return false;
   std::string name(nameSize, '\0');
   if (pread(fd, name.data(), nameSize, static_cast<off_t>(values[0])) != static_cast<ssize_t>(nameSize)) return false;
   record = CopyRecord{name,      values[0], values[1], values[2], values[3],
@@ -449,15 +453,15 @@ bool ReadRecord(int fd, uint64_t Size, CopyRecord& record) {
   return Encode(record) == name + std::string(reinterpret_cast<const char*>(tail), RecordTail);
 }
 
-// Removes the copy Fd at Name in DirFd, when the name still leads to it.
-void RemoveCopy(int dirFd, const std::string& Name, int fd) {
+// Removes the copy fd at name in dirFd, when the name still leads to it.
+void RemoveCopy(int dirFd, const std::string& name, int fd) {
   struct stat held, named;
-  if (fstat(fd, &held) == 0 && fstatat(dirFd, Name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-      held.st_dev == named.st_dev && held.st_ino == named.st_ino && unlinkat(dirFd, Name.c_str(), 0) == 0)
+  if (fstat(fd, &held) == 0 && fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+      held.st_dev == named.st_dev && held.st_ino == named.st_ino && unlinkat(dirFd, name.c_str(), 0) == 0)
     fsync(dirFd);
 }
 
-// Looks at the copy CopyName in CopyDirFd and, when it guards a file of SetDirFd (Name only, when
+// Looks at the copy copyName in copyDirFd and, when it guards a file of setDirFd (Name only, when
 // given), makes that file whole: see the header.
 int RestoreFromCopy(int copyDirFd, const std::string& copyName, int setDirFd, const std::string* onlyName) {
   int copyFd = openat(copyDirFd, copyName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -474,7 +478,7 @@ int RestoreFromCopy(int copyDirFd, const std::string& copyName, int setDirFd, co
   if (fstatat(setDirFd, record.Name.c_str(), &set, AT_SYMLINK_NOFOLLOW) != 0) return 0;  // gone: the copy stays
   if (!S_ISREG(set.st_mode) || set.st_dev != record.Device || set.st_ino != record.Inode) return 0;
   if (copy.st_uid != geteuid() && copy.st_uid != set.st_uid && copy.st_uid != 0) return 0;
-  if (int error = Lock(copyFd, true)) return error;
+  if (int error = Lock(copyFd, LockWait::Briefly)) return error;
   if (fstat(copyFd, &copy) != 0 || copy.st_nlink != 1) return 0;  // its save has finished meanwhile
   Digest kept;
   if (StreamBytes(copyFd, -1, record.OldSize, kept) != 0 || kept.Value != record.OldDigest) return 0;
@@ -511,18 +515,18 @@ int OpenStateFolder() {
   return state.empty() ? -1 : OpenFolder(state);
 }
 
-// Every copy that may guard the file Name in DirFd, by the names a save gives them.
-int RestoreFile(int dirFd, const std::string& Name) {
+// Every copy that may guard the file name in dirFd, by the names a save gives them.
+int RestoreFile(int dirFd, const std::string& name) {
   struct stat set;
-  if (fstatat(dirFd, Name.c_str(), &set, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(set.st_mode)) return 0;
+  if (fstatat(dirFd, name.c_str(), &set, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(set.st_mode)) return 0;
   for (int k = 1; k <= CopyNames; ++k)
-    if (int error = RestoreFromCopy(dirFd, CopyName(Name, k), dirFd, &Name)) return error;
+    if (int error = RestoreFromCopy(dirFd, CopyName(name, k), dirFd, &name)) return error;
   int stateFd = OpenStateFolder();
   if (stateFd < 0) return 0;
   const FdCloser closer{stateFd};
-  const std::string stem = StateStem(Name, set.st_dev, set.st_ino);
+  const std::string stem = StateStem(name, set.st_dev, set.st_ino);
   for (int k = 1; k <= CopyNames; ++k)
-    if (int error = RestoreFromCopy(stateFd, CopyName(stem, k), dirFd, &Name)) return error;
+    if (int error = RestoreFromCopy(stateFd, CopyName(stem, k), dirFd, &name)) return error;
   return 0;
 }
 
@@ -568,7 +572,7 @@ int WriteCopyIn(int dirFd, const std::string& stem, HostReplacement& r, const st
   [[maybe_unused]] const int moded = fchmod(fd, old.st_mode & 0777);
   bool reserved = false;
   const uint64_t size = static_cast<uint64_t>(old.st_size);
-  error = Reserve(fd, size + record.Name.size() + RecordTail, false, reserved);
+  error = Reserve(fd, size + record.Name.size() + RecordTail, FileSize::Grows, reserved);
   Digest digest;
   if (!error) error = StreamBytes(r.OldFd, fd, size, digest);
   if (!error) {
@@ -635,23 +639,23 @@ int MakeSafetyCopy(HostReplacement& r, const struct stat& old, SafetyCopy& copy)
 }
 
 // Puts the old bytes back from the copy; true when the file is the old one again.
-bool PutBack(const SafetyCopy& copy, int fd, uint64_t Size) {
+bool PutBack(const SafetyCopy& copy, int fd, uint64_t size) {
   Digest ignored;
-  return StreamBytes(copy.Fd, fd, Size, ignored) == 0 && ftruncate(fd, static_cast<off_t>(Size)) == 0 && fsync(fd) == 0;
+  return StreamBytes(copy.Fd, fd, size, ignored) == 0 && ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0;
 }
 
 int CommitInPlace(HostReplacement& r) {
   const size_t size = r.Held.size();
   if (!WithinFileSizeLimit(size)) return EFBIG;  // cut short, it would leave the old file half new
   // One rewrite of a file at a time, and none while a copy of an earlier one is left.
-  if (int error = Lock(r.Fd, true)) return error;
+  if (int error = Lock(r.Fd, LockWait::Briefly)) return error;
   if (int error = RestoreFile(r.DirFd, r.Name)) return error;
   struct stat old;
   if (fstat(r.Fd, &old) != 0) return errno;
   if (old.st_ino != r.OldInode) return HostFileChanged;
   const uint64_t oldSize = static_cast<uint64_t>(old.st_size);
   bool reserved = false;
-  int error = Reserve(r.Fd, size, true, reserved);
+  int error = Reserve(r.Fd, size, FileSize::Kept, reserved);
   // Without a reservation, the blocks the old file has are the room it is known to have.
   if (!error && !reserved && static_cast<uint64_t>(old.st_blocks) * 512 < oldSize) error = ENOSPC;
   SafetyCopy copy;
@@ -704,7 +708,7 @@ int PutInPlace(HostReplacement& r) {
 
 int CommitByRename(HostReplacement& r) {
   bool reserved = false;
-  int error = Reserve(r.Fd, r.Held.size(), false, reserved);
+  int error = Reserve(r.Fd, r.Held.size(), FileSize::Grows, reserved);
   if (!error) error = WriteAt(r.Fd, r.Held.data(), r.Held.size(), 0);
   if (!error && ftruncate(r.Fd, static_cast<off_t>(r.Held.size())) != 0) error = errno;
   if (!error && fsync(r.Fd) != 0) error = errno;
@@ -732,7 +736,7 @@ int OpenInPlace(HostReplacement& r) {
   return 0;
 }
 
-// R.DirFd and R.Name are set; Old is what stands at the name when R.Exists.
+// r.DirFd and r.Name are set; old is what stands at the name when r.Exists.
 int Begin(HostReplacement& r, const struct stat& old) {
   RemoveStaleTemporaries(r.DirFd);
   if (r.Exists) {
@@ -762,10 +766,12 @@ int Begin(HostReplacement& r, const struct stat& old) {
   return OpenInPlace(r);
 }
 
-// What stands at R.Name in R.DirFd: 0 with Exists set for a regular file, or why it cannot be written.
-int LookAtName(HostReplacement& r, struct stat& old, bool followedLink) {
+// What stands at r.Name in r.DirFd: 0 with Exists set for a regular file, or why it cannot be written.
+// Expecting a known file, a link in its place means it was changed since.
+enum class Expecting { AnyFile, KnownFile };
+int LookAtName(HostReplacement& r, struct stat& old, Expecting expecting) {
   if (fstatat(r.DirFd, r.Name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
-  if (S_ISLNK(old.st_mode)) return followedLink ? HostFileChanged : HostNotRegularFile;
+  if (S_ISLNK(old.st_mode)) return expecting == Expecting::KnownFile ? HostFileChanged : HostNotRegularFile;
   if (S_ISDIR(old.st_mode)) return EISDIR;
   if (!S_ISREG(old.st_mode)) return HostNotRegularFile;
   r.Exists = true;
@@ -774,12 +780,12 @@ int LookAtName(HostReplacement& r, struct stat& old, bool followedLink) {
 
 }  // namespace
 
-bool IsReplacementTemporary(const std::string& Name, long& pid) {
+bool IsReplacementTemporary(const std::string& name, long& pid) {
   const std::string prefix = TemporaryPrefix, suffix = TemporarySuffix;
-  if (Name.size() < prefix.size() + suffix.size() + 18 || Name.compare(0, prefix.size(), prefix) != 0 ||
-      Name.compare(Name.size() - suffix.size(), suffix.size(), suffix) != 0)
+  if (name.size() < prefix.size() + suffix.size() + 18 || name.compare(0, prefix.size(), prefix) != 0 ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
     return false;
-  const std::string middle = Name.substr(prefix.size(), Name.size() - prefix.size() - suffix.size());
+  const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
   const size_t dash = middle.find('-');
   if (dash == std::string::npos || dash == 0 || dash > 9 || middle[0] == '0' || middle.size() - dash - 1 != 16)
     return false;
@@ -794,15 +800,15 @@ bool IsReplacementTemporary(const std::string& Name, long& pid) {
 
 namespace {
 
-// Where Path leads when written: itself, or the file a link at Path points at. 0 or an error.
-int ResolveHostTarget(const std::string& Path, std::string& target, bool& exists) {
+// Where path leads when written: itself, or the file a link at path points at. 0 or an error.
+int ResolveHostTarget(const std::string& path, std::string& target, bool& exists) {
   exists = false;
-  target = Path;
-  if (Path.empty()) return ENOENT;
+  target = path;
+  if (path.empty()) return ENOENT;
   struct stat info;
-  if (lstat(HostArg(Path).c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
+  if (lstat(HostArg(path).c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
   if (S_ISLNK(info.st_mode)) {
-    if (int error = ResolveHostLink(Path, target)) return error;
+    if (int error = ResolveHostLink(path, target)) return error;
     if (stat(HostArg(target).c_str(), &info) != 0) return errno;
   }
   if (S_ISDIR(info.st_mode)) return EISDIR;
@@ -813,17 +819,17 @@ int ResolveHostTarget(const std::string& Path, std::string& target, bool& exists
 
 }  // namespace
 
-int BeginHostReplacement(const std::string& Path, HostReplacement& r) {
+int BeginHostReplacement(const std::string& path, HostReplacement& r) {
   DropHostReplacement(r);
   bool exists = false;
   std::string target;
-  if (int error = ResolveHostTarget(Path, target, exists)) return error;
+  if (int error = ResolveHostTarget(path, target, exists)) return error;
   r.Dir = DirectoryOf(target);
   r.Name = BaseOf(target);
   r.DirFd = OpenFolder(r.Dir);
   if (r.DirFd < 0) return errno;
   struct stat old {};
-  if (int error = LookAtName(r, old, false)) return error;
+  if (int error = LookAtName(r, old, Expecting::AnyFile)) return error;
   return Begin(r, old);
 }
 
@@ -837,7 +843,7 @@ int BeginHostReplacementOf(const HostFileId& id, HostReplacement& r) {
   struct stat info {};
   if (fstat(r.DirFd, &info) != 0) return errno;
   if (info.st_dev != id.DirDevice || info.st_ino != id.DirInode) return HostFileChanged;
-  if (int error = LookAtName(r, info, true)) return error;
+  if (int error = LookAtName(r, info, Expecting::KnownFile)) return error;
   if (r.Exists && (info.st_dev != id.Device || info.st_ino != id.Inode)) return HostFileChanged;
   if (r.Exists && id.Stamp != 0) {
     // The same numbers may be a new file's that was given the freed inode.
@@ -851,10 +857,10 @@ int BeginHostReplacementOf(const HostFileId& id, HostReplacement& r) {
   return Begin(r, info);
 }
 
-int WriteHostReplacement(HostReplacement& r, const void* data, size_t Size) {
+int WriteHostReplacement(HostReplacement& r, const void* data, size_t size) {
   if (r.Fd < 0) return EBADF;
   const auto* bytes = static_cast<const uint8_t*>(data);
-  r.Held.insert(r.Held.end(), bytes, bytes + Size);
+  r.Held.insert(r.Held.end(), bytes, bytes + size);
   return 0;
 }
 
@@ -889,10 +895,10 @@ void DropHostReplacement(HostReplacement& r) {
   r = HostReplacement{};
 }
 
-int ReplaceHostFile(const std::string& Path, const void* data, size_t Size) {
+int ReplaceHostFile(const std::string& path, const void* data, size_t size) {
   HostReplacement r;
-  int error = BeginHostReplacement(Path, r);
-  if (!error) error = WriteHostReplacement(r, data, Size);
+  int error = BeginHostReplacement(path, r);
+  if (!error) error = WriteHostReplacement(r, data, size);
   if (error) {
     DropHostReplacement(r);
     return error;

@@ -86,30 +86,30 @@ struct HostReplacement {
   HostFileId Written;         // after a commit: the file that holds the new content
 };
 
-int BeginHostReplacement(const std::string& Path, HostReplacement& r);
-// The file Id and no other (see above).
+int BeginHostReplacement(const std::string& path, HostReplacement& r);
+// The file id and no other (see above).
 int BeginHostReplacementOf(const HostFileId& id, HostReplacement& r);
-int WriteHostReplacement(HostReplacement& r, const void* data, size_t Size);
+int WriteHostReplacement(HostReplacement& r, const void* data, size_t size);
 // Reserves the space, writes and flushes the new content and puts it in place. Whatever the
-// result, R is done; on success R.Written tells the file.
+// result, r is done; on success r.Written tells the file.
 int CommitHostReplacement(HostReplacement& r);
 // Forgets the new content; the old file stays as it was.
 void DropHostReplacement(HostReplacement& r);
 
-// The whole of Size bytes as the new content of Path.
-int ReplaceHostFile(const std::string& Path, const void* data, size_t Size);
+// The whole of size bytes as the new content of path.
+int ReplaceHostFile(const std::string& path, const void* data, size_t size);
 
-// Puts back the file at HostPath when a save of it was cut short (see above): 0 when it is whole
+// Puts back the file at hostPath when a save of it was cut short (see above): 0 when it is whole
 // (or nothing is known against it), HostTornFile or EBUSY when it must not be used.
 int RestoreInterruptedSave(const std::string& hostPath);
-// The same for every file of the folder HostDir that a copy beside it or in the state folder
+// The same for every file of the folder hostDir that a copy beside it or in the state folder
 // guards.
 void RestoreInterruptedSaves(const std::string& hostDir);
 
-// The identity of an open host file at HostPath (its folder is looked at by path).
+// The identity of an open host file at hostPath (its folder is looked at by path).
 HostFileId IdentifyHostFile(int fd, const std::string& hostPath);
 
-// Whether Name is one of the hidden files a replacement makes, of the process Pid.
-bool IsReplacementTemporary(const std::string& Name, long& pid);
+// Whether name is one of the hidden files a replacement makes, of the process pid.
+bool IsReplacementTemporary(const std::string& name, long& pid);
 
 }  // namespace platform

@@ -45,27 +45,27 @@ uint8_t DosAttributes(std::string_view host, const std::string& hostPath, const 
 }
 
 // DOS returns an entry only when the mask asks for every special kind it is.
-bool WantedBy(uint8_t Attr, uint8_t mask) {
+bool WantedBy(uint8_t attr, uint8_t mask) {
   constexpr uint8_t special = Hidden | SysFile | Directory;
-  return (Attr & special & ~mask) == 0;
+  return (attr & special & ~mask) == 0;
 }
 
 // Fills the record with the next pending match that still exists. False when none is left.
-bool TakeNext(SearchRecord& S) {
-  while (S.Next < S.Pending.size()) {
-    const std::string& match = S.Pending[S.Next++];
+bool TakeNext(SearchRecord& search) {
+  while (search.Next < search.Pending.size()) {
+    const std::string& match = search.Pending[search.Next++];
     size_t cut = match.find(PendingSeparator);
     std::string host = match.substr(cut + 1);
     // The folder's host form is worked out once for the search: every entry is looked at.
-    std::string hostPath = S.HostDirArg == "." ? host : JoinHost(S.HostDirArg, host);
+    std::string hostPath = search.HostDirArg == "." ? host : JoinHost(search.HostDirArg, host);
     struct stat info;
     if (stat(hostPath.c_str(), &info) != 0) continue;  // links stand for what they point at
-    S.Name = match.substr(0, cut);
-    S.Attr = DosAttributes(host, hostPath, info);
-    S.Size = S_ISREG(info.st_mode)
-                 ? static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(info.st_size), UINT32_MAX))
-                 : 0;
-    S.Time = DosTimeStamp(info.st_mtime);
+    search.Name = match.substr(0, cut);
+    search.Attr = DosAttributes(host, hostPath, info);
+    search.Size = S_ISREG(info.st_mode)
+                      ? static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(info.st_size), UINT32_MAX))
+                      : 0;
+    search.Time = DosTimeStamp(info.st_mtime);
     return true;
   }
   return false;
@@ -74,17 +74,17 @@ bool TakeNext(SearchRecord& S) {
 // Every entry of the directory that matches, in host-name order; "." and ".." first, as DOS
 // lists them, and only below the root.
 std::vector<std::string> Matches(const ResolvedPath& where, const std::vector<NamedEntry>& entries,
-                                 const SearchPattern& Pattern, uint8_t Attr) {
+                                 const SearchPattern& pattern, uint8_t attr) {
   std::vector<std::string> found;
   const std::string dirArg = HostArg(where.HostDir);
-  if (where.HostDir != "/" && (Attr & Directory)) {
+  if (where.HostDir != "/" && (attr & Directory)) {
     for (const char* dot : {".", ".."})
-      if (MatchesPattern(Pattern, dot)) found.push_back(std::string(dot) + PendingSeparator + dot);
+      if (MatchesPattern(pattern, dot)) found.push_back(std::string(dot) + PendingSeparator + dot);
   }
   // Each match is looked at again as it is taken, so here the kind is enough: a file the
   // listing already called a regular file needs no look at all.
   for (const NamedEntry& entry : entries) {
-    if (!MatchesEntry(Pattern, entry)) continue;
+    if (!MatchesEntry(pattern, entry)) continue;
     bool regularFile = entry.KnownFile;
     if (!regularFile) {
       struct stat info;
@@ -92,7 +92,7 @@ std::vector<std::string> Matches(const ResolvedPath& where, const std::vector<Na
         continue;  // links stand for what they point at
       regularFile = S_ISREG(info.st_mode);
     }
-    if (WantedBy(KindAttributes(entry.Host, regularFile), Attr))
+    if (WantedBy(KindAttributes(entry.Host, regularFile), attr))
       found.push_back(entry.Dos + PendingSeparator + entry.Host);
   }
   return found;
@@ -103,9 +103,9 @@ bool IsHostFolder(const std::string& hostDir) {
   return stat(HostArg(hostDir).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-int16_t StartSearch(std::string_view Pattern, uint8_t Attr, SearchRecord& S) {
+int16_t StartSearch(std::string_view pattern, uint8_t attr, SearchRecord& search) {
   ResolvedPath where;
-  if (int16_t error = ResolveDosPath(Pattern, where)) return error;
+  if (int16_t error = ResolveDosPath(pattern, where)) return error;
   SearchPattern parsed;
   if (!ParsePattern(where.LastName, parsed)) return doserrPathNotFound;
   RestoreInterruptedSaves(where.HostDir);
@@ -122,12 +122,12 @@ int16_t StartSearch(std::string_view Pattern, uint8_t Attr, SearchRecord& S) {
   }
   // A mask of the volume label alone asks for the label, and host drives have none.
   std::vector<std::string> found;
-  if (Attr != VolumeID) found = Matches(where, entries, parsed, Attr);
-  S.Pending = std::move(found);
-  S.HostDir = where.HostDir;
-  S.HostDirArg = HostArg(where.HostDir);
-  S.Next = 0;
-  if (TakeNext(S)) return 0;
+  if (attr != VolumeID) found = Matches(where, entries, parsed, attr);
+  search.Pending = std::move(found);
+  search.HostDir = where.HostDir;
+  search.HostDirArg = HostArg(where.HostDir);
+  search.Next = 0;
+  if (TakeNext(search)) return 0;
   return HasWildcards(where.LastName) ? doserrNoMoreFiles : doserrFileNotFound;
 }
 

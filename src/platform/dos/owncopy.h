@@ -8,7 +8,7 @@
 
 namespace platform {
 
-// The user's hint for Name missing from the current directory: where a copy lies, or only that it
+// The user's hint for name missing from the current directory: where a copy lies, or only that it
 // must be there when the program knows none.
 std::string MissingFileHint(std::string_view name);
 

@@ -10,27 +10,26 @@
 namespace platform::headless {
 namespace {
 
-Options options;
-std::vector<Step> steps;
-size_t nextStep = 0;
-bool lastWasEnd = false;
-bool ranOut = false;
-long queries = 0;
-long sinceEvent = 0;
-long idleQueries = 0;
-std::function<void(const std::string&)> screenshotHandler;
-std::function<void(bool)> seenHandler;
-std::string setName;
+Options RunOptions;
+std::vector<Step> Steps;
+size_t NextStep = 0;
+bool LastWasEnd = false;
+bool RanOut = false;
+long Queries = 0;
+long SinceEvent = 0;
+long IdleQueries = 0;
+std::function<void(const std::string&)> ScreenshotHandler;
+std::function<void(bool)> SeenHandler;
 
-std::vector<Tone> tones;
-bool toneOn = false;
-uint16_t toneHz = 0;
-uint64_t toneStart = 0;
-uint64_t nowMs = 0;
+std::vector<Tone> Heard;
+bool Sounding = false;
+uint16_t ToneHz = 0;
+uint64_t ToneStart = 0;
+uint64_t NowMs = 0;
 
 [[noreturn]] void EndOfScript() {
-  ranOut = true;
-  Halt(lastWasEnd ? 124 : 0);
+  RanOut = true;
+  Halt(LastWasEnd ? 124 : 0);
 }
 
 void Apply(const Step& s) {
@@ -60,25 +59,25 @@ bool IsEvent(const Step& s) { return s.What != Step::Kind::Screenshot && s.What 
 
 // The queries the next input event waits for.
 long NextAfter() {
-  for (size_t i = nextStep; i < steps.size(); ++i)
-    if (IsEvent(steps[i])) return steps[i].After;
+  for (size_t i = NextStep; i < Steps.size(); ++i)
+    if (IsEvent(Steps[i])) return Steps[i].After;
   return QueriesPerEvent;
 }
 
 // Runs the screenshot and end markers up to the next input event and delivers it.
 // False when no input event is left.
 bool DeliverNext() {
-  while (nextStep < steps.size()) {
-    const Step& s = steps[nextStep++];
-    lastWasEnd = s.What == Step::Kind::End;
+  while (NextStep < Steps.size()) {
+    const Step& s = Steps[NextStep++];
+    LastWasEnd = s.What == Step::Kind::End;
     if (s.What == Step::Kind::Screenshot) {
-      if (screenshotHandler) screenshotHandler(s.File);
+      if (ScreenshotHandler) ScreenshotHandler(s.File);
       continue;
     }
     if (s.What == Step::Kind::End) continue;
-    if (seenHandler) seenHandler(true);
+    if (SeenHandler) SeenHandler(true);
     Apply(s);
-    sinceEvent = 0;
+    SinceEvent = 0;
     return true;
   }
   return false;
@@ -87,26 +86,24 @@ bool DeliverNext() {
 }  // namespace
 
 void Start(const Options& opts, std::vector<Step> script) {
-  options = opts;
-  steps = std::move(script);
-  nextStep = 0;
-  lastWasEnd = ranOut = false;
-  queries = sinceEvent = idleQueries = 0;
-  tones.clear();
-  toneOn = false;
-  nowMs = 0;
-  setName.clear();
-  mousedriver::SetInstalled(!options.NoMouse);
+  RunOptions = opts;
+  Steps = std::move(script);
+  NextStep = 0;
+  LastWasEnd = RanOut = false;
+  Queries = SinceEvent = IdleQueries = 0;
+  Heard.clear();
+  Sounding = false;
+  NowMs = 0;
+  mousedriver::SetInstalled(!RunOptions.NoMouse);
 }
 
-void SetScreenshotHandler(std::function<void(const std::string&)> handler) { screenshotHandler = std::move(handler); }
-void SetSeenHandler(std::function<void(bool)> handler) { seenHandler = std::move(handler); }
+void SetScreenshotHandler(std::function<void(const std::string&)> handler) { ScreenshotHandler = std::move(handler); }
+void SetSeenHandler(std::function<void(bool)> handler) { SeenHandler = std::move(handler); }
 
-const std::vector<Tone>& Tones() { return tones; }
-const std::string& SetName() { return setName; }
-bool ScriptRanOut() { return ranOut; }
-long QueryCount() { return queries; }
-uint64_t ElapsedMs() { return nowMs; }
+const std::vector<Tone>& Tones() { return Heard; }
+bool ScriptRanOut() { return RanOut; }
+long QueryCount() { return Queries; }
+uint64_t ElapsedMs() { return NowMs; }
 
 }  // namespace platform::headless
 
@@ -114,23 +111,24 @@ namespace platform::backend {
 
 using namespace platform::headless;
 
-bool VideoPresent() { return !options.NoVga; }
-int16_t OpenGraphics() { return options.GraphError; }
+bool VideoPresent() { return !RunOptions.NoVga; }
+int16_t OpenGraphics() { return RunOptions.GraphError; }
+// The screen stays in memory for the replay to capture.
 void CloseGraphics() {}
 
 void InputQuery() {
-  ++queries;
-  if (nextStep >= steps.size()) {
-    if (++idleQueries >= IdleQueriesToEnd) EndOfScript();
+  ++Queries;
+  if (NextStep >= Steps.size()) {
+    if (++IdleQueries >= IdleQueriesToEnd) EndOfScript();
     return;
   }
-  if (++sinceEvent < NextAfter()) return;
+  if (++SinceEvent < NextAfter()) return;
   if (!DeliverNext()) {
-    idleQueries = 0;
+    IdleQueries = 0;
     return;
   }
   // Events recorded in one query are handed on in one query.
-  while (nextStep < steps.size() && NextAfter() == 0 && DeliverNext()) {
+  while (NextStep < Steps.size() && NextAfter() == 0 && DeliverNext()) {
   }
 }
 
@@ -140,26 +138,29 @@ void WaitForKey() {
 
 void ToneOn(uint16_t hz) {
   ToneOff();
-  toneOn = true;
-  toneHz = hz;
-  toneStart = nowMs;
+  Sounding = true;
+  ToneHz = hz;
+  ToneStart = NowMs;
 }
 
 void ToneOff() {
-  if (!toneOn) return;
-  toneOn = false;
-  tones.push_back({toneHz, static_cast<uint32_t>(nowMs - toneStart)});
+  if (!Sounding) return;
+  Sounding = false;
+  Heard.push_back({ToneHz, static_cast<uint32_t>(NowMs - ToneStart)});
 }
 
 void Sleep(uint16_t ms) {
-  if (seenHandler) seenHandler(false);
-  nowMs += ms;
+  if (SeenHandler) SeenHandler(false);
+  NowMs += ms;
 }
 
+// The scripts' pointer is the driver's: it is where the driver put it.
 void WarpPointer(int, int) {}
 
-void ShowSetName(std::string_view Name) { setName = Name; }
+// The replay shows no title.
+void ShowSetName(std::string_view) {}
 
+// The replay has no desktop to show an icon on.
 void ShowAppIcon(const uint8_t*) {}
 
 }  // namespace platform::backend

@@ -50,8 +50,6 @@ void SetScreenshotHandler(std::function<void(const std::string& file)> handler);
 void SetSeenHandler(std::function<void(bool event)> handler);
 
 const std::vector<Tone>& Tones();
-// The set's name the program last gave for the title (backend::ShowSetName).
-const std::string& SetName();
 // Whether the run was ended by the script running out, the program still waiting for input,
 // rather than by the program itself.
 bool ScriptRanOut();

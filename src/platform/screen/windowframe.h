@@ -38,7 +38,7 @@ bool OnlyCursorHidden(const Shown& now, const Shown& before);
 // What the cursor covers, cut at the screen's edges; empty while it is hidden.
 Area CursorArea(const Cursor& c);
 
-// What must be drawn again when the cursor goes from Before to Now: both boxes, or one around
+// What must be drawn again when the cursor goes from before to now: both boxes, or one around
 // them when they lie close (one request to the window system costs more than a few pixels).
 std::vector<Area> CursorChange(const Cursor& before, const Cursor& now);
 
@@ -77,8 +77,8 @@ struct Span {
 };
 Span WindowSpan(int first, int last, int scale, const SharpAxis* sharp);
 
-// Draws area A of the frame, with the cursor over it in the driver's shape (mousedriver.h), as
-// Scale x Scale blocks of Palette colours; in the sharp mode the window pixels that show any of A,
+// Draws area a of the frame, with the cursor over it in the driver's shape (mousedriver.h), as
+// Scale x Scale blocks of palette colours; in the sharp mode the window pixels that show any of a,
 // palette colours mixed byte by byte.
 void DrawArea(const uint8_t* frame, const Area& a, const Cursor& c, const uint32_t (&palette)[16], const Target& t);
 

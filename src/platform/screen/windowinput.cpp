@@ -186,13 +186,14 @@ void Gate::Add(Event e) {
   Pending.push_back(std::move(e));
 }
 
-std::optional<Event> Gate::Next(bool held) {
+std::optional<Event> Gate::Next(PointerPace pace) {
   if (Pending.empty()) return std::nullopt;
   const bool pointer = IsPointer(Pending.front());
-  if (held && pointer && SincePointer < PointerGapQueries) return std::nullopt;
+  const bool gated = pace == PointerPace::Gated;
+  if (gated && pointer && SincePointer < PointerGapQueries) return std::nullopt;
   // Whatever follows a pointer event waits for the next query: a keyboard flush that the program
   // runs until the buttons are up must see the release before the keys typed after it.
-  if (held && !pointer && SincePointer == 0) return std::nullopt;
+  if (gated && !pointer && SincePointer == 0) return std::nullopt;
   Event e = std::move(Pending.front());
   Pending.pop_front();
   if (pointer) SincePointer = 0;

@@ -113,6 +113,13 @@ bool Deliver(const Event& e);
 // a stroke whose reports come two at a time still gets every cell, and a click in one batch is
 // seen down before it is seen up. And when it has asked many times and nothing has happened, it
 // can only be waiting for the user.
+// Whether a pointer event waits for its turn at the gate (the program polls) or is handed on at
+// once (the program is not polling, as in a key read).
+enum class PointerPace { Gated, AtOnce };
+// Where handing on what is pending stops: when nothing is left, or after the first key or
+// close request.
+enum class Until { Empty, FirstKey };
+
 class Gate {
  public:
   // Queries a pointer event waits after the one before it.
@@ -133,9 +140,8 @@ class Gate {
   // cursor shown or hidden, means it is at work.
   void Screen(uint64_t frameVersion, bool cursorShown);
 
-  // The next event the program may have now, taken from the queue, or nothing. Held: a pointer
-  // event waits for its turn (false while the program is not polling, as in a key read).
-  std::optional<Event> Next(bool held = true);
+  // The next event the program may have now, taken from the queue, or nothing.
+  std::optional<Event> Next(PointerPace pace = PointerPace::Gated);
 
   // Nothing is left to hand on and the program has asked often enough with nothing new.
   bool Waiting() const { return Pending.empty() && Quiet >= IdleQueries; }

@@ -179,15 +179,13 @@ void CloseGraphics() {
   StopListeningToMouse();
 }
 
-bool MousePresent() { return true; }
-
 // The page has the icon of its own files.
 void ShowAppIcon(const uint8_t*) {}
 
 // In the page's title, as a window shows it in its own.
-void ShowSetName(std::string_view Name) {
+void ShowSetName(std::string_view name) {
   std::string shown;
-  for (char c : Name) shown += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+  for (char c : name) shown += static_cast<unsigned char>(c) < 0x80 ? c : '?';
   ShowTitle(shown.c_str());
 }
 

@@ -25,6 +25,8 @@ namespace platform::web {
 namespace {
 
 using windowinput::Event;
+using windowinput::PointerPace;
+using windowinput::Until;
 
 // How long a busy program runs between turns of the page, and how often it looks at the clock.
 constexpr double YieldMs = 16;
@@ -109,19 +111,18 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
   return meaning.Cancel ? EM_TRUE : EM_FALSE;
 }
 
-// Hands on what is pending. held: a pointer event waits for its turn. untilKey: stops after the
-// first key. True when it stopped there.
-bool Deliver(bool held, bool untilKey) {
+// Hands on what is pending. True when it stopped at a key.
+bool Deliver(PointerPace pace, Until until) {
   // The first screen is drawn while the folder of sets is read; only what the user does (a Load,
   // a Save) needs it, so the first input waits for it.
   if (!SetsRead && !Input.Empty()) {
     WaitForSets();
     SetsRead = true;
   }
-  while (std::optional<Event> event = Input.Next(held)) {
+  while (std::optional<Event> event = Input.Next(pace)) {
     InputToShow = true;
     InputTaken();
-    if (windowinput::Deliver(*event) && untilKey) return true;
+    if (windowinput::Deliver(*event) && until == Until::FirstKey) return true;
   }
   return false;
 }
@@ -144,8 +145,14 @@ void GiveTurn() {
 
 }  // namespace
 
+// What page.js calls.
+extern "C" {
+void tessera_pointer(int kind, int button, double clientX, double clientY);
+void tessera_key(int codePoint, int named);
+}
+
 // The page's pointer events (page.js), of a mouse, a pen or a finger, at page positions with their
-// fractions: one for each report the browser merged into an event. Kind: 0 a move, 1 a press,
+// fractions: one for each report the browser merged into an event. kind: 0 a move, 1 a press,
 // 2 a release, of the driver's button (0 left, 1 right, 2 middle).
 extern "C" EMSCRIPTEN_KEEPALIVE void tessera_pointer(int kind, int button, double clientX, double clientY) {
   if (!Listening || button < 0 || button > 2) return;
@@ -159,7 +166,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tessera_pointer(int kind, int button, doubl
 }
 
 // A key relayed from the page's text field (an on-screen keyboard's): the character of
-// CodePoint, or with none the DOM key value of Named.
+// codePoint, or with none the DOM key value of named.
 extern "C" EMSCRIPTEN_KEEPALIVE void tessera_key(int codePoint, int named) {
   static constexpr const char* Names[] = {"Enter",   "Backspace", "Escape", "Tab",  "ArrowLeft", "ArrowRight",
                                           "ArrowUp", "ArrowDown", "Delete", "Home", "End"};
@@ -224,13 +231,13 @@ void InputQuery() {
     SinceClock = 0;
     if (emscripten_get_now() - LastTurn >= YieldMs) GiveTurn();
   }
-  Deliver(true, false);
+  Deliver(PointerPace::Gated, Until::Empty);
 }
 
 // A key read with nothing queued. The program is not polling meanwhile, so pointer events are not
 // held back: the driver counts them all the same.
 void WaitForKey() {
-  while (!Deliver(false, true)) Wait();
+  while (!Deliver(PointerPace::AtOnce, Until::FirstKey)) Wait();
 }
 
 // A real wait: the page goes on meanwhile, and input that comes is kept for later.

@@ -9,17 +9,19 @@ if(NOT EXISTS "${FONT_TABLES}" OR NOT EXISTS "${INTERFACE_ICONS}")
                       "TESSERA.IDF (make web builds them first)")
 endif()
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-# The native build's warnings; clang's -Wconversion also takes in the sign changes GCC's leaves out.
-set(TESSERA_WARNINGS -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion)
+# The native build's warnings; clang's -Wconversion also takes in the sign changes GCC's leaves out,
+# and clang's name for GCC's -Wmissing-declarations (a function of ours outside an anonymous
+# namespace that no header declares) is -Wmissing-prototypes.
+set(TESSERA_WARNINGS -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion -Wmissing-prototypes)
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/platform/web)
 
 include(${CMAKE_SOURCE_DIR}/cmake/core.cmake)
 
 # The program ends by throwing ProgramHalt to its entry point. Catching costs a JavaScript call
-# around every call that might throw, so only the two ends are built for it: the throw passes
-# through the rest unwound by the browser, no destructors run, and the program is over then.
-set_source_files_properties(src/platform/console.cpp src/shell/tessera_web_main.cpp
-                            PROPERTIES COMPILE_OPTIONS -fexceptions)
+# around every call that might throw, so only the entry point, which catches it, is built for it:
+# a throw needs no such build, passes through the rest unwound by the browser, no destructors run,
+# and the program is over then.
+set_source_files_properties(src/shell/tessera_web_main.cpp PROPERTIES COMPILE_OPTIONS -fexceptions)
 
 # What the screen backends share: the pointer gate, the viewport, the changed-area drawing and
 # the cursor.

@@ -440,8 +440,8 @@ void CloseGraphics() {
   DestroyWindow();
 }
 
-void ShowSetName(std::string_view Name) {
-  SetName = Name;
+void ShowSetName(std::string_view name) {
+  SetName = name;
   ShowTitle();
 }
 

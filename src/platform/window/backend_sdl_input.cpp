@@ -17,6 +17,8 @@ namespace platform::sdl {
 namespace {
 
 using windowinput::Event;
+using windowinput::PointerPace;
+using windowinput::Until;
 
 // How often a busy program's queries look for new events. Taking them costs a few system calls,
 // far more than the query itself.
@@ -122,7 +124,7 @@ bool Pump() {
 }
 
 // Blocks until the window has an event for us, then takes it and whatever came with it; or until
-// TimeoutMs have passed, when that is not negative.
+// timeoutMs have passed, when that is not negative.
 void WaitForEvent(int timeoutMs) {
   TraceWait();
   if (Pump()) return;
@@ -140,13 +142,12 @@ void WaitForEvent(int timeoutMs) {
   Pump();
 }
 
-// Hands on what is pending. Held: a pointer event waits for its turn. UntilKey: stops after the
-// first key or close request. True when it stopped there.
-bool Deliver(bool held, bool untilKey) {
+// Hands on what is pending. True when it stopped at a key.
+bool Deliver(PointerPace pace, Until until) {
   bool stopped = false;
-  while (std::optional<Event> e = Input.Next(held)) {
+  while (std::optional<Event> e = Input.Next(pace)) {
     RecordEvent(*e);
-    if (windowinput::Deliver(*e) && untilKey) {
+    if (windowinput::Deliver(*e) && until == Until::FirstKey) {
       stopped = true;
       break;
     }
@@ -180,7 +181,7 @@ void InputQuery() {
     if (!PumpTicks) PumpTicks = SDL_GetPerformanceFrequency() / PumpsPerSecond;
     if (!waiting && SDL_GetPerformanceCounter() - LastPump >= PumpTicks) Pump();
   }
-  Deliver(true, false);
+  Deliver(PointerPace::Gated, Until::Empty);
   if (lookAtClock) {
     PresentIfDue();
     TitleNoteDue();
@@ -192,7 +193,7 @@ void InputQuery() {
 void WaitForKey() {
   for (;;) {
     Pump();
-    if (Deliver(false, true)) return;
+    if (Deliver(PointerPace::AtOnce, Until::FirstKey)) return;
     Present();
     WaitForEvent(TitleNoteDue());
   }

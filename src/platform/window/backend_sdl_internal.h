@@ -54,7 +54,7 @@ void FinishRecording();
 // ---- waiting (backend_sdl_wait.cpp)
 
 // Blocks until the window system has something new for the window, when SDL has taken all it had
-// before, or for TimeoutMs when that is not negative. False, at once, when the window is not
+// before, or for timeoutMs when that is not negative. False, at once, when the window is not
 // reached through an X connection.
 bool WaitForDisplay(SDL_Window* window, int timeoutMs);
 // Shows title (UTF-8) as the window's title on an X display, where SDL would lose what is not

@@ -21,7 +21,7 @@ class Wave {
   void ToneOn(uint32_t hz, uint64_t nowUs);
   void ToneOff(uint64_t nowUs);
 
-  // The device's next Count samples. A tone ended before as much of it was played as it lasted
+  // The device's next count samples. A tone ended before as much of it was played as it lasted
   // (the device came late, or it was shorter than a buffer) is still played to its length.
   void Fill(int16_t* out, int count);
 
