@@ -96,6 +96,8 @@ Module.web = {
     context.putImageData(new ImageData(view, width, height), 0, 0, x, y, w, h);
   },
 
+  askedSharp: () => new URLSearchParams(location.search).get('scale') === 'sharp',
+
   title(name) {
     document.title = name ? `Tessera \u2013 ${name}` : 'Tessera';
   },
