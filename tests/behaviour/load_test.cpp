@@ -12,6 +12,7 @@
 #include "dialog_steps.h"
 #include "replay_run.h"
 #include "screen_map.h"
+#include "torn.h"
 
 using namespace dialog;
 namespace fs = std::filesystem;
@@ -134,6 +135,26 @@ TEST(Load, ASetThatCannotBeOpenedShowsAnErrorAndChangesNothing) {
   EXPECT_EQ(ReadFile(run.WorkDir + "/A.IDF")[0], 3);
   EXPECT_EQ(ReadFile(run.WorkDir + "/ABCDEFGH.IDF"), CanonicalSet(5, 5 * 7 + 1));
   EXPECT_EQ(run.Tones, (Tones{Click, Click, Alert, Click, Click, Click}));
+}
+
+// A set left torn by a save that was killed (its first pages those of an empty set, the rest its
+// own) loads as it was before that save, and is whole on the disk again.
+TEST(Load, ASetTornByAKilledSaveLoadsAsItWasBefore) {
+  const std::string three = CanonicalSet(3, 3 * 7 + 1) + std::string(8 << 20, 'o');
+  const std::string empty = CanonicalSet(0, 1) + std::string(8 << 20, 'n');
+  bool torn = false;
+  const ReplayOptions options{.Prepare = [&](const std::string& dir) {
+    WriteSet(dir + "/ZERO.IDF", 0);
+    fs::create_directory(dir + "/twin");
+    std::ofstream(dir + "/THREE.IDF", std::ios::binary) << three;
+    fs::create_hard_link(dir + "/THREE.IDF", dir + "/twin/THREE");  // saved in place
+    torn = TearBySave(dir + "/THREE.IDF", three, empty);
+  }};
+  const ReplayRun run = Replay(LoadThree, options);
+  ASSERT_TRUE(torn);
+  EXPECT_EQ(DifferingPixels(run.Screen, Replay(LoadThree, TwoSets).Screen), 0);
+  EXPECT_TRUE(ReadFile(run.Dir + "/THREE.IDF") == three);
+  EXPECT_FALSE(fs::exists(run.Dir + "/THREE.IDF.tessera-old"));
 }
 
 TEST(Load, SaveWritesTheLoadedFileInItsOwnDirectory) {

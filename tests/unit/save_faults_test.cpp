@@ -37,6 +37,7 @@
 #include "scratch.h"
 #include "sets.h"
 #include "store/iconstore.h"
+#include "torn.h"
 
 namespace fs = std::filesystem;
 
@@ -430,28 +431,7 @@ TEST_F(SaveFaults, AFileAtTheCopysNameIsNeitherTrustedNorRemoved) {
 // Large enough that a kill lands while the old bytes are being written over.
 const std::string OldBig(8 << 20, 'o'), NewBig(8 << 20, 'n');
 
-// The file name (given a second link, so that it is rewritten in place) torn by a real kill in the
-// middle of a save: the saving process ends itself the moment the first new bytes reach the file.
-bool TearBySave(const std::string& name) {
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    WriteFile(name, OldBig);
-    RunChild([&] {
-      std::thread watcher([&] {
-        const int fd = open(name.c_str(), O_RDONLY);
-        char first = 'o';
-        while (pread(fd, &first, 1, 0) == 1 && first == 'o') {
-        }
-        raise(SIGKILL);
-      });
-      platform::ReplaceHostFile(name, NewBig.data(), NewBig.size());
-      watcher.join();
-      return 0;
-    });
-    const std::string now = ReadFile(name);
-    if (now != OldBig && now != NewBig) return true;
-  }
-  return false;
-}
+bool TearBySave(const std::string& name) { return ::TearBySave(name, OldBig, NewBig); }
 
 // A set torn by a killed save is put back whole from its copy by whatever touches it next, and its
 // copy goes only then; where its copy stands (beside it, or in the state folder for a folder that

@@ -115,12 +115,12 @@ struct StandIn {
   std::string Where;     // the host path a missing file of its name has in the start folder
   std::string HostFile;  // what is opened in its place, resolved
 };
-StandIn Provided;
+StandIn TheStandIn;
 
 }  // namespace
 
 bool ProvideStandIn(std::string_view name, const std::string& hostFile) {
-  Provided = {};
+  TheStandIn = {};
   if (hostFile.empty()) return true;
   Target t;
   char* real = realpath(hostFile.c_str(), nullptr);
@@ -128,7 +128,7 @@ bool ProvideStandIn(std::string_view name, const std::string& hostFile) {
     std::free(real);
     return false;
   }
-  Provided = {t.HostPath, real};
+  TheStandIn = {t.HostPath, real};
   std::free(real);
   return true;
 }
@@ -138,9 +138,9 @@ void OpenFile(DosFile& F, std::string_view Path, FileAccess access) {
   Target t;
   int16_t error = FindTarget(Path, t);
   bool writing = access == FileAccess::ReadWrite;
-  const bool standing = !error && !t.Exists && !writing && !Provided.Where.empty() && t.HostPath == Provided.Where;
+  const bool standing = !error && !t.Exists && !writing && !TheStandIn.Where.empty() && t.HostPath == TheStandIn.Where;
   if (standing) {
-    t.HostPath = Provided.HostFile;
+    t.HostPath = TheStandIn.HostFile;
     t.Exists = true;
   }
   if (!error && !t.Exists) error = doserrFileNotFound;

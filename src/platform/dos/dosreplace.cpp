@@ -34,6 +34,11 @@ constexpr const char* TemporarySuffix = ".tmp";
 constexpr const char* CopySuffix = ".tessera-old";
 constexpr int CopyNames = 9;     // NAME.tessera-old, then .2 ... .9
 constexpr size_t NameMax = 255;  // bytes of one name on the hosts we know
+#ifdef __EMSCRIPTEN__
+constexpr bool LocksReachEveryProcess = false;
+#else
+constexpr bool LocksReachEveryProcess = true;
+#endif
 
 std::string DirectoryOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -139,7 +144,12 @@ void RemoveStaleTemporaries(int dirFd) {
   std::vector<std::string> candidates;
   while (const dirent* entry = readdir(dir)) {
     long pid = 0;
-    if (IsReplacementTemporary(entry->d_name, pid)) candidates.emplace_back(entry->d_name);
+    if (!IsReplacementTemporary(entry->d_name, pid)) continue;
+    // In a browser every tab has a file system of its own, which no other tab's lock reaches: there
+    // a tab's number stands for its process, and an open tab answers the probe.
+    if (!LocksReachEveryProcess && (pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH))
+      continue;
+    candidates.emplace_back(entry->d_name);
   }
   closedir(dir);
   for (const std::string& name : candidates) {

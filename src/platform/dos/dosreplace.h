@@ -8,7 +8,8 @@
 // file's place with the old file's owner, permission bits, ACL and extended attributes. Every such
 // file is locked (flock) by the process that made it from the moment it exists, so the next save
 // in that folder removes a hidden file of that pattern only when no one holds its lock: a live
-// save in any process or namespace keeps its own.
+// save in any process or namespace keeps its own. (In a browser, where each tab has a file system
+// of its own that no other tab's lock reaches, the tab named in the file must also be closed.)
 //
 // Where a new file would change the file the user had (a folder we may not write or that keeps
 // what is put in it (append-only), a file with more than one hard link, an owner or attributes we
