@@ -3,8 +3,8 @@
 
 #include <string>
 
-// Writes Old to Path, which must have a second link (so that a save rewrites it in place), and
-// saves Fresh over it in a child that ends itself with SIGKILL the moment the first new bytes
+// Writes old to path, which must have a second link (so that a save rewrites it in place), and
+// saves fresh over it in a child that ends itself with SIGKILL the moment the first new bytes
 // reach the file. Both must be some megabytes long and differ in their first byte. False when
 // every try finished before the kill.
 bool TearBySave(const std::string& path, const std::string& old, const std::string& fresh);
