@@ -42,7 +42,7 @@ web:
 
 web-page:
 	@$(MAKE) --no-print-directory configure
-	cmake --build $(BUILD) -j $(JOBS) --target font_tables interface_icons
+	cmake --build $(BUILD) -j $(JOBS) --target font_tables interface_icons idf
 	@emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DTESSERA_HOST_BUILD=$(abspath $(BUILD)) >/dev/null
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 
@@ -93,7 +93,7 @@ install:
 
 install-programs:
 	@$(MAKE) --no-print-directory configure
-	cmake --build $(BUILD) -j $(JOBS) --target tessera tessera-replay idf interface_icons app_icons mime_icon man_pages
+	cmake --build $(BUILD) -j $(JOBS) --target tessera tessera-replay idf interface_icons app_icons mime_icon palettes man_pages
 
 # Exactly the files an install puts there; the folders users keep their sets in are never touched.
 uninstall:

@@ -1,17 +1,20 @@
 // The browser build in Debian's headless Chromium on the loopback address:
 //   - from navigation to the first complete frame (the start screen drawn, the program waiting),
-//     on a first visit and on reloads;
+//     on a first visit and on reloads, beside a bare canvas page's (floor/web_floor.html);
 //   - an idle tab's renderer over 10 s, in % of a core;
 //   - a click to the frame that shows it: from the input event to the canvas drawn, and to the
 //     browser's next animation frame after that.
-// Targets: under 150 ms, under 0.5 %, within one display refresh (16.7 ms at 60 Hz).
+// Targets: within 1.5x of the floor, under 0.5 %, within one display refresh (16.7 ms at 60 Hz).
 //
 // usage: node web_bench.mjs WEB_BUILD_DIR
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { launch, layout, pagePoint, serve, settled, started } from '../tests/web/lib.mjs';
 
 const webBuild = path.resolve(process.argv[2] ?? 'build-web');
+const here = path.dirname(fileURLToPath(import.meta.url));
 const IdleSeconds = 10;
 const Reloads = 10;
 const Clicks = 20;
@@ -52,19 +55,31 @@ const browser = await launch({ width: 1340, height: 1040 });
 const { page } = browser;
 page.setDefaultTimeout(15000);
 
-// ---- navigation to the first complete frame
-const firstVisit = [];
-const reloads = [];
-await page.goto(server.url);
-await started(page);
-firstVisit.push(await page.evaluate(() => tesseraTest.firstFrame));
-for (let i = 0; i < Reloads; ++i) {
-  await page.reload();
-  await started(page);
-  reloads.push(await page.evaluate(() => tesseraTest.firstFrame));
+// ---- navigation to the first complete frame, beside a bare canvas page's (the floor) in the same
+// run, from a server of its own: a first visit is one to an origin the browser has not seen.
+const floorRoot = fs.mkdtempSync(path.join(os.tmpdir(), 'tessera-web-floor-'));
+fs.copyFileSync(path.join(here, 'floor', 'web_floor.html'), path.join(floorRoot, 'index.html'));
+const floorServer = await serve(floorRoot);
+async function firstFrames(url, ready) {
+  await page.goto(url);
+  await ready(page);
+  const firstVisit = await page.evaluate(() => tesseraTest.firstFrame);
+  const reloads = [];
+  for (let i = 0; i < Reloads; ++i) {
+    await page.reload();
+    await ready(page);
+    reloads.push(await page.evaluate(() => tesseraTest.firstFrame));
+  }
+  return { firstVisit, reload: median(reloads), worst: Math.max(...reloads) };
 }
-console.log(`first complete frame after navigation: first visit ${fixed(firstVisit[0])} ms; ` +
-  `reloads median ${fixed(median(reloads))} ms, worst ${fixed(Math.max(...reloads))} ms (target < 150 ms)`);
+const floor = await firstFrames(floorServer.url, p => p.waitForFunction(() => window.tesseraTest && tesseraTest.firstFrame > 0));
+const ours = await firstFrames(server.url, started);
+floorServer.close();
+fs.rmSync(floorRoot, { recursive: true, force: true });
+console.log(`first complete frame after navigation: first visit ${fixed(ours.firstVisit)} ms ` +
+  `(floor ${fixed(floor.firstVisit)} ms, ${(ours.firstVisit / floor.firstVisit).toFixed(2)}x); ` +
+  `reloads median ${fixed(ours.reload)} ms (floor ${fixed(floor.reload)} ms, ${(ours.reload / floor.reload).toFixed(2)}x), ` +
+  `worst ${fixed(ours.worst)} ms (target: within 1.5x of the floor)`);
 
 // ---- an idle tab
 const profileDir = browser.profile;
@@ -87,7 +102,7 @@ console.log(`idle for ${IdleSeconds} s: renderer ${(100 * (afterIdle.renderer - 
 // (chosen on the release)
 await page.evaluate(() => {
   window.benchLog = { events: [], presents: [], frames: [] };
-  for (const type of ['mousedown', 'mouseup']) {
+  for (const type of ['pointerdown', 'pointerup']) {
     addEventListener(type, event => benchLog.events.push({ type, at: event.timeStamp }), { capture: true });
   }
   const presented = Module.web.presented;
@@ -120,8 +135,8 @@ async function measure(points, eventType) {
 }
 const cells = Array.from({ length: Clicks }, (_, i) => [10 * (1 + i) + 9, 10 * (10 + (i % 7)) + 75]);
 const tools = Array.from({ length: Clicks }, (_, i) => [36 + 33 * (i % 2), 451]);
-console.log(`pencil press to its frame (${Clicks}): ${await measure(cells, 'mousedown')}`);
-console.log(`tool button release to its frame (${Clicks}): ${await measure(tools, 'mouseup')} (target: one refresh, 16.7 ms)`);
+console.log(`pencil press to its frame (${Clicks}): ${await measure(cells, 'pointerdown')}`);
+console.log(`tool button release to its frame (${Clicks}): ${await measure(tools, 'pointerup')} (target: one refresh, 16.7 ms)`);
 
 if (page.problems.length) console.log('page errors:', page.problems);
 await browser.close();

@@ -693,19 +693,21 @@ class CursorImage(ctypes.Structure):
                 ("pixels", ctypes.POINTER(ctypes.c_ulong)), ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
 
 
-def cursor_of(x):
-    """What the X server shows as the cursor now: its place and its opaque pixels."""
+def cursor_of(x, sent=None):
+    """What the X server shows as the cursor now: its place and its opaque pixels; and with SENT
+    (monotonic ns) the ms from then to the server's answer."""
     if not hasattr(x, "fixes"):
         x.fixes = ctypes.cdll.LoadLibrary("libXfixes.so.3")
         x.fixes.XFixesGetCursorImage.restype = ctypes.POINTER(CursorImage)
         x.fixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
         x.lib.XFree.argtypes = [ctypes.c_void_p]
     p = x.fixes.XFixesGetCursorImage(x.d)
+    answered = (time.monotonic_ns() - sent) / 1e6 if sent is not None else None
     im = p.contents
     opaque = sum(1 for i in range(im.width * im.height) if im.pixels[i] >> 24)
     where = (im.x, im.y)
     x.lib.XFree(p)
-    return where, opaque
+    return where, opaque, answered
 
 
 # Where the arrow is measured: (name, display, window scale or full screen).
@@ -720,16 +722,16 @@ def cursor_moves(program, moves=200):
     showed it there with the arrow's shape (as many opaque pixels as at rest)."""
     program.move(320, 240)
     time.sleep(0.3)
-    _, arrow = cursor_of(program.x)
+    _, arrow, _ = cursor_of(program.x)
     waits, shown = [], 0
     next_at = time.monotonic()
     for i in range(moves):
         angle = i * 2 * math.pi / 100
-        target = program.at(320 + 150 * math.cos(angle), 240 + 100 * math.sin(angle))
+        target = tuple(int(v) for v in program.at(320 + 150 * math.cos(angle), 240 + 100 * math.sin(angle)))
         sent = time.monotonic_ns()
         program.x.move(*target)
-        where, opaque = cursor_of(program.x)
-        waits.append((time.monotonic_ns() - sent) / 1e6)
+        where, opaque, answered = cursor_of(program.x, sent)
+        waits.append(answered)
         shown += where == target and opaque == arrow and arrow > 0
         next_at += 0.01
         time.sleep(max(0.0, next_at - time.monotonic()))

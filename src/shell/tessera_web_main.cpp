@@ -1,13 +1,12 @@
 // tessera in a browser page: the page starts it (page.js) and is told when it ends. A page has no
-// command line.
-#include <dirent.h>
-#include <emscripten.h>
-
-#include <cstdio>
+// command line. The page also asks the editor a few things (web.cmake exports these functions).
+#include <algorithm>
+#include <cstddef>
 
 #include "editor/grid.h"
 #include "platform/console.h"
 #include "platform/graph.h"
+#include "platform/vga.h"
 #include "shell/startup.h"
 #include "store/iconstore.h"
 
@@ -27,36 +26,50 @@ bool DrawingKept() {
   return false;
 }
 
-bool SameFile(const char* name, const IconFileImage& bytes) {
-  FILE* file = std::fopen(name, "rb");
-  if (!file) return false;
-  IconFileImage read;
-  const bool same =
-      std::fread(read.data(), 1, read.size(), file) == read.size() && std::fgetc(file) == EOF && read == bytes;
-  std::fclose(file);
-  return same;
-}
-
-// A set with slots in use is kept when a file of the folder of sets (the current directory) holds
-// it byte for byte.
-bool SetKept() {
-  if (GetSlotCount() == 0) return true;
-  IconFileImage bytes;
-  MakeIconFileImage(bytes);
-  DIR* dir = opendir(".");
-  if (!dir) return false;
-  bool kept = false;
-  while (const dirent* entry = readdir(dir))
-    if (!kept && entry->d_type == DT_REG) kept = SameFile(entry->d_name, bytes);
-  closedir(dir);
-  return kept;
-}
-
 }  // namespace
 
-// For the page, when the tab is about to close: whether work would be lost.
-extern "C" int tessera_work_unkept();
-extern "C" EMSCRIPTEN_KEEPALIVE int tessera_work_unkept() { return DrawingKept() && SetKept() ? 0 : 1; }
+extern "C" {
+int tessera_set_pixels(const uint8_t* file, int length, uint8_t* pixels);
+const uint8_t* tessera_palette();
+int tessera_drawing_kept();
+const uint8_t* tessera_set_image();
+}
+
+// For the page's picture of a set: the colours of the icons in File (as many as its count byte
+// says, at most 32), IconSide x IconSide each, into Pixels; their number.
+extern "C" [[gnu::used]] int tessera_set_pixels(const uint8_t* file, int length, uint8_t* pixels) {
+  if (length < 1) return 0;
+  const int count = std::min<int>(file[0], MaxSlots);
+  for (int slot = 0; slot < count; ++slot) {
+    IconImage block{};
+    const int start = 1 + slot * ImageBlockSize;
+    for (int i = 0; i < ImageBlockSize && start + i < length; ++i) block[static_cast<size_t>(i)] = file[start + i];
+    const IconPixels icon = DecodeIcon(block);
+    std::copy(icon.begin(), icon.end(), pixels + static_cast<ptrdiff_t>(slot) * IconSide * IconSide);
+  }
+  return count;
+}
+
+// The 16 colours as red, green and blue bytes.
+extern "C" [[gnu::used]] const uint8_t* tessera_palette() {
+  static uint8_t colours[16 * 3];
+  for (int i = 0; i < 16; ++i) {
+    colours[3 * i] = platform::vga::Red(i);
+    colours[3 * i + 1] = platform::vga::Green(i);
+    colours[3 * i + 2] = platform::vga::Blue(i);
+  }
+  return colours;
+}
+
+// For the page, when the tab is about to close: whether the drawing is kept, and the bytes a save
+// of the set would write, which the page looks for in the folder of sets.
+extern "C" [[gnu::used]] int tessera_drawing_kept() { return DrawingKept() ? 1 : 0; }
+
+extern "C" [[gnu::used]] const uint8_t* tessera_set_image() {
+  static IconFileImage bytes;
+  MakeIconFileImage(bytes);
+  return bytes.data();
+}
 
 int main() {
   try {

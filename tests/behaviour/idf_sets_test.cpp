@@ -2,6 +2,9 @@
 // touches only the blocks it names and keeps the count as the program counts it; a fault
 // changes no file; many sets go on past a failure and say so in the exit status.
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -168,6 +171,40 @@ TEST_F(IdfTest, ManySetsAreDoneAtOnceAndAFailureStopsOnlyItsOwn) {
   EXPECT_EQ(info.Err, "idf: BAD.IDF: not a well-formed icon data file\n");
   ASSERT_EQ(Idf({"to-text", "S1.IDF", "S3.IDF", "--to", "text"}).Status, 0);
   EXPECT_EQ(Read("text/S3.txt"), Idf({"to-text", "S3.IDF"}).Out);
+}
+
+// On a terminal a line counts the sets done, rewritten in place and cleared at the end, so that
+// what is left on the screen is the failures alone.
+TEST_F(IdfTest, ProgressIsShownOnATerminalAndClearedAfter) {
+  std::vector<std::string> args{IdfProgram(), "export", "--to", "out", "BAD.IDF"};
+  for (int i = 0; i < 400; ++i) {
+    const std::string name = "S" + std::to_string(i) + ".IDF";
+    Write(name, CanonicalSet(i % 32 + 1, unsigned(i)));
+    args.push_back(name);
+  }
+  Write("BAD.IDF", "x");
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (chdir(Dir.c_str()) != 0) _exit(126);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  std::string seen;
+  char chunk[4096];
+  for (ssize_t got; (got = read(terminal, chunk, sizeof chunk)) > 0;) seen.append(chunk, size_t(got));
+  close(terminal);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(seen.find(" of 401 exported"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("idf: BAD.IDF: 1 bytes; an icon data file has 16577"), std::string::npos) << seen;
+  EXPECT_EQ(seen.substr(seen.size() - 4), "\r\x1b[K") << "the count cleared at the end";
+  EXPECT_EQ(std::distance(fs::directory_iterator(At("out")), {}), 400);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ std::vector<std::string> ExecWords() {
 
 class Thumbnailer : public IdfTest {
  protected:
-  // Runs the Exec line on Input, asking for a thumbnail of Size at Output (both in the scratch folder).
+  // Runs the Exec line on input, asking for a thumbnail of size at output (both in the scratch folder).
   IdfResult Thumbnail(const std::string& input, const std::string& output, int size) const {
     std::vector<std::string> words = ExecWords();
     EXPECT_GE(words.size(), 4u);

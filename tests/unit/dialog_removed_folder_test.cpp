@@ -54,7 +54,8 @@ bool InvalidPathBoxShown(const Screen& s) {
 TEST_F(RemovedStartFolder, IsAFolderThatIsNotThere) {
   Write("HOUSE.IDF", CanonicalSet(3, 7));
   const std::string dosRoot = DosPathOf(Root.string());
-  ASSERT_LE((dosRoot + "*.IDF").size(), 38u) << "a scratch folder this deep cuts the path line: " << dosRoot;
+  // The path line shows 38 characters: a deeper scratch folder (a long TMPDIR, as in CI) leaves nothing to check.
+  if ((dosRoot + "*.IDF").size() > 38u) GTEST_SKIP() << "a scratch folder this deep cuts the path line: " << dosRoot;
   fs::create_directory(Root / "GONE");
   fs::current_path(Root / "GONE");
   fs::remove(Root / "GONE");

@@ -37,6 +37,9 @@ TEST(IdfOptions, ACommandLineKeepsPlainArgumentsAndChecksItsOptions) {
   EXPECT_EQ(line.Text("--each"), "--dir") << "a value may start with a dash";
   EXPECT_TRUE(line.Has("--sheet"));
   EXPECT_EQ(CommandLine({}, options).Number("--scale", 9), 9);
+  const CommandLine ended({"--sheet", "--", "--scale", "-x.IDF", "--"}, options);
+  EXPECT_EQ(ended.Plain, (std::vector<std::string>{"--scale", "-x.IDF", "--"})) << "after --, names alone";
+  EXPECT_EQ(ended.Number("--scale", 1), 1);
 
   struct Bad {
     Arguments Args;

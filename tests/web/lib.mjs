@@ -15,7 +15,10 @@ export const ScreenHeight = 480;
 
 // ---- serving the page
 
-const Types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const Types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
+};
 
 // Serves Root's files on 127.0.0.1; resolves to the server, whose url is the page. The same files
 // are also under /copy/, a second deployment on the same origin.
@@ -255,11 +258,13 @@ export function sameButCursor(a, b, area) {
 
 // ---- the replay's screens
 
-// An 8-bit palette PNG as tessera-replay writes it: { width, height, palette, pixels }.
+// An 8-bit PNG as tessera-replay writes it (palette) or a browser does (RGB, RGBA):
+// { width, height, palette, pixels, channels }, pixels channels bytes each; a palette entry has
+// a fourth number, its opacity, where the file gives one.
 export function readPng(file) {
-  const data = fs.readFileSync(file);
+  const data = Buffer.isBuffer(file) ? file : fs.readFileSync(file);
   let offset = 8;
-  let width = 0, height = 0, palette = [];
+  let width = 0, height = 0, channels = 1, palette = [];
   const compressed = [];
   while (offset < data.length) {
     const length = data.readUInt32BE(offset);
@@ -268,23 +273,27 @@ export function readPng(file) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[9] !== 3) throw new Error(`${file}: not an 8-bit palette PNG`);
+      channels = { 2: 3, 3: 1, 6: 4 }[body[9]];
+      if (body[8] !== 8 || !channels || body[12] !== 0) throw new Error('not an 8-bit PNG without interlace');
     } else if (type === 'PLTE') {
       for (let i = 0; i + 2 < body.length; i += 3) palette.push([body[i], body[i + 1], body[i + 2]]);
+    } else if (type === 'tRNS') {
+      palette = palette.map((colour, i) => (i < body.length ? [...colour.slice(0, 3), body[i]] : colour));
     } else if (type === 'IDAT') {
       compressed.push(body);
     }
     offset += 12 + length;
   }
   const raw = zlib.inflateSync(Buffer.concat(compressed));
-  const pixels = Buffer.alloc(width * height);
+  const row = width * channels;
+  const pixels = Buffer.alloc(row * height);
   for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (width + 1)];
-    for (let x = 0; x < width; ++x) {
-      const left = x > 0 ? pixels[y * width + x - 1] : 0;
-      const up = y > 0 ? pixels[(y - 1) * width + x] : 0;
-      const upLeft = x > 0 && y > 0 ? pixels[(y - 1) * width + x - 1] : 0;
-      let value = raw[y * (width + 1) + 1 + x];
+    const filter = raw[y * (row + 1)];
+    for (let x = 0; x < row; ++x) {
+      const left = x >= channels ? pixels[y * row + x - channels] : 0;
+      const up = y > 0 ? pixels[(y - 1) * row + x] : 0;
+      const upLeft = x >= channels && y > 0 ? pixels[(y - 1) * row + x - channels] : 0;
+      let value = raw[y * (row + 1) + 1 + x];
       if (filter === 1) value += left;
       else if (filter === 2) value += up;
       else if (filter === 3) value += (left + up) >> 1;
@@ -293,10 +302,10 @@ export function readPng(file) {
         const [pa, pb, pc] = [Math.abs(p - left), Math.abs(p - up), Math.abs(p - upLeft)];
         value += pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
       }
-      pixels[y * width + x] = value & 255;
+      pixels[y * row + x] = value & 255;
     }
   }
-  return { width, height, palette, pixels };
+  return { width, height, palette, pixels, channels };
 }
 
 // Runs Script through tessera-replay in Folder; its screenshot steps name files there. The screens

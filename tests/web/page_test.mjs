@@ -154,6 +154,45 @@ test('the first screen is the replay\'s start screen, at scale 1 and 2', async (
   await settled(page);
 });
 
+test('F11 switches the canvas to sharp scaling, filling its height, and back', async () => {
+  // Sharp scaling as the backend lays it out: the height filled, or the width of a narrow canvas.
+  const sharpShown = () => page.evaluate(({ ScreenWidth, ScreenHeight }) => {
+    const canvas = document.getElementById('screen');
+    const byHeight = canvas.width * ScreenHeight >= canvas.height * ScreenWidth;
+    const w = byHeight ? Math.floor((canvas.height * ScreenWidth) / ScreenHeight) : canvas.width;
+    const h = byHeight ? canvas.height : Math.floor((canvas.width * ScreenHeight) / ScreenWidth);
+    const x0 = Math.floor((canvas.width - w) / 2), y0 = Math.floor((canvas.height - h) / 2);
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    // The canvas pixel under the middle of each screen pixel.
+    let middles = '';
+    for (let y = 0; y < ScreenHeight; ++y)
+      for (let x = 0; x < ScreenWidth; ++x) {
+        const i = 4 * ((y0 + Math.floor(((2 * y + 1) * h) / (2 * ScreenHeight))) * canvas.width + x0 +
+          Math.floor(((2 * x + 1) * w) / (2 * ScreenWidth)));
+        middles += String.fromCharCode(pixels[i], pixels[i + 1], pixels[i + 2]);
+      }
+    return { w, h, scale: w / ScreenWidth, middles: btoa(middles) };
+  }, { ScreenWidth: 640, ScreenHeight: 480 });
+  await click(600, 20);  // the keyboard to the canvas; nothing answers there
+  const presents = await page.evaluate(() => tesseraTest.presents);
+  await page.keyboard.press('F11');
+  await page.waitForFunction(before => tesseraTest.presents > before, presents);
+  const shown = await sharpShown();
+  assert.ok(shown.scale > 1 && shown.scale !== Math.floor(shown.scale), `a sharp picture of ${shown.w}x${shown.h}`);
+  const rgb = Buffer.from(shown.middles, 'base64');
+  const colours = palette();
+  let wrong = 0;
+  for (let i = 0; i < 640 * 480; ++i) {
+    const [r, g, b] = colours[expected.startNoCursor[i]];
+    if (rgb[3 * i] !== r || rgb[3 * i + 1] !== g || rgb[3 * i + 2] !== b) ++wrong;
+  }
+  // The arrow, drawn into the picture, stands at the pointer: at most its box differs.
+  assert.ok(wrong <= 11 * 16, `${wrong} screen pixels do not show their colour in their middle at ${shown.w}x${shown.h}`);
+  await page.keyboard.press('F11');
+  await settled(page);
+  await expectScreen(expected.startNoCursor, 'whole-number scaling again');
+});
+
 test('a press in the letter-box is no press', async () => {
   // Beside the picture that opens the about box, which a press at the screen's edge would hit.
   const view = await layout(page);

@@ -269,3 +269,33 @@ test('closing the tab asks only when a drawing is not kept or the set not saved'
   await save(page, 'robot');
   assert.equal(await asks(page), false, 'all saved');
 });
+
+test('sets an earlier page kept come over once, on the first visit', async () => {
+  const { context, page: earlierPage } = await browser();
+  await earlierPage.goto(server.url + 'sets.js');
+  // As emscripten's file system kept the folder: the whole path as the key, the file's mode.
+  const earlier = Array.from({ length: 16577 }, (_, i) => (i * 7) & 255);
+  await earlierPage.evaluate(earlier => new Promise(resolve => {
+    const request = indexedDB.open('/sets', 21);
+    request.onupgradeneeded = () => request.result.createObjectStore('FILE_DATA');
+    request.onsuccess = () => {
+      const transaction = request.result.transaction('FILE_DATA', 'readwrite');
+      const store = transaction.objectStore('FILE_DATA');
+      store.put({ timestamp: new Date(), mode: 0o100644, contents: new Uint8Array(earlier) }, '/sets/OLD.IDF');
+      store.put({ timestamp: new Date(), mode: 0o40777 }, '/sets');
+      transaction.oncomplete = () => {
+        request.result.close();
+        resolve();
+      };
+    };
+  }), earlier);
+  const page = await editor(context);
+  await page.waitForFunction(() => [...document.querySelectorAll('#sets option')].some(o => o.value === 'OLD.IDF'));
+  await page.waitForFunction(async () => {
+    const db = await new Promise(resolve => { indexedDB.open('tessera-sets:/', 1).onsuccess = event => resolve(event.target.result); });
+    const keys = await new Promise(resolve => { db.transaction('files').objectStore('files').getAllKeys().onsuccess = event => resolve(event.target.result); });
+    db.close();
+    return keys.includes('OLD.IDF');
+  });
+  assert.ok((await stored(page))['OLD.IDF'].equals(Buffer.from(earlier)));
+});

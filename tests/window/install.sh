@@ -16,7 +16,8 @@ prefix="$work/pre fix"   # a space, which the Exec line must quote
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" || fail "install: $(cat "$work/install.log")"
 entry=$prefix/share/applications/tessera.desktop
 for file in bin/tessera bin/tessera-replay bin/idf share/tessera/TESSERA.IDF share/icons/hicolor/64x64/apps/tessera.png \
-  share/man/man1/tessera.1 share/man/man1/tessera-replay.1 share/man/man1/idf.1; do
+  share/man/man1/tessera.1 share/man/man1/tessera-replay.1 share/man/man1/idf.1 share/gimp/2.0/palettes/vga16.gpl \
+  share/tessera/palettes/vga16.act; do
   [ -s "$prefix/$file" ] || fail "the install has no $file"
 done
 cmp "$prefix/share/tessera/TESSERA.IDF" "$2/TESSERA.IDF" || fail "the installed TESSERA.IDF differs"

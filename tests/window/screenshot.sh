@@ -33,8 +33,9 @@ expect_screen "main screen" 400 340 0000aa
 xdotool key --window "$win" F12
 shot=$(picture_in "$XDG_PICTURES_DIR/Tessera") || fail "no picture in $XDG_PICTURES_DIR/Tessera: $(cat "$work/out")"
 [[ $(basename "$shot") =~ ^tessera-[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}\.png$ ]] || fail "named $(basename "$shot")"
+for _ in $(seq 30); do grep -q "screenshot saved as $shot" "$work/out" && break; sleep 0.1; done
 grep -q "screenshot saved as $shot" "$work/out" || fail "standard error says: $(cat "$work/out")"
-title=$(window_title)
+for _ in $(seq 30); do title=$(window_title); [[ $title == *"screenshot saved"* ]] && break; sleep 0.1; done
 [[ $title == *"screenshot saved"* ]] || fail "the title says '$title'"
 echo "ok: F12 saved $(basename "$shot"), and the title says '$title'"
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <sstream>
 
 #include "batch.h"
@@ -232,11 +233,12 @@ int CommandExport(const Arguments& args) {
   std::vector<std::string> clashes;
   const std::vector<std::string> outputs =
       OutputsIn(dir, plain, each ? "" : std::string(".") + ExtensionOf(format), clashes);
+  std::once_flag made;
   return RunEach(plain.size(), line.Number("--jobs", DefaultJobs()), "exported", [&](size_t i, FileResult& r) {
     if (!clashes[i].empty()) throw IdfError(clashes[i]);
     const std::vector<IconPixels> pictures = PicturesToExport(plain[i], r);
-    // Made only once there is something to put in it.
-    MakeDirectory(dir);
+    // Made only once there is something to put in it; tried again by the next set if it fails.
+    std::call_once(made, MakeDirectory, dir);
     if (each) {
       ExportEach(plain.size() == 1 ? dir : outputs[i], pictures, format, scale);
       return;
@@ -278,6 +280,7 @@ int CommandToText(const Arguments& args) {
   const std::string dir = line.Text("--to");
   std::vector<std::string> clashes;
   const std::vector<std::string> outputs = OutputsIn(dir, line.Plain, ".txt", clashes);
+  std::once_flag made;
   return RunEach(line.Plain.size(), line.Number("--jobs", DefaultJobs()), "written as text",
                  [&](size_t i, FileResult& r) {
                    if (!clashes[i].empty()) throw IdfError(clashes[i]);
@@ -286,7 +289,7 @@ int CommandToText(const Arguments& args) {
                    const int count = ReadSetBytes(line.Plain[i], bytes, &warning);
                    if (!warning.empty()) r.Err += "idf: " + warning + "\n";
                    const std::string text = TextOf(SetPictures(bytes, count));
-                   MakeDirectory(dir);
+                   std::call_once(made, MakeDirectory, dir);
                    WriteHostFile(outputs[i], text.data(), text.size());
                  });
 }

@@ -18,8 +18,8 @@ using Arguments = std::vector<std::string>;
 // A row of the command table (idf_main.cpp): what idf NAME runs, and what --help says of it.
 struct IdfCommand {
   std::string_view Name;
-  std::string_view Usage;  // the arguments, a line for each form
-  std::string_view Example;
+  std::string_view Usage;    // the arguments, a line for each form
+  std::string_view Example;  // a line for each
   int (*Run)(const Arguments& args);
 };
 

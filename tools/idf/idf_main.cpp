@@ -4,6 +4,8 @@
 #include <iostream>
 #include <new>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "commands.h"
 #include "hostio.h"
@@ -17,7 +19,7 @@ const IdfCommand Commands[] = {
      "SET OUT.EXT [--scale N]\n"
      "SET... --to DIR [--format EXT] [--scale N] [--jobs N]\n"
      "SET... --each DIR [--format EXT] [--scale N] [--jobs N]",
-     "idf export ROBOT.IDF robot.ico; idf export *.IDF --to icons --format gif", CommandExport},
+     "idf export ROBOT.IDF robot.ico\nidf export *.IDF --to icons --format gif", CommandExport},
     {"import", "OUT.IDF PICTURE... [--nearest | --dither] [--background N] [--sheet] [--scale N]",
      "idf import NEW.IDF strip.png", CommandImport},
     {"add", "SET PICTURE... [--nearest | --dither] [--background N] [--sheet] [--scale N]",
@@ -58,24 +60,29 @@ const char* const About =
     "thumbnail shows the icons in use at the largest whole scale that fits N x N (default 128),\n"
     "as many as fit; anything but a whole icon data file is refused and nothing is written.\n";
 
+std::vector<std::string_view> LinesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const size_t end = std::min(text.find('\n'), text.size());
+    lines.push_back(text.substr(0, end));
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return lines;
+}
+
 // The usage lines, and with full all that --help says.
 std::string Usage(bool full) {
   std::string text;
-  for (const IdfCommand& c : Commands) {
-    std::string_view forms = c.Usage;
-    while (!forms.empty()) {
-      const size_t end = std::min(forms.find('\n'), forms.size());
-      text += (text.empty() ? "usage: idf " : "       idf ") + std::string(c.Name) + " " +
-              std::string(forms.substr(0, end)) + "\n";
-      forms.remove_prefix(std::min(end + 1, forms.size()));
-    }
-  }
+  for (const IdfCommand& c : Commands)
+    for (const std::string_view form : LinesOf(c.Usage))
+      text += (text.empty() ? "usage: idf " : "       idf ") + std::string(c.Name) + " " + std::string(form) + "\n";
   text += "       idf --help | --version\n";
   if (!full) return text + "Run 'idf --help' for more.\n";
   text += "\n";
   text += About;
   text += "\nExamples:\n";
-  for (const IdfCommand& c : Commands) text += "  " + std::string(c.Example) + "\n";
+  for (const IdfCommand& c : Commands)
+    for (const std::string_view example : LinesOf(c.Example)) text += "  " + std::string(example) + "\n";
   return text;
 }
 

@@ -18,6 +18,11 @@ std::optional<int> WholeNumber(std::string_view text, int min, int max) {
 CommandLine::CommandLine(const Arguments& args, const std::vector<Option>& options) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    // After "--" every argument is plain, a name that starts with "-" too.
+    if (arg == "--") {
+      Plain.insert(Plain.end(), args.begin() + long(i) + 1, args.end());
+      return;
+    }
     const auto option = std::find_if(options.begin(), options.end(), [&](const Option& o) { return o.Name == arg; });
     if (option == options.end()) {
       if (arg.size() > 1 && arg[0] == '-') throw UsageError("unknown option " + hostio::ShownText(arg));

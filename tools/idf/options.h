@@ -24,6 +24,7 @@ struct Option {
 class CommandLine {
  public:
   // Throws UsageError for an option the command does not declare or one without its value.
+  // Arguments after "--" are all plain.
   CommandLine(const Arguments& args, const std::vector<Option>& options);
 
   std::vector<std::string> Plain;

@@ -5,20 +5,19 @@
 
 #include <algorithm>
 #include <iostream>
+#include <map>
 #include <mutex>
+#include <utility>
 
 #include "hostio.h"
 #include "store/iconstore.h"
 
 namespace {
 
-struct Input {
-  std::string Path;
-  struct stat Info;
-};
-
-std::vector<Input>& Inputs() {
-  static std::vector<Input> inputs;
+// Every file opened as an input, by its identity, with the name it was first opened by: a batch
+// of many sets looks each output up among them.
+std::map<std::pair<dev_t, ino_t>, std::string>& Inputs() {
+  static std::map<std::pair<dev_t, ino_t>, std::string> inputs;
   return inputs;
 }
 std::mutex InputsHeld;
@@ -42,7 +41,7 @@ int OpenHostInput(const std::string& path) {
   if (const int error = hostio::OpenInput(path, fd, info))
     throw IdfError(hostio::Shown(path) + ": " + hostio::Reason(error));
   const std::lock_guard held(InputsHeld);
-  Inputs().push_back({path, info});
+  Inputs().emplace(std::pair{info.st_dev, info.st_ino}, path);
   return fd;
 }
 
@@ -67,10 +66,10 @@ void CheckNotAnInput(const std::string& path) {
   struct stat info;
   if (!hostio::Identify(path, info)) return;
   const std::lock_guard held(InputsHeld);
-  for (const Input& input : Inputs())
-    if (hostio::SameFile(info, input.Info))
-      throw IdfError(hostio::Shown(path) + ": is the same file as the input " + hostio::Shown(input.Path) +
-                     "; the output must be another file");
+  const auto input = Inputs().find({info.st_dev, info.st_ino});
+  if (input != Inputs().end())
+    throw IdfError(hostio::Shown(path) + ": is the same file as the input " + hostio::Shown(input->second) +
+                   "; the output must be another file");
 }
 
 void WriteHostFile(const std::string& path, const void* data, size_t size) {

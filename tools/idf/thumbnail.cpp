@@ -32,7 +32,7 @@ struct Layout {
   int Columns = 1, Rows = 1, Scale = 1;
 };
 
-// The largest whole scale at which all the icons fit in Size x Size, in rows of reading order; when
+// The largest whole scale at which all the icons fit in size x size, in rows of reading order; when
 // even scale 1 cannot hold them all, as many as fit at scale 1.
 Layout Arrange(int icons, int size) {
   for (int scale = size / IconSide; scale > 1; --scale) {

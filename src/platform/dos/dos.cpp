@@ -115,20 +115,20 @@ struct StandIn {
   std::string Where;     // the host path a missing file of its name has in the start folder
   std::string HostFile;  // what is opened in its place, resolved
 };
-StandIn standIn;
+StandIn TheStandIn;
 
 }  // namespace
 
-bool ProvideStandIn(std::string_view Name, const std::string& hostFile) {
-  standIn = {};
+bool ProvideStandIn(std::string_view name, const std::string& hostFile) {
+  TheStandIn = {};
   if (hostFile.empty()) return true;
   Target t;
   char* real = realpath(hostFile.c_str(), nullptr);
-  if (real == nullptr || FindTarget(Name, t) != 0) {
+  if (real == nullptr || FindTarget(name, t) != 0) {
     std::free(real);
     return false;
   }
-  standIn = {t.HostPath, real};
+  TheStandIn = {t.HostPath, real};
   std::free(real);
   return true;
 }
@@ -138,9 +138,9 @@ void OpenFile(DosFile& F, std::string_view Path, FileAccess access) {
   Target t;
   int16_t error = FindTarget(Path, t);
   bool writing = access == FileAccess::ReadWrite;
-  const bool standing = !error && !t.Exists && !writing && !standIn.Where.empty() && t.HostPath == standIn.Where;
+  const bool standing = !error && !t.Exists && !writing && !TheStandIn.Where.empty() && t.HostPath == TheStandIn.Where;
   if (standing) {
-    t.HostPath = standIn.HostFile;
+    t.HostPath = TheStandIn.HostFile;
     t.Exists = true;
   }
   if (!error && !t.Exists) error = doserrFileNotFound;

@@ -61,11 +61,11 @@ struct DosFile {
 // write, so a read-only file fails (5). Failure leaves an error code pending.
 void OpenFile(DosFile& F, std::string_view Path, FileAccess access = FileAccess::ReadWrite);
 // A stand-in for one file the start folder lacks: while the current directory holds no file that
-// DOS calls Name, opening Name there for reading opens the host file hostFile instead (the editor
+// DOS calls name, opening name there for reading opens the host file hostFile instead (the editor
 // opened on a set in a folder of the user's takes its own pictures from its installed copy).
 // Searches, creating and replacing never see it, so nothing is listed or written for it. An empty
 // hostFile takes the stand-in away. False when hostFile cannot be resolved.
-bool ProvideStandIn(std::string_view Name, const std::string& hostFile);
+bool ProvideStandIn(std::string_view name, const std::string& hostFile);
 // Creates the file, or empties an existing one (matched by name without regard to case or by alias).
 void CreateFile(DosFile& F, std::string_view Path);
 // A short transfer is not an error; moved tells it.

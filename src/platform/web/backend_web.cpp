@@ -1,7 +1,7 @@
 // The canvas: the 640 x 480 framebuffer scaled by whole numbers into the canvas's device pixels,
-// letter-boxed, with the mouse cursor drawn over it as the mouse driver drew it. Only the areas
-// that changed since the last present are drawn and handed to the canvas; the browser shows them
-// with its next frame.
+// letter-boxed (or in the sharp mode, ?scale=sharp or F11, as large as fits, by a fraction), with the mouse cursor
+// drawn over it as the mouse driver drew it. Only the areas that changed since the last present are drawn and handed to
+// the canvas; the browser shows them with its next frame.
 #include <emscripten.h>
 
 #include <cstring>
@@ -35,6 +35,8 @@ EM_JS(int, FitCanvas, (int* width, int* height), { return Module.web.fitCanvas(H
 EM_JS(void, PutArea, (const uint32_t* pixels, int width, int height, int x, int y, int w, int h),
       { Module.web.putArea(HEAPU8, pixels, width, height, x, y, w, h); });
 EM_JS(void, Presented, (), { Module.web.presented(); });
+// Whether the page's address asks for the sharp mode.
+EM_JS(int, AskedSharp, (), { return Module.web.askedSharp() ? 1 : 0; });
 // The canvas's pixel under a point of the page.
 EM_JS(void, CanvasPoint, (double clientX, double clientY, int* x, int* y),
       { Module.web.canvasPoint(HEAP32, clientX, clientY, x, y); });
@@ -45,6 +47,8 @@ bool Open = false;
 int Width = 0, Height = 0;
 std::vector<uint32_t> Pixels;  // the canvas's, RGBA in memory order
 windowinput::Viewport View;
+bool Sharp = false, SharpChanged = false;
+windowframe::SharpAxis Columns, Rows;  // for View, in the sharp mode
 uint32_t Palette[16];
 
 Shown OnScreen;
@@ -61,13 +65,19 @@ windowframe::Target Into() {
   windowframe::Target target;
   target.Pitch = Width;
   target.Scale = View.Scale;
+  if (View.Width) {
+    target.Columns = &Columns;
+    target.Rows = &Rows;
+  }
   target.Pixels = Pixels.data() + static_cast<std::ptrdiff_t>(View.Y) * Width + View.X;
   return target;
 }
 
 void Put(const Area& area) {
-  PutArea(Pixels.data(), Width, Height, View.X + area.X1 * View.Scale, View.Y + area.Y1 * View.Scale,
-          (area.X2 - area.X1 + 1) * View.Scale, (area.Y2 - area.Y1 + 1) * View.Scale);
+  const windowframe::Span across =
+      windowframe::WindowSpan(area.X1, area.X2, View.Scale, View.Width ? &Columns : nullptr);
+  const windowframe::Span down = windowframe::WindowSpan(area.Y1, area.Y2, View.Scale, View.Width ? &Rows : nullptr);
+  PutArea(Pixels.data(), Width, Height, View.X + across.First, View.Y + down.First, across.Count, down.Count);
 }
 
 void DrawAll(const Shown& wanted) {
@@ -95,11 +105,16 @@ void DrawChanges(const Shown& wanted) {
 void Measure() {
   int width = 0, height = 0;
   const bool cleared = FitCanvas(&width, &height);
-  if (cleared || width != Width || height != Height) {
+  if (cleared || width != Width || height != Height || SharpChanged) {
     Width = width;
     Height = height;
     Pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    View = windowinput::ViewportFor(Width, Height);
+    View = windowinput::ViewportFor(Width, Height, Sharp);
+    if (View.Width) {
+      Columns = windowframe::SharpScaling(ScreenWidth, View.Width);
+      Rows = windowframe::SharpScaling(ScreenHeight, View.Height);
+    }
+    SharpChanged = false;
     OnScreen.Valid = false;
   }
 }
@@ -125,6 +140,11 @@ bool Unshown() {
   return Open && GraphicsActive() && Differs(wanted, OnScreen) && !OnlyCursorHidden(wanted, OnScreen);
 }
 
+void ToggleSharp() {
+  Sharp = !Sharp;
+  SharpChanged = true;
+}
+
 bool ScreenPoint(double clientX, double clientY, int& x, int& y) {
   if (!Width) Measure();
   int canvasX = 0, canvasY = 0;
@@ -147,6 +167,8 @@ int16_t OpenGraphics() {
   ListenForInput();
   Open = true;
   OnScreen = Shown{};
+  Sharp = AskedSharp() != 0;
+  SharpChanged = true;
   Measure();
   return grOk;
 }
@@ -157,10 +179,10 @@ void CloseGraphics() {
   StopListeningToMouse();
 }
 
-// In the page's title, as a window shows it in its own.
 // The page has the icon of its own files.
 void ShowAppIcon(const uint8_t*) {}
 
+// In the page's title, as a window shows it in its own.
 void ShowSetName(std::string_view name) {
   std::string shown;
   for (char c : name) shown += static_cast<unsigned char>(c) < 0x80 ? c : '?';

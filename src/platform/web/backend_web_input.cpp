@@ -101,6 +101,11 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
   key.Ctrl = event->ctrlKey;
   key.Alt = event->altKey;
   key.Meta = event->metaKey;
+  if (key.Key == "F11" && !key.Shift && !key.Ctrl && !key.Alt && !key.Meta) {
+    ToggleSharp();
+    Present();
+    return EM_TRUE;
+  }
   webkeys::Meaning meaning = webkeys::MeaningOf(key);
   if (meaning.Event) Take(std::move(*meaning.Event));
   return meaning.Cancel ? EM_TRUE : EM_FALSE;

@@ -15,6 +15,8 @@ bool Unshown();
 // The screen pixel under a point of the page (client coordinates), or the nearest one; false when
 // the point does not show the screen (a letter-box bar, or outside the canvas).
 bool ScreenPoint(double clientX, double clientY, int& x, int& y);
+// F11: the sharp mode, or whole-number scaling again; shown with the next present.
+void ToggleSharp();
 
 // ---- input (backend_web_input.cpp)
 

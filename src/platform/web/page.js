@@ -5,11 +5,10 @@
 var Module = window.Module || {};
 
 const LargestSet = 1 << 20;
+const SetSize = 16577; // an icon data file's bytes
 
-// The program's code is fetched and compiled while the page's scripts load (a server that does not
-// say application/wasm gets the slower way).
-const compiling = WebAssembly.compileStreaming(fetch('tessera.wasm')).catch(() =>
-  fetch('tessera.wasm').then(response => response.arrayBuffer()).then(bytes => WebAssembly.compile(bytes)));
+// The program's code, fetched and compiled from the page's head.
+const compiling = window.tesseraCode;
 
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d', { alpha: false });
@@ -103,6 +102,8 @@ Module.web = {
     context.putImageData(new ImageData(view, width, height), 0, 0, x, y, w, h);
   },
 
+  askedSharp: () => new URLSearchParams(location.search).get('scale') === 'sharp',
+
   title(name) {
     document.title = name ? `Tessera \u2013 ${name}` : 'Tessera';
   },
@@ -126,6 +127,8 @@ Module.web = {
     if (!tesseraTest.firstFrame) {
       tesseraTest.firstFrame = performance.now();
       performance.mark('tessera-first-frame');
+      // The page offline from now on; not before, the first frame does not wait for it.
+      if (navigator.serviceWorker) navigator.serviceWorker.register('sw.js').catch(() => {});
     }
     tesseraTest.waiting = true;
     tesseraTest.waitedAfter = tesseraTest.inputs;
@@ -202,10 +205,26 @@ Module.web = {
   },
 };
 
+// The drawing is in no slot, or the set (with slots in use) in no file of the folder.
+function workUnkept() {
+  const M = Module;
+  if (!M._tessera_drawing_kept()) return true;
+  const at = M._tessera_set_image();
+  const image = M.HEAPU8.slice(at, at + SetSize);
+  if (image[0] === 0) return false;
+  const FS = M.FS;
+  return !FS.readdir(SetsFolder).some(name => {
+    const file = SetsFolder + '/' + name;
+    if (!FS.isFile(FS.stat(file).mode) || FS.stat(file).size !== SetSize) return false;
+    const bytes = FS.readFile(file);
+    return bytes.every((byte, i) => byte === image[i]);
+  });
+}
+
 // Closing or reloading the tab asks first when a drawing is not kept or the set not saved.
 let programRunning = false;
 addEventListener('beforeunload', event => {
-  if (!programRunning || !Module._tessera_work_unkept || !Module._tessera_work_unkept()) return;
+  if (!programRunning || !workUnkept()) return;
   event.preventDefault();
   event.returnValue = '';
 });
@@ -344,24 +363,145 @@ upload.addEventListener('change', () => {
   addSets(files);
 });
 
-download.addEventListener('click', () => {
-  const name = setList.value;
-  if (!name) return;
-  let bytes;
-  try {
-    bytes = Module.FS.readFile(SetsFolder + '/' + name);
-  } catch (error) {
-    say(`${name} cannot be read`);
-    listSets();
-    return;
-  }
-  const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+function saveFile(blob, name) {
+  const url = URL.createObjectURL(blob);
   const link = document.createElement('a');
   link.href = url;
   link.download = name;
   link.click();
   setTimeout(() => URL.revokeObjectURL(url), 10000);
+}
+
+// The chosen set's bytes, or null (said) when it cannot be read.
+function chosenSet() {
+  const name = setList.value;
+  if (!name) return null;
+  try {
+    return { name, bytes: Module.FS.readFile(SetsFolder + '/' + name) };
+  } catch (error) {
+    say(`${name} cannot be read`);
+    listSets();
+    return null;
+  }
+}
+
+download.addEventListener('click', () => {
+  const set = chosenSet();
+  if (set) saveFile(new Blob([set.bytes], { type: 'application/octet-stream' }), set.name);
 });
+
+// Every set but the editor's own, in one ZIP file (stored, not compressed: a set is small).
+document.getElementById('download-all').addEventListener('click', () => {
+  const files = setNames().filter(name => name.toUpperCase() !== OwnSet)
+    .map(name => ({ name, bytes: Module.FS.readFile(SetsFolder + '/' + name) }));
+  if (!files.length) {
+    say('There are no sets to download yet');
+    return;
+  }
+  saveFile(zipOf(files), 'Tessera sets.zip');
+});
+
+// The icons of the chosen set as idf's sheets lay them out: 8 across, slot 1 top left, one pixel
+// a pixel, transparent after the last.
+document.getElementById('download-png').addEventListener('click', () => {
+  const set = chosenSet();
+  if (!set) return;
+  const M = Module;
+  const Side = 32, Across = 8, Slots = 32;
+  const file = M._malloc(set.bytes.length);
+  const out = M._malloc(Slots * Side * Side);
+  M.HEAPU8.set(set.bytes, file);
+  const count = M._tessera_set_pixels(file, set.bytes.length, out);
+  const pixels = M.HEAPU8.slice(out, out + Slots * Side * Side);
+  M._free(file);
+  M._free(out);
+  if (!count) {
+    say(`${set.name} has no icons`);
+    return;
+  }
+  const palette = M.HEAPU8.slice(M._tessera_palette(), M._tessera_palette() + 48);
+  const sheet = new ImageData(Across * Side, Math.ceil(count / Across) * Side);
+  for (let icon = 0; icon < count; ++icon) {
+    for (let y = 0; y < Side; ++y) {
+      for (let x = 0; x < Side; ++x) {
+        const colour = pixels[icon * Side * Side + y * Side + x];
+        const at = 4 * ((Math.floor(icon / Across) * Side + y) * sheet.width + (icon % Across) * Side + x);
+        sheet.data.set([palette[3 * colour], palette[3 * colour + 1], palette[3 * colour + 2], 255], at);
+      }
+    }
+  }
+  const drawing = document.createElement('canvas');
+  drawing.width = sheet.width;
+  drawing.height = sheet.height;
+  drawing.getContext('2d').putImageData(sheet, 0, 0);
+  drawing.toBlob(png => saveFile(png, set.name.replace(/\.idf$/i, '') + '.png'), 'image/png');
+});
+
+const crcTable = Array.from({ length: 256 }, (_, n) => {
+  for (let k = 0; k < 8; ++k) n = n & 1 ? 0xEDB88320 ^ (n >>> 1) : n >>> 1;
+  return n >>> 0;
+});
+function crc32(bytes) {
+  let crc = 0xFFFFFFFF;
+  for (const byte of bytes) crc = crcTable[(crc ^ byte) & 255] ^ (crc >>> 8);
+  return (crc ^ 0xFFFFFFFF) >>> 0;
+}
+
+function zipOf(files) {
+  const now = new Date();
+  const time = (now.getHours() << 11) | (now.getMinutes() << 5) | (now.getSeconds() >> 1);
+  const date = ((now.getFullYear() - 1980) << 9) | ((now.getMonth() + 1) << 5) | now.getDate();
+  const parts = [];
+  const directory = [];
+  let offset = 0;
+  for (const { name, bytes } of files) {
+    const named = new TextEncoder().encode(name);
+    const crc = crc32(bytes);
+    // The fields both headers share, from "version needed" on; the name is UTF-8 (flag 0x800).
+    const common = (view, at) => {
+      view.setUint16(at, 20, true);
+      view.setUint16(at + 2, 0x800, true);
+      view.setUint16(at + 4, 0, true);
+      view.setUint16(at + 6, time, true);
+      view.setUint16(at + 8, date, true);
+      view.setUint32(at + 10, crc, true);
+      view.setUint32(at + 14, bytes.length, true);
+      view.setUint32(at + 18, bytes.length, true);
+      view.setUint16(at + 22, named.length, true);
+    };
+    const local = new DataView(new ArrayBuffer(30));
+    local.setUint32(0, 0x04034B50, true);
+    common(local, 4);
+    parts.push(local, named, bytes);
+    const entry = new DataView(new ArrayBuffer(46));
+    entry.setUint32(0, 0x02014B50, true);
+    entry.setUint16(4, 20, true);
+    common(entry, 6);
+    entry.setUint32(42, offset, true);
+    directory.push(entry, named);
+    offset += 30 + named.length + bytes.length;
+  }
+  const size = directory.reduce((sum, part) => sum + part.byteLength, 0);
+  const end = new DataView(new ArrayBuffer(22));
+  end.setUint32(0, 0x06054B50, true);
+  end.setUint16(8, files.length, true);
+  end.setUint16(10, files.length, true);
+  end.setUint32(12, size, true);
+  end.setUint32(16, offset, true);
+  return new Blob([...parts, ...directory, end], { type: 'application/zip' });
+}
+
+// Sets dropped on the page are added as the upload adds them.
+addEventListener('dragover', event => {
+  if (event.dataTransfer && [...event.dataTransfer.types].includes('Files')) event.preventDefault();
+});
+addEventListener('drop', event => {
+  if (!event.dataTransfer || !event.dataTransfer.files.length) return;
+  event.preventDefault();
+  addSets([...event.dataTransfer.files]);
+});
+
+document.getElementById('add').addEventListener('click', () => upload.click());
 
 setList.addEventListener('focus', listSets);
 
@@ -389,6 +529,8 @@ function openSets() {
   lockOutsideSets();
   listSets();
   sets.start().then(problem => {
+    // Where the browser allows, what it keeps for the page is not cleared to make room.
+    if (!problem && navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
     if (problem) {
       say('This browser keeps no files for this page: sets saved here are lost when the page closes. ' +
         'Download every set you want to keep.');
@@ -423,3 +565,9 @@ Object.assign(Module, {
       error => ended(`Tessera stopped: ${error}. Reload the page to start it again.`));
   },
 });
+
+// The runtime last: it takes Module as this page has made it.
+const runtime = document.createElement('script');
+runtime.src = 'tessera.js';
+runtime.onerror = () => ended('Tessera could not start: its script did not load.');
+document.body.append(runtime);

@@ -18,6 +18,7 @@ const sets = (() => {
   let kept = new Map(); // file name -> bytes: what this tab knows storage holds
   let lasting = false; // whether there is a storage at all
   let writing = Promise.resolve();
+  let made = false; // the database was made by this tab: earlier pages kept their sets elsewhere
   const channel = 'BroadcastChannel' in window ? new BroadcastChannel(name) : null;
   let resolveReady;
   const ready = new Promise(resolve => (resolveReady = resolve));
@@ -41,7 +42,10 @@ const sets = (() => {
         fail(error);
         return;
       }
-      request.onupgradeneeded = () => request.result.createObjectStore(Files);
+      request.onupgradeneeded = event => {
+        request.result.createObjectStore(Files);
+        if (event.oldVersion === 0) made = true;
+      };
       request.onerror = () => fail(request.error);
       request.onblocked = () => fail(new Error('the browser\u2019s storage is held by an older page'));
       request.onsuccess = () => {
@@ -185,6 +189,46 @@ const sets = (() => {
     }
   }
 
+  // Earlier pages mirrored the folder whole into a database of emscripten's, shared by every
+  // deployment on the origin: its sets come over once, into a new database, and it stays as it is.
+  async function earlierSets(deadline) {
+    const Earlier = SetsFolder;
+    if (!indexedDB.databases || !(await indexedDB.databases()).some(db => db.name === Earlier)) return new Map();
+    const db = await new Promise((resolve, reject) => {
+      const request = indexedDB.open(Earlier);
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    try {
+      if (!db.objectStoreNames.contains('FILE_DATA')) return new Map();
+      const found = new Map();
+      await new Promise((resolve, reject) => {
+        const timer = setTimeout(() => reject(new Error('the earlier sets did not come')), deadline - performance.now());
+        const request = db.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();
+        request.onerror = () => reject(request.error);
+        request.onsuccess = () => {
+          const cursor = request.result;
+          if (!cursor) {
+            clearTimeout(timer);
+            resolve();
+            return;
+          }
+          const key = String(cursor.key);
+          const { mode, contents } = cursor.value || {};
+          const file = key.slice(SetsFolder.length + 1);
+          // Regular files right in the folder.
+          if (key.startsWith(SetsFolder + '/') && !file.includes('/') && (mode & 0o170000) === 0o100000 && contents) {
+            found.set(file, new Uint8Array(contents));
+          }
+          cursor.continue();
+        };
+      });
+      return found;
+    } finally {
+      db.close();
+    }
+  }
+
   async function write() {
     await ready;
     if (!lasting) return null;
@@ -211,6 +255,14 @@ const sets = (() => {
     for (const file of removed) kept.delete(file);
     if (channel) channel.postMessage({ files: [...changed.map(([file]) => file), ...removed] });
     return null;
+  }
+
+  // Writes this tab's changes of the folder; resolves to null, or the error when storage did not
+  // take them. Writes run one after the other.
+  function keep() {
+    const result = writing.then(write).catch(error => error || new Error('the folder could not be written'));
+    writing = result;
+    return result;
   }
 
   if (channel) {
@@ -244,6 +296,7 @@ const sets = (() => {
     // Resolves to null once storage's sets are in the folder, or to why there is no storage.
     async start() {
       let problem = null;
+      let imported = false;
       try {
         // A first read of many sets may take longer than a write.
         const deadline = performance.now() + 10 * StorageTimeout;
@@ -251,19 +304,20 @@ const sets = (() => {
         stored.delete(OwnSet);
         takeIn(stored, [...stored.keys()]);
         lasting = true;
+        if (made) {
+          const earlier = await earlierSets(deadline).catch(() => new Map());
+          earlier.delete(OwnSet);
+          for (const [file, bytes] of earlier) if (!stored.has(file) && !inMemory(file)) place(file, bytes);
+          imported = earlier.size > 0;
+        }
       } catch (error) {
         problem = error;
       }
       resolveReady();
+      if (imported) await keep();
       return problem;
     },
 
-    // Writes this tab's changes of the folder; resolves to null, or the error when storage did
-    // not take them. Writes run one after the other.
-    keep() {
-      const result = writing.then(write).catch(error => error || new Error('the folder could not be written'));
-      writing = result;
-      return result;
-    },
+    keep,
   };
 })();

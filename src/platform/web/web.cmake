@@ -37,7 +37,9 @@ target_link_options(tessera PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=web
-  -sINVOKE_RUN=0 -sEXPORTED_FUNCTIONS=_main -sEXPORTED_RUNTIME_METHODS=ccall,FS,addRunDependency,removeRunDependency
+  -sINVOKE_RUN=0 -sEXPORTED_RUNTIME_METHODS=ccall,FS,addRunDependency,removeRunDependency
+  # What the page asks the editor (shell/tessera_web_main.cpp).
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_tessera_drawing_kept,_tessera_set_image,_tessera_set_pixels,_tessera_palette
   --js-library ${WEB_DIR}/library_web.js
   --embed-file ${INTERFACE_ICONS}@/tessera/TESSERA.IDF)
 set_property(TARGET tessera APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/library_web.js ${INTERFACE_ICONS})
@@ -45,3 +47,34 @@ set_property(TARGET tessera APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/library_web.
 configure_file(${WEB_DIR}/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
 configure_file(${WEB_DIR}/page.js ${CMAKE_BINARY_DIR}/page.js COPYONLY)
 configure_file(${WEB_DIR}/sets.js ${CMAKE_BINARY_DIR}/sets.js COPYONLY)
+configure_file(${WEB_DIR}/manifest.webmanifest ${CMAKE_BINARY_DIR}/manifest.webmanifest COPYONLY)
+
+# The page's icons: the about picture (slot 23 of the interface icons), by the native build's idf.
+set(PAGE_ICONS)
+foreach(size 32 192 512)
+  math(EXPR icon_scale "${size} / 32")
+  set(icon ${CMAKE_BINARY_DIR}/icon-${size}.png)
+  add_custom_command(
+    OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory icons-${size}
+    COMMAND ${TESSERA_HOST_BUILD}/bin/idf export ${INTERFACE_ICONS} --each icons-${size} --scale ${icon_scale}
+    COMMAND ${CMAKE_COMMAND} -E copy icons-${size}/ICON23.png ${icon}
+    DEPENDS ${INTERFACE_ICONS}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    COMMENT "Making the page's ${size} x ${size} icon")
+  list(APPEND PAGE_ICONS ${icon})
+endforeach()
+
+# The service worker names the build by what it keeps, so a new build replaces the old one's cache.
+set(KEPT_FILES index.html sets.js page.js tessera.js tessera.wasm manifest.webmanifest icon-32.png icon-192.png
+               icon-512.png)
+list(JOIN KEPT_FILES "|" kept_list)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DIN=${WEB_DIR}/sw.js.in -DOUT=${CMAKE_BINARY_DIR}/sw.js -DDIR=${CMAKE_BINARY_DIR}
+          -DFILES=${kept_list} -P ${WEB_DIR}/stamp.cmake
+  DEPENDS tessera ${PAGE_ICONS} ${WEB_DIR}/sw.js.in ${WEB_DIR}/stamp.cmake ${WEB_DIR}/index.html ${WEB_DIR}/page.js
+          ${WEB_DIR}/sets.js ${WEB_DIR}/manifest.webmanifest
+  COMMENT "Naming the build for the service worker"
+  VERBATIM)
+add_custom_target(page_files ALL DEPENDS ${CMAKE_BINARY_DIR}/sw.js ${PAGE_ICONS})
