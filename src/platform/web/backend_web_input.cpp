@@ -168,14 +168,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tessera_pointer(int kind, int button, doubl
 // A key relayed from the page's text field (an on-screen keyboard's): the character of
 // codePoint, or with none the DOM key value of named.
 extern "C" EMSCRIPTEN_KEEPALIVE void tessera_key(int codePoint, int named) {
-  static constexpr const char* Names[] = {"Enter",   "Backspace", "Escape", "Tab",  "ArrowLeft", "ArrowRight",
+  static constexpr const char* names[] = {"Enter",   "Backspace", "Escape", "Tab",  "ArrowLeft", "ArrowRight",
                                           "ArrowUp", "ArrowDown", "Delete", "Home", "End"};
   char typed[4] = {};
   std::string_view value;
   const auto c = static_cast<unsigned>(codePoint);
   if (codePoint == 0) {
-    if (named < 0 || named >= static_cast<int>(std::size(Names))) return;
-    value = Names[named];
+    if (named < 0 || named >= static_cast<int>(std::size(names))) return;
+    value = names[named];
   } else if (c >= 0x20 && c < 0x80) {
     typed[0] = static_cast<char>(c);
   } else if (c >= 0x80 && c < 0x800) {
