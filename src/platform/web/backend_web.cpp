@@ -5,6 +5,7 @@
 #include <emscripten.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +32,12 @@ using windowframe::Wanted;
 // Sizes the canvas's pixels to its place on the page (never below the screen's size); true when
 // they changed, which clears them.
 EM_JS(int, FitCanvas, (int* width, int* height), { return Module.web.fitCanvas(HEAP32, width, height); });
-// Hands an area of the pixels to the canvas.
-EM_JS(void, PutArea, (const uint32_t* pixels, int width, int height, int x, int y, int w, int h),
-      { Module.web.putArea(HEAPU8, pixels, width, height, x, y, w, h); });
+// Hands an area of the picture's pixels (width x height) to the canvas, the picture's top left corner at left, top.
+EM_JS(void, PutArea, (const uint32_t* pixels, int width, int height, int left, int top, int x, int y, int w, int h),
+      { Module.web.putArea(HEAPU8, pixels, width, height, left, top, x, y, w, h); });
+// Fills the canvas around the picture with an RGBA colour.
+EM_JS(void, FillAround, (int left, int top, int width, int height, uint32_t rgba),
+      { Module.web.fillAround(left, top, width, height, rgba); });
 EM_JS(void, Presented, (), { Module.web.presented(); });
 // Whether the page's address asks for the sharp mode.
 EM_JS(int, AskedSharp, (), { return Module.web.askedSharp() ? 1 : 0; });
@@ -45,7 +49,12 @@ EM_JS(void, ShowTitle, (const char* name), { Module.web.title(UTF8ToString(name)
 
 bool Open = false;
 int Width = 0, Height = 0;
-std::vector<uint32_t> Pixels;  // the canvas's, RGBA in memory order
+// The picture's, RGBA in memory order. Left as allocated: every pixel is drawn before it is shown,
+// and a picture's worth of memory touched twice is a first frame's largest cost.
+std::unique_ptr<uint32_t[]> Pixels;
+int PixelsWidth = 0, PixelsHeight = 0;
+// The canvas's pixels were just reset, which leaves them opaque black: the colour around the picture.
+bool CanvasCleared = false;
 windowinput::Viewport View;
 bool Sharp = false, SharpChanged = false;
 windowframe::SharpAxis Columns, Rows;  // for View, in the sharp mode
@@ -63,13 +72,13 @@ void MapPalette() {
 
 windowframe::Target Into() {
   windowframe::Target target;
-  target.Pitch = Width;
+  target.Pitch = PixelsWidth;
   target.Scale = View.Scale;
   if (View.Width) {
     target.Columns = &Columns;
     target.Rows = &Rows;
   }
-  target.Pixels = Pixels.data() + static_cast<std::ptrdiff_t>(View.Y) * Width + View.X;
+  target.Pixels = Pixels.get();
   return target;
 }
 
@@ -77,14 +86,15 @@ void Put(const Area& area) {
   const windowframe::Span across =
       windowframe::WindowSpan(area.X1, area.X2, View.Scale, View.Width ? &Columns : nullptr);
   const windowframe::Span down = windowframe::WindowSpan(area.Y1, area.Y2, View.Scale, View.Width ? &Rows : nullptr);
-  PutArea(Pixels.data(), Width, Height, View.X + across.First, View.Y + down.First, across.Count, down.Count);
+  PutArea(Pixels.get(), PixelsWidth, PixelsHeight, View.X, View.Y, across.First, down.First, across.Count, down.Count);
 }
 
 void DrawAll(const Shown& wanted) {
-  std::fill(Pixels.begin(), Pixels.end(), Palette[0]);
+  if (!CanvasCleared || Palette[0] != 0xFF000000u) FillAround(View.X, View.Y, PixelsWidth, PixelsHeight, Palette[0]);
+  CanvasCleared = false;
   std::memcpy(ShownFrame, FrameBuffer(), sizeof ShownFrame);
   windowframe::DrawArea(ShownFrame, Area{0, 0, ScreenWidth - 1, ScreenHeight - 1}, wanted.Pointer, Palette, Into());
-  PutArea(Pixels.data(), Width, Height, 0, 0, Width, Height);
+  PutArea(Pixels.get(), PixelsWidth, PixelsHeight, View.X, View.Y, 0, 0, PixelsWidth, PixelsHeight);
 }
 
 void DrawChanges(const Shown& wanted) {
@@ -105,11 +115,16 @@ void DrawChanges(const Shown& wanted) {
 void Measure() {
   int width = 0, height = 0;
   const bool cleared = FitCanvas(&width, &height);
+  CanvasCleared = CanvasCleared || cleared;
   if (cleared || width != Width || height != Height || SharpChanged) {
     Width = width;
     Height = height;
-    Pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     View = windowinput::ViewportFor(Width, Height, Sharp);
+    if (windowinput::PictureWidth(View) != PixelsWidth || windowinput::PictureHeight(View) != PixelsHeight) {
+      PixelsWidth = windowinput::PictureWidth(View);
+      PixelsHeight = windowinput::PictureHeight(View);
+      Pixels.reset(new uint32_t[static_cast<size_t>(PixelsWidth) * static_cast<size_t>(PixelsHeight)]);
+    }
     if (View.Width) {
       Columns = windowframe::SharpScaling(ScreenWidth, View.Width);
       Rows = windowframe::SharpScaling(ScreenHeight, View.Height);

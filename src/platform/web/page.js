@@ -98,9 +98,19 @@ Module.web = {
   },
 
   // A view of the program's memory, made anew each time: the memory may have grown and moved.
-  putArea(heapU8, pixels, width, height, x, y, w, h) {
+  putArea(heapU8, pixels, width, height, left, top, x, y, w, h) {
     const view = new Uint8ClampedArray(heapU8.buffer, pixels, width * height * 4);
-    context.putImageData(new ImageData(view, width, height), 0, 0, x, y, w, h);
+    context.putImageData(new ImageData(view, width, height), left, top, x, y, w, h);
+  },
+
+  fillAround(left, top, width, height, rgba) {
+    context.fillStyle = `rgb(${rgba & 255}, ${(rgba >>> 8) & 255}, ${(rgba >>> 16) & 255})`;
+    const right = left + width;
+    const bottom = top + height;
+    context.fillRect(0, 0, canvas.width, top);
+    context.fillRect(0, bottom, canvas.width, canvas.height - bottom);
+    context.fillRect(0, top, left, height);
+    context.fillRect(right, top, canvas.width - right, height);
   },
 
   askedSharp: () => new URLSearchParams(location.search).get('scale') === 'sharp',
