@@ -576,9 +576,3 @@ Object.assign(Module, {
       error => ended(`Tessera stopped: ${error}. Reload the page to start it again.`));
   },
 });
-
-// The runtime last: it takes Module as this page has made it.
-const runtime = document.createElement('script');
-runtime.src = 'tessera.js?' + window.tesseraBuild;
-runtime.onerror = () => ended('Tessera could not start: its script did not load.');
-document.body.append(runtime);
