@@ -35,6 +35,11 @@ set_target_properties(tessera PROPERTIES SUFFIX .js CXX_LINKER_LAUNCHER "${CMAKE
 target_link_options(tessera PRIVATE
   -fexceptions
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  # Asyncify takes any function that may reach an indirect call for one that may wait: operator
+  # new (its new-handler), the C library's formatting (its stream's write) and the C++ library
+  # and its ABI with it, which is most of the program. None of those is ever on the stack while the
+  # program waits; left uninstrumented, the code is a quarter smaller and starts sooner.
+  -sASYNCIFY_REMOVE=@${WEB_DIR}/asyncify_remove.json
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sENVIRONMENT=web
   -sINVOKE_RUN=0 -sEXPORTED_RUNTIME_METHODS=ccall,FS,addRunDependency,removeRunDependency
@@ -42,7 +47,8 @@ target_link_options(tessera PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_tessera_drawing_kept,_tessera_set_image,_tessera_set_pixels,_tessera_palette
   --js-library ${WEB_DIR}/library_web.js
   --embed-file ${INTERFACE_ICONS}@/tessera/TESSERA.IDF)
-set_property(TARGET tessera APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/library_web.js ${INTERFACE_ICONS})
+set_property(TARGET tessera APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/library_web.js ${WEB_DIR}/asyncify_remove.json
+                                                         ${INTERFACE_ICONS})
 
 configure_file(${WEB_DIR}/page.js ${CMAKE_BINARY_DIR}/page.js COPYONLY)
 configure_file(${WEB_DIR}/sets.js ${CMAKE_BINARY_DIR}/sets.js COPYONLY)
