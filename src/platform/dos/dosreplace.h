@@ -57,10 +57,10 @@
 //   - A new file (nothing at its name when its write began) is named without syncing it or its
 //     folder; the batch's end syncs each such folder's whole file system (syncfs) and the folder,
 //     and reports any failure there as the batch's own (where the host has no syncfs, each write
-//     syncs its own). A kill still leaves such a file whole or
-//     absent, as it is named only once written; a power cut before the end may leave one short,
-//     where there was no file to lose. Should a file take the name meanwhile, the write is a
-//     replacement after all and takes the whole way above.
+//     syncs its own). A kill still leaves such a file whole or absent, as it is named only once
+//     written; a power cut before the end may leave one short, where there was no file to lose.
+//     Should a file take the name meanwhile, the write is a replacement after all and takes the
+//     whole way above.
 // A write that replaces a file keeps all of the above. Batches nest: the outermost one's end syncs.
 #pragma once
 
