@@ -220,16 +220,20 @@ test('a save outside the folder of sets is refused, and a cut save\'s hidden fil
   await expectErrorBox(page, 'a save outside the folder');
   assert.equal(await page.evaluate(() => Module.FS.analyzePath('/tessera/OUT.IDF').exists), false);
 
-  // The hidden file of a save cut short (its tab closed between the save's two writes).
+  // One hidden file of a save cut short (its tab closed between the save's two writes), and one of
+  // a tab still open, in the middle of its save.
+  const open = await editor(context);
+  const openTab = await open.evaluate(() => Module.web.tabNumber());
   const cut = '.~tessera-77-00000000deadbeef.tmp';
-  await page.evaluate(name => {
-    Module.FS.writeFile('/sets/' + name, new Uint8Array(16577));
+  const going = `.~tessera-${openTab}-00000000feedface.tmp`;
+  await page.evaluate(files => {
+    for (const name of files) Module.FS.writeFile('/sets/' + name, new Uint8Array(16577));
     return sets.keep();
-  }, cut);
-  assert.ok(Object.keys(await stored(page)).includes(cut));
+  }, [cut, going]);
   await save(page, 'robot');
   const names = Object.keys(await stored(page));
   assert.ok(!names.includes(cut), `the cut save's file is gone: ${names}`);
+  assert.ok(names.includes(going), 'the open tab\'s file stays');
   assert.ok(names.includes('ROBOT.IDF'));
 });
 

@@ -15,9 +15,10 @@ done
 
 prefix="$work/pre fix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "install: $(cat "$work/install.log")"
-# xdg-mime takes a space in XDG_DATA_DIRS for a separator.
+# xdg-mime takes a space in XDG_DATA_DIRS for a separator, and the temporary folder may hold one:
+# the prefix is named from the work folder, through a link without one.
 ln -s "$prefix" "$work/prefix"
-desktop() { env -i HOME="$work/home" PATH=/usr/bin:/bin XDG_DATA_DIRS="$work/prefix/share" "$@"; }
+desktop() { (cd "$work" && env -i HOME="$work/home" PATH=/usr/bin:/bin XDG_DATA_DIRS=prefix/share "$@"); }
 mkdir "$work/home" "$work/sets"
 # Slot 1 all red, slot 2 all blue.
 { echo "icon 1 red"; for _ in $(seq 32); do printf '%032d\n' 0 | tr 0 4; done

@@ -68,6 +68,13 @@ function wakeProgram() {
   resume();
 }
 
+// Each tab is a process of its own to the program, alive while it holds its lock; its number has
+// at most nine digits, as a save's hidden files spell it.
+const TabLock = 'tessera-tab:';
+const tabNumber = 100000 + Math.floor(Math.random() * 899000000);
+// Storage blocked for the site takes the locks too: every tab may then be open.
+if (navigator.locks) navigator.locks.request(TabLock + tabNumber, () => new Promise(() => {})).catch(() => {});
+
 const turn = new MessageChannel();
 const turnsWaiting = [];
 turn.port1.onmessage = () => turnsWaiting.shift()();
@@ -142,6 +149,17 @@ Module.web = {
 
   setsRead: () => sets.ready,
   keepSets: () => sets.keep(),
+  tabNumber: () => tabNumber,
+  // Whether the tab of that number is open (its lock is held); without locks, every tab may be.
+  async tabOpen(number) {
+    try {
+      const { held } = await navigator.locks.query();
+      return held.some(lock => lock.name === TabLock + number) ? 1 : 0;
+    } catch {
+      return 1;
+    }
+  },
+
   // Resolves just after the browser's next frame; a hidden tab draws none, so not later than 100 ms.
   nextFrame() {
     return new Promise(resolve => {
