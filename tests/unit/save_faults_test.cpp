@@ -410,6 +410,72 @@ TEST_F(SaveFaults, HiddenFilesOfDeadSavesGoWithTheNextSaveInTheirFolder) {
   EXPECT_TRUE(ReadFile("SET.IDF") == B);
 }
 
+// Many writes from several threads as one batch: a folder is swept at the batch's first write into
+// it only, every new file is whole once the batch ends, and the next single save sweeps again.
+TEST_F(SaveFaults, ABatchSweepsEachFolderOnceAndHasItsNewFilesWholeAtItsEnd) {
+  fs::create_directory("out");
+  const std::string dead = std::to_string(RunChild([] { return 0; }).Pid);
+  const std::string before = "out/.~tessera-" + dead + "-0123456789abcdef.tmp";
+  const std::string after = "out/.~tessera-" + dead + "-fedcba9876543210.tmp";
+  WriteFile(before, "x");
+  for (int t = 0; t < 4; ++t) WriteFile("out/OLD" + std::to_string(t), A);
+  std::string failedDir;
+  {
+    platform::HostWriteBatch batch;
+    ASSERT_EQ(platform::ReplaceHostFile(At("out/N0"), B.data(), B.size()), 0);
+    EXPECT_FALSE(fs::exists(before));
+    WriteFile(after, "x");
+    std::vector<std::thread> writers;
+    std::vector<int> results(4, -1);
+    for (int t = 0; t < 4; ++t)
+      writers.emplace_back([&, t] {
+        int failed = 0;
+        for (int n = 1; n <= 25; ++n) {
+          const std::string name = At("out/N" + std::to_string(t * 25 + n));
+          failed |= platform::ReplaceHostFile(name, name.data(), name.size());
+        }
+        const std::string old = At("out/OLD" + std::to_string(t));
+        failed |= platform::ReplaceHostFile(old, B.data(), B.size());  // replaced the whole way
+        results[size_t(t)] = failed;
+      });
+    for (std::thread& writer : writers) writer.join();
+    EXPECT_EQ(results, std::vector<int>(4, 0));
+    EXPECT_TRUE(fs::exists(after));
+    EXPECT_EQ(batch.Finish(failedDir), 0) << failedDir;
+  }
+  EXPECT_TRUE(ReadFile("out/N0") == B);
+  for (int n = 1; n <= 100; ++n) EXPECT_EQ(ReadFile("out/N" + std::to_string(n)), At("out/N" + std::to_string(n)));
+  for (int t = 0; t < 4; ++t) EXPECT_TRUE(ReadFile("out/OLD" + std::to_string(t)) == B);
+  EXPECT_EQ(Leftovers("out"), std::vector<std::string>{fs::path(after).filename()});
+  ASSERT_EQ(platform::ReplaceHostFile(At("out/N0"), A.data(), A.size()), 0);
+  EXPECT_TRUE(Leftovers("out").empty());
+}
+
+// In a batch, a replacement that fails keeps the old file, renamed or rewritten in place, and a
+// new file that fails leaves nothing; the batch's end still tells the rest whole.
+TEST_F(SaveFaults, AFailedReplacementInABatchKeepsTheOldFile) {
+  const std::string old(16577, 'o'), fresh(16577, 'n');
+  WriteFile("BIG", old);
+  WriteFile("LINKED", old);
+  ASSERT_EQ(link("LINKED", "TWIN"), 0);
+  const int status = RunChild([&] {
+                       const struct rlimit limit = {8192, 8192};
+                       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+                       platform::HostWriteBatch batch;
+                       if (platform::ReplaceHostFile(At("SMALL"), "small", 5) != 0) return 11;
+                       for (const char* name : {"BIG", "LINKED", "FRESH"})
+                         if (platform::ReplaceHostFile(At(name), fresh.data(), fresh.size()) != EFBIG) return 12;
+                       std::string failedDir;
+                       return batch.Finish(failedDir) == 0 ? 0 : 13;
+                     }).Status;
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(ReadFile("BIG") == old);
+  EXPECT_TRUE(ReadFile("TWIN") == old);
+  EXPECT_EQ(ReadFile("SMALL"), "small");
+  EXPECT_FALSE(fs::exists("FRESH"));
+  EXPECT_TRUE(Leftovers(".").empty());
+}
+
 // Files that others put at the names of a rewrite's copy are never taken for it, nor removed.
 TEST_F(SaveFaults, AFileAtTheCopysNameIsNeitherTrustedNorRemoved) {
   WriteFile("SET.IDF", A);

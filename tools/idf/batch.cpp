@@ -11,6 +11,9 @@
 #include <new>
 #include <thread>
 
+#include "hostio.h"
+#include "platform/dos/dosreplace.h"
+
 int DefaultJobs() { return std::max(1, int(std::thread::hardware_concurrency())); }
 
 namespace {
@@ -82,11 +85,18 @@ int RunEach(size_t count, int jobs, const std::string& verb, const std::function
       Report(p, terminal, verb);
     }
   };
+  // The files are known on the disk only once the batch ends.
+  platform::HostWriteBatch writes;
   const size_t threads = std::min(count, size_t(std::max(1, jobs)));
   std::vector<std::thread> pool;
   for (size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
   worker();
   for (std::thread& t : pool) t.join();
+  std::string failedDir;
+  if (const int error = writes.Finish(failedDir)) {
+    std::cerr << "idf: " << hostio::Shown(failedDir) << ": cannot write: " << hostio::Reason(error) << "\n";
+    return 1;
+  }
   for (const FileResult& r : p.Results)
     if (r.Failed) return 1;
   return 0;

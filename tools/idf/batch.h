@@ -18,5 +18,6 @@ int DefaultJobs();
 
 // Runs work for each of count items with up to jobs threads. An IdfError or any other failure
 // thrown by work fails that item alone, its message on standard error. verb names the work in
-// the progress line ("exported"). Returns 0 when none failed, otherwise 1.
+// the progress line ("exported"). The files written are one batch (platform/dos/dosreplace.h),
+// whose end failing fails the whole. Returns 0 when none failed, otherwise 1.
 int RunEach(size_t count, int jobs, const std::string& verb, const std::function<void(size_t, FileResult&)>& work);

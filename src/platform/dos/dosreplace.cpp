@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <random>
 
 #include "platform/dos/doshost.h"
@@ -165,6 +166,50 @@ void RemoveStaleTemporaries(int dirFd) {
   }
 }
 
+// What the writes of a batch share: each folder it has written into, held open from its first
+// write so that its end's sync reports every failure since.
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+constexpr bool HostSyncsFileSystems = true;
+#else
+constexpr bool HostSyncsFileSystems = false;  // without syncfs, every write syncs its own
+#endif
+struct BatchFolder {
+  uint64_t Device = 0, Inode = 0;
+  int Fd = -1;
+  std::string Dir;
+  bool Unsynced = false;
+};
+struct Batch {
+  std::mutex Held;
+  int Depth = 0;
+  std::vector<BatchFolder> Folders;
+};
+Batch& TheBatch() {
+  static Batch batch;
+  return batch;
+}
+
+// Whether a write into dirFd starts by sweeping it; a new file's write (fresh) is told in
+// r.Batched whether the batch syncs it.
+bool SweepDue(HostReplacement& r, bool fresh) {
+  Batch& batch = TheBatch();
+  const std::lock_guard held(batch.Held);
+  if (batch.Depth == 0) return true;
+  struct stat dir;
+  if (fstat(r.DirFd, &dir) != 0) return true;
+  for (BatchFolder& folder : batch.Folders)
+    if (folder.Device == dir.st_dev && folder.Inode == dir.st_ino) {
+      r.Batched = fresh && HostSyncsFileSystems;
+      folder.Unsynced |= r.Batched;
+      return false;
+    }
+  const int fd = fcntl(r.DirFd, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return true;  // then it is swept again next time, and each write syncs its own
+  r.Batched = fresh && HostSyncsFileSystems;
+  batch.Folders.push_back(BatchFolder{dir.st_dev, dir.st_ino, fd, r.Dir, r.Batched});
+  return true;
+}
+
 // Links an unnamed file in at name, or fails with EEXIST when something is there.
 int LinkUnnamed(int fd, int dirFd, const std::string& name) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
@@ -176,7 +221,9 @@ int LinkUnnamed(int fd, int dirFd, const std::string& name) {
 // in later), else, when named allows, under a fresh hidden name, which temporary gets.
 int OpenNewFile(int dirFd, mode_t mode, int& fd, std::string& temporary, bool named = true) {
 #ifdef O_TMPFILE
-  if (access("/proc/self/fd", X_OK) == 0) {
+  static std::atomic<bool> procSeen{false};  // /proc, once there, stays for the process's life
+  if (procSeen || access("/proc/self/fd", X_OK) == 0) {
+    procSeen = true;
     fd = openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     if (fd >= 0) {
       flock(fd, LOCK_EX);
@@ -721,6 +768,12 @@ int CommitByRename(HostReplacement& r) {
   int error = Reserve(r.Fd, r.Held.size(), FileSize::Grows, reserved);
   if (!error) error = WriteAt(r.Fd, r.Held.data(), r.Held.size(), 0);
   if (!error && ftruncate(r.Fd, static_cast<off_t>(r.Held.size())) != 0) error = errno;
+  if (!error && r.Batched) {
+    // The batch syncs it at its end; a file that took the name meanwhile is replaced as any other.
+    error = NameNewFile(r.Fd, r.DirFd, r.Temporary, r.Name);
+    if (error != EEXIST) return error;
+    error = 0;
+  }
   if (!error && fsync(r.Fd) != 0) error = errno;
   if (!error) error = PutInPlace(r);
   if (!error) {
@@ -748,7 +801,7 @@ int OpenInPlace(HostReplacement& r) {
 
 // r.DirFd and r.Name are set; old is what stands at the name when r.Exists.
 int Begin(HostReplacement& r, const struct stat& old) {
-  RemoveStaleTemporaries(r.DirFd);
+  if (SweepDue(r, !r.Exists)) RemoveStaleTemporaries(r.DirFd);
   if (r.Exists) {
     // A file whose last save was cut short is made whole before anything else touches it.
     if (int error = RestoreFile(r.DirFd, r.Name)) return error;
@@ -914,6 +967,47 @@ int ReplaceHostFile(const std::string& path, const void* data, size_t size) {
     return error;
   }
   return CommitHostReplacement(r);
+}
+
+HostWriteBatch::HostWriteBatch() {
+  Batch& batch = TheBatch();
+  const std::lock_guard held(batch.Held);
+  ++batch.Depth;
+}
+
+HostWriteBatch::~HostWriteBatch() {
+  std::string ignored;
+  if (Open) Finish(ignored);
+}
+
+int HostWriteBatch::Finish(std::string& failedDir) {
+  if (!Open) return 0;
+  Open = false;
+  Batch& batch = TheBatch();
+  const std::lock_guard held(batch.Held);
+  if (--batch.Depth > 0) return 0;
+  int error = 0;
+  std::vector<uint64_t> synced;  // the devices whose file systems are synced
+  for (BatchFolder& folder : batch.Folders) {
+    if (folder.Unsynced && !error) {
+      int failed = 0;
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+      if (std::find(synced.begin(), synced.end(), folder.Device) == synced.end()) {
+        if (syncfs(folder.Fd) != 0) failed = errno;
+        synced.push_back(folder.Device);
+      }
+#endif
+      // As at a single write: a folder that cannot be synced is no failure, an I/O error is.
+      if (!failed && fsync(folder.Fd) != 0 && errno == EIO) failed = EIO;
+      if (failed) {
+        error = failed;
+        failedDir = folder.Dir;
+      }
+    }
+    CloseFd(folder.Fd);
+  }
+  batch.Folders.clear();
+  return error;
 }
 
 int RestoreInterruptedSave(const std::string& hostPath) {

@@ -49,6 +49,19 @@
 // or BeginHostReplacementOf (by identity), WriteHostReplacement as often as needed, then
 // CommitHostReplacement, or DropHostReplacement to give up. Each returns 0, an errno value or
 // one of the Host... codes below.
+//
+// A tool that writes many files at once opts into a batch (HostWriteBatch) and changes two things,
+// for the writes of every thread while it lasts:
+//   - Each folder is swept for hidden files of dead saves at the batch's first write into it, not
+//     at every write (a sweep reads the whole folder).
+//   - A new file (nothing at its name when its write began) is named without syncing it or its
+//     folder; the batch's end syncs each such folder's whole file system (syncfs) and the folder,
+//     and reports any failure there as the batch's own (where the host has no syncfs, each write
+//     syncs its own). A kill still leaves such a file whole or absent, as it is named only once
+//     written; a power cut before the end may leave one short, where there was no file to lose.
+//     Should a file take the name meanwhile, the write is a replacement after all and takes the
+//     whole way above.
+// A write that replaces a file keeps all of the above. Batches nest: the outermost one's end syncs.
 #pragma once
 
 #include <cstddef>
@@ -82,6 +95,7 @@ struct HostReplacement {
   std::string Temporary;  // the new file's name in Dir while it has one of its own
   bool Exists = false;    // Target is there now
   bool InPlace = false;   // Target itself is rewritten at the commit
+  bool Batched = false;   // a new file whose syncs the batch does at its end
   uint64_t OldDevice = 0, OldInode = 0, OldStamp = 0;
   std::vector<uint8_t> Held;  // the new content until the commit
   HostFileId Written;         // after a commit: the file that holds the new content
@@ -99,6 +113,22 @@ void DropHostReplacement(HostReplacement& r);
 
 // The whole of size bytes as the new content of path.
 int ReplaceHostFile(const std::string& path, const void* data, size_t size);
+
+// The writes of all threads from its making to its Finish are a batch (see above).
+class HostWriteBatch {
+ public:
+  HostWriteBatch();
+  // Syncs what is not yet synced, and tells nothing: Finish tells.
+  ~HostWriteBatch();
+  HostWriteBatch(const HostWriteBatch&) = delete;
+  HostWriteBatch& operator=(const HostWriteBatch&) = delete;
+  // Ends the batch: its new files are on the disk when it returns 0; otherwise an errno value,
+  // failedDir naming a folder whose files may not be.
+  int Finish(std::string& failedDir);
+
+ private:
+  bool Open = true;
+};
 
 // Puts back the file at hostPath when a save of it was cut short (see above): 0 when it is whole
 // (or nothing is known against it), HostTornFile or EBUSY when it must not be used.
