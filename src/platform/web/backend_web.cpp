@@ -32,9 +32,11 @@ using windowframe::Wanted;
 // Sizes the canvas's pixels to its place on the page (never below the screen's size); true when
 // they changed, which clears them.
 EM_JS(int, FitCanvas, (int* width, int* height), { return Module.web.fitCanvas(HEAP32, width, height); });
-// Hands an area of the picture's pixels (width x height) to the canvas, the picture's top left corner at left, top.
-EM_JS(void, PutArea, (const uint32_t* pixels, int width, int height, int left, int top, int x, int y, int w, int h),
-      { Module.web.putArea(HEAPU8, pixels, width, height, left, top, x, y, w, h); });
+// Hands an area of the picture's pixels (width x height) to the canvas, enlarged Scale times, the picture's top left
+// corner at left, top.
+EM_JS(void, PutArea,
+      (const uint32_t* pixels, int width, int height, int left, int top, int x, int y, int w, int h, int scale),
+      { Module.web.putArea(HEAPU8, pixels, width, height, left, top, x, y, w, h, scale); });
 // Fills the canvas around the picture with an RGBA colour.
 EM_JS(void, FillAround, (int left, int top, int width, int height, uint32_t rgba),
       { Module.web.fillAround(left, top, width, height, rgba); });
@@ -49,8 +51,9 @@ EM_JS(void, ShowTitle, (const char* name), { Module.web.title(UTF8ToString(name)
 
 bool Open = false;
 int Width = 0, Height = 0;
-// The picture's, RGBA in memory order. Left as allocated: every pixel is drawn before it is shown,
-// and a picture's worth of memory touched twice is a first frame's largest cost.
+// The picture's, RGBA in memory order: at a whole-number scale the screen's, one pixel each, which
+// the canvas enlarges (the same pixels, a quarter of the work at scale 2 or less); in the sharp mode
+// the picture's own. Left as allocated: every pixel is drawn before it is shown.
 std::unique_ptr<uint32_t[]> Pixels;
 int PixelsWidth = 0, PixelsHeight = 0;
 // The canvas's pixels were just reset, which leaves them opaque black: the colour around the picture.
@@ -73,7 +76,7 @@ void MapPalette() {
 windowframe::Target Into() {
   windowframe::Target target;
   target.Pitch = PixelsWidth;
-  target.Scale = View.Scale;
+  target.Scale = View.Width ? View.Scale : 1;
   if (View.Width) {
     target.Columns = &Columns;
     target.Rows = &Rows;
@@ -83,18 +86,26 @@ windowframe::Target Into() {
 }
 
 void Put(const Area& area) {
+  if (!View.Width) {
+    PutArea(Pixels.get(), PixelsWidth, PixelsHeight, View.X, View.Y, area.X1, area.Y1, area.X2 - area.X1 + 1,
+            area.Y2 - area.Y1 + 1, View.Scale);
+    return;
+  }
   const windowframe::Span across =
       windowframe::WindowSpan(area.X1, area.X2, View.Scale, View.Width ? &Columns : nullptr);
   const windowframe::Span down = windowframe::WindowSpan(area.Y1, area.Y2, View.Scale, View.Width ? &Rows : nullptr);
-  PutArea(Pixels.get(), PixelsWidth, PixelsHeight, View.X, View.Y, across.First, down.First, across.Count, down.Count);
+  PutArea(Pixels.get(), PixelsWidth, PixelsHeight, View.X, View.Y, across.First, down.First, across.Count, down.Count,
+          1);
 }
 
 void DrawAll(const Shown& wanted) {
-  if (!CanvasCleared || Palette[0] != 0xFF000000u) FillAround(View.X, View.Y, PixelsWidth, PixelsHeight, Palette[0]);
+  if (!CanvasCleared || Palette[0] != 0xFF000000u)
+    FillAround(View.X, View.Y, windowinput::PictureWidth(View), windowinput::PictureHeight(View), Palette[0]);
   CanvasCleared = false;
   std::memcpy(ShownFrame, FrameBuffer(), sizeof ShownFrame);
   windowframe::DrawArea(ShownFrame, Area{0, 0, ScreenWidth - 1, ScreenHeight - 1}, wanted.Pointer, Palette, Into());
-  PutArea(Pixels.get(), PixelsWidth, PixelsHeight, View.X, View.Y, 0, 0, PixelsWidth, PixelsHeight);
+  PutArea(Pixels.get(), PixelsWidth, PixelsHeight, View.X, View.Y, 0, 0, PixelsWidth, PixelsHeight,
+          View.Width ? 1 : View.Scale);
 }
 
 void DrawChanges(const Shown& wanted) {
@@ -120,9 +131,11 @@ void Measure() {
     Width = width;
     Height = height;
     View = windowinput::ViewportFor(Width, Height, Sharp);
-    if (windowinput::PictureWidth(View) != PixelsWidth || windowinput::PictureHeight(View) != PixelsHeight) {
-      PixelsWidth = windowinput::PictureWidth(View);
-      PixelsHeight = windowinput::PictureHeight(View);
+    const int pixelsWidth = View.Width ? View.Width : ScreenWidth;
+    const int pixelsHeight = View.Width ? View.Height : ScreenHeight;
+    if (pixelsWidth != PixelsWidth || pixelsHeight != PixelsHeight) {
+      PixelsWidth = pixelsWidth;
+      PixelsHeight = pixelsHeight;
       Pixels.reset(new uint32_t[static_cast<size_t>(PixelsWidth) * static_cast<size_t>(PixelsHeight)]);
     }
     if (View.Width) {

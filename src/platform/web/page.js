@@ -17,6 +17,7 @@ const setList = document.getElementById('sets');
 const download = document.getElementById('download');
 const statusLine = document.getElementById('status');
 const textScreen = [];
+let screenCopy = null; // the screen's pixels one for one, which the canvas enlarges
 
 // For the tests and the benchmark: the tones started, the frames shown and when the first was
 // complete, the input events that came and that the program took, and whether it waits having
@@ -98,9 +99,23 @@ Module.web = {
   },
 
   // A view of the program's memory, made anew each time: the memory may have grown and moved.
-  putArea(heapU8, pixels, width, height, left, top, x, y, w, h) {
-    const view = new Uint8ClampedArray(heapU8.buffer, pixels, width * height * 4);
-    context.putImageData(new ImageData(view, width, height), left, top, x, y, w, h);
+  // Enlarged by the canvas from a canvas of the screen's size: each pixel a Scale x Scale block, exactly,
+  // with no smoothing.
+  putArea(heapU8, pixels, width, height, left, top, x, y, w, h, scale) {
+    const image = new ImageData(new Uint8ClampedArray(heapU8.buffer, pixels, width * height * 4), width, height);
+    if (scale === 1) {
+      context.putImageData(image, left, top, x, y, w, h);
+      return;
+    }
+    if (!screenCopy) {
+      const copy = document.createElement('canvas');
+      copy.width = width;
+      copy.height = height;
+      screenCopy = copy.getContext('2d', { alpha: false });
+    }
+    screenCopy.putImageData(image, 0, 0, x, y, w, h);
+    context.imageSmoothingEnabled = false;
+    context.drawImage(screenCopy.canvas, x, y, w, h, left + x * scale, top + y * scale, w * scale, h * scale);
   },
 
   fillAround(left, top, width, height, rgba) {
