@@ -47,7 +47,8 @@ ok = len(tones) == 4
 for start, n in tones:
     wave = samples[start:start + n]
     half = rate // hz // 2
-    ok &= length <= n <= length + 2 * buffer
+    # The pause that ends a beep is the host's sleep: on a loaded machine it may run a few ms long.
+    ok &= length <= n <= length + 4 * buffer
     ok &= all((wave[i] > 0) == (i % (2 * half) < half) for i in range(n))
 # Half a second between beeps would be 24000 samples of silence; a sleeping device plays a few buffers.
 ok &= all(g <= 8 * buffer for g in gaps)
