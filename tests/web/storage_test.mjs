@@ -113,6 +113,9 @@ test('two tabs and two deployments never undo each other\'s sets, and each sees 
   assert.equal((await stored(a))['GAMMA.IDF'], undefined, 'the first deployment has no GAMMA');
   await a.reload();
   await started(a);
+  // The first screen comes before the folder is read from storage; the list follows it.
+  await a.waitForFunction(() => document.querySelectorAll('#sets option').length > 1, null, { timeout: 10000 })
+    .catch(() => {});
   assert.deepEqual(await listed(a), ['ALPHA.IDF', 'BETA.IDF', 'TESSERA.IDF', 'Up.idf']);
   for (const page of [a, b, other]) assert.deepEqual(page.problems, []);
 });
