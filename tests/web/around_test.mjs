@@ -8,13 +8,9 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { launch, readPng, scratch, serve, started } from './lib.mjs';
+import { launch, readPng, scratch, serve, started, testArguments } from './lib.mjs';
 
-const [webBuild, idf, binDir] = process.argv.slice(2).map(p => path.resolve(p));
-if (!fs.existsSync(path.join(webBuild ?? '', 'index.html'))) {
-  console.error(`no browser build in ${webBuild}: run make web`);
-  process.exit(1);
-}
+const [webBuild, idf, binDir] = testArguments();
 const interfaceSet = fs.readFileSync(path.join(binDir, 'TESSERA.IDF'));
 
 // A copy of the build, which a test may turn into a newer one.

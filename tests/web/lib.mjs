@@ -20,6 +20,17 @@ const Types = {
   '.webmanifest': 'application/manifest+json',
 };
 
+// The tests' arguments, whole paths: the browser build first, then the test's own. Ends the test
+// when there is no build to drive.
+export function testArguments() {
+  const [webBuild, ...rest] = process.argv.slice(2).map(p => path.resolve(p));
+  if (!fs.existsSync(path.join(webBuild ?? '', 'index.html'))) {
+    console.error(`no browser build in ${webBuild}: run make web`);
+    process.exit(1);
+  }
+  return [webBuild, ...rest];
+}
+
 // Serves Root's files on 127.0.0.1; resolves to the server, whose url is the page. The same files
 // are also under /copy/, a second deployment on the same origin.
 export function serve(root) {

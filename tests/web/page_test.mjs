@@ -9,13 +9,10 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import {
   differences, launch, layout, pagePoint, readPng, readScreen, replay, sameButCursor, scratch, serve, settled, started, taken,
+  testArguments,
 } from './lib.mjs';
 
-const [webBuild, replayProgram, binDir] = process.argv.slice(2).map(p => path.resolve(p));
-if (!fs.existsSync(path.join(webBuild ?? '', 'index.html'))) {
-  console.error(`no browser build in ${webBuild}: run make web`);
-  process.exit(1);
-}
+const [webBuild, replayProgram, binDir] = testArguments();
 const interfaceSet = fs.readFileSync(path.join(binDir, 'TESSERA.IDF'));
 
 // ---- the same steps for the replay and for the page, in screen pixels

@@ -5,18 +5,12 @@
 //
 // usage: node storage_test.mjs WEB_BUILD_DIR TESSERA_REPLAY BIN_DIR      (BIN_DIR holds TESSERA.IDF)
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
 import { after, before, test } from 'node:test';
 import {
-  Points, click, errorBoxShown, launch, replayPalette, save, serve, settled, started, stored,
+  Points, click, errorBoxShown, launch, replayPalette, save, serve, settled, started, stored, testArguments,
 } from './lib.mjs';
 
-const [webBuild, replayProgram, binDir] = process.argv.slice(2).map(p => path.resolve(p));
-if (!fs.existsSync(path.join(webBuild ?? '', 'index.html'))) {
-  console.error(`no browser build in ${webBuild}: run make web`);
-  process.exit(1);
-}
+const [webBuild, replayProgram, binDir] = testArguments();
 
 let server, palette;
 const browsers = [];
