@@ -42,7 +42,7 @@ web:
 
 web-page:
 	@$(MAKE) --no-print-directory configure
-	cmake --build $(BUILD) -j $(JOBS) --target font_tables interface_icons idf
+	cmake --build $(BUILD) -j $(JOBS) --target font_tables interface_icons idf tessera-replay
 	@emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DTESSERA_HOST_BUILD=$(abspath $(BUILD)) >/dev/null
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 

@@ -1,6 +1,7 @@
 // The browser build in Debian's headless Chromium on the loopback address:
-//   - from navigation to the first complete frame (the start screen drawn, the program waiting),
-//     on a first visit and on reloads, beside a bare canvas page's (floor/web_floor.html);
+//   - from navigation to the first complete frame, on a first visit and on reloads, beside a bare
+//     canvas page's (floor/web_floor.html): the start screen on the canvas, and the program's own
+//     first frame (the program waiting for input);
 //   - an idle tab's renderer over 10 s, in % of a core;
 //   - a click to the frame that shows it: from the input event to the canvas drawn, and to the
 //     browser's next animation frame after that.
@@ -60,26 +61,60 @@ page.setDefaultTimeout(15000);
 const floorRoot = fs.mkdtempSync(path.join(os.tmpdir(), 'tessera-web-floor-'));
 fs.copyFileSync(path.join(here, 'floor', 'web_floor.html'), path.join(floorRoot, 'index.html'));
 const floorServer = await serve(floorRoot);
+// Ours twice: the start screen on the canvas (its picture, or the program's frame if that came
+// first), and the program's own first frame, when it waits for input. Each also to the end of the
+// browser's next frame, whose work (style, layout, paint) the page's first frame takes: a task
+// after its animation frame callbacks.
+await page.addInitScript(() => {
+  const afterFrame = name => {
+    const at = performance.now();
+    requestAnimationFrame(() => setTimeout(() => { window[name] = performance.now(); }));
+    return at;
+  };
+  let floor, picture;
+  Object.defineProperty(window, 'tesseraTest', {
+    configurable: true, get: () => floor,
+    set(value) { floor = value; if (value.firstFrame) afterFrame('floorFrame'); },
+  });
+  Object.defineProperty(window, 'tesseraStartShown', {
+    configurable: true, get: () => picture, set(value) { picture = value; afterFrame('pictureFrame'); },
+  });
+});
 async function firstFrames(url, ready) {
+  const times = async () => {
+    await page.waitForFunction(() => window.floorFrame || window.pictureFrame || (window.tesseraTest && !window.tesseraStartShown));
+    return page.evaluate(() => {
+      const program = tesseraTest.firstFrame;
+      const floorPage = !!window.floorFrame;
+      return { shown: Math.min(window.tesseraStartShown || program, program),
+               framed: floorPage ? window.floorFrame : window.pictureFrame || program, program };
+    });
+  };
   await page.goto(url);
   await ready(page);
-  const firstVisit = await page.evaluate(() => tesseraTest.firstFrame);
+  const firstVisit = await times();
   const reloads = [];
   for (let i = 0; i < Reloads; ++i) {
     await page.reload();
     await ready(page);
-    reloads.push(await page.evaluate(() => tesseraTest.firstFrame));
+    reloads.push(await times());
   }
-  return { firstVisit, reload: median(reloads), worst: Math.max(...reloads) };
+  const of = what => ({ firstVisit: firstVisit[what], reload: median(reloads.map(r => r[what])),
+    worst: Math.max(...reloads.map(r => r[what])) });
+  return { shown: of('shown'), framed: of('framed'), program: of('program') };
 }
-const floor = await firstFrames(floorServer.url, p => p.waitForFunction(() => window.tesseraTest && tesseraTest.firstFrame > 0));
+const floorTimes = await firstFrames(floorServer.url, p => p.waitForFunction(() => window.tesseraTest && tesseraTest.firstFrame > 0));
+const floor = floorTimes.shown;
 const ours = await firstFrames(server.url, started);
 floorServer.close();
 fs.rmSync(floorRoot, { recursive: true, force: true });
-console.log(`first complete frame after navigation: first visit ${fixed(ours.firstVisit)} ms ` +
-  `(floor ${fixed(floor.firstVisit)} ms, ${(ours.firstVisit / floor.firstVisit).toFixed(2)}x); ` +
-  `reloads median ${fixed(ours.reload)} ms (floor ${fixed(floor.reload)} ms, ${(ours.reload / floor.reload).toFixed(2)}x), ` +
-  `worst ${fixed(ours.worst)} ms (target: within 1.5x of the floor)`);
+const against = (time, floorTime) => `${fixed(time)} ms (floor ${fixed(floorTime)} ms, ${(time / floorTime).toFixed(2)}x)`;
+for (const [what, times, floorOf] of [['the start screen on the canvas', ours.shown, floor],
+  ['… and its frame done', ours.framed, floorTimes.framed], ['the program\'s first frame', ours.program, floor]]) {
+  console.log(`${what} after navigation: first visit ${against(times.firstVisit, floorOf.firstVisit)}; ` +
+    `reloads median ${against(times.reload, floorOf.reload)}, worst ${fixed(times.worst)} ms`);
+}
+console.log('target: the start screen within 1.5x of the floor');
 
 // ---- an idle tab
 const profileDir = browser.profile;

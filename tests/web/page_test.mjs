@@ -75,6 +75,10 @@ before(() => {
   replay(replayProgram, loading, replayLoad, false);
   expected.loaded = readPng(path.join(loading, 'loaded.png')).pixels;
 
+  const early = folderWith({});
+  replay(replayProgram, early, `click ${swatch(Red).join(' ')}\nclick ${SaveButton.join(' ')}\ntype early\\n\n`, false);
+  expected.early = readPng(path.join(early, 'final.png')).pixels;
+
   const listing = folderWith({ 'ROBOT.IDF': savedByReplay, 'Uploaded.idf': interfaceSet });
   replay(replayProgram, listing, replayOpenDialog, false);
   expected.dialog = readPng(path.join(listing, 'dialog.png')).pixels;
@@ -107,6 +111,10 @@ async function click(x, y) {
 
 // Exact: the same in every pixel, the cursor's included.
 async function expectScreen(want, what, area, exact = false) {
+  return expectScreenOn(page, want, what, area, exact);
+}
+
+async function expectScreenOn(page, want, what, area, exact = false) {
   const shown = await readScreen(page, palette());
   assert.ok(shown.view.fits, `${what}: the canvas's pixels are not those of its place on the page`);
   assert.ok(shown.blocks, `${what}: a screen pixel is not one block of its colour`);
@@ -149,6 +157,81 @@ test('the first screen is the replay\'s start screen, at scale 1 and 2', async (
     return canvas.height === Math.round(canvas.getBoundingClientRect().height);
   });
   await settled(page);
+});
+
+// A page of its own, whose program's code is held back until Work lets it go (release()): the page
+// shows the start screen's picture meanwhile.
+async function withProgramHeld(viewport, device, work) {
+  const other = await launch(viewport, [], { device });
+  try {
+    const held = [];
+    let release = null;
+    const released = new Promise(resolve => { release = resolve; });
+    await other.page.route('**/tessera.wasm*', route => { held.push(released.then(() => route.continue())); });
+    await other.page.goto(server.url);
+    await other.page.waitForFunction(() => window.tesseraStartShown);
+    await work(other.page, async () => {
+      release();
+      await Promise.all(held);
+      await started(other.page);
+    });
+    assert.deepEqual(other.page.problems, []);
+  } finally {
+    await other.close();
+  }
+}
+
+// The picture as the page shows it, in device pixels, against the canvas's own pixels once the
+// program has drawn them: the canvas's place may be a fraction of a device pixel larger, which
+// the browser's scaling of the whole canvas, not the program, answers for.
+test('until the program runs the page shows its start screen where the program draws it, pixel for pixel', async () => {
+  for (const [viewport, ratio] of [[{ width: 1340, height: 1040 }, 1], [{ width: 700, height: 560 }, 1.25],
+    [{ width: 900, height: 700 }, 1.5], [{ width: 700, height: 560 }, 2]]) {
+    await withProgramHeld(viewport, { deviceScaleFactor: ratio }, async (page, release) => {
+      const clip = await page.evaluate(() => {
+        const { x, y, width, height } = document.getElementById('screen').getBoundingClientRect();
+        return { x, y, width, height };
+      });
+      const picture = readPng(await page.screenshot({ clip }));
+      assert.equal(await page.evaluate(() => window.tesseraTest.presents), 0, 'the program drew before it was let go');
+      await release();
+      assert.equal(await page.evaluate(() => !!document.getElementById('start-screen')), false, 'the picture stays');
+      const drawn = await page.evaluate(() => {
+        const canvas = document.getElementById('screen');
+        const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+        let binary = '';
+        for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode(...data.subarray(i, i + 0x8000));
+        return { width: canvas.width, height: canvas.height, pixels: btoa(binary) };
+      });
+      const pixels = Buffer.from(drawn.pixels, 'base64');
+      assert.ok(Math.abs(drawn.width - picture.width) <= 1 && Math.abs(drawn.height - picture.height) <= 1,
+        `at ratio ${ratio} the canvas is ${drawn.width} x ${drawn.height}, its place ${picture.width} x ${picture.height}`);
+      const wrong = [];
+      for (let y = 0; y < Math.min(picture.height, drawn.height) && wrong.length < 5; ++y) {
+        for (let x = 0; x < Math.min(picture.width, drawn.width) && wrong.length < 5; ++x) {
+          const shown = picture.pixels.subarray((y * picture.width + x) * picture.channels).subarray(0, 3);
+          const want = pixels.subarray((y * drawn.width + x) * 4).subarray(0, 3);
+          if (!shown.equals(want)) wrong.push(`${x},${y}`);
+        }
+      }
+      assert.deepEqual(wrong, [], `at ratio ${ratio} the picture differs from the program's first frame at`);
+    });
+  }
+});
+
+test('what is done on the start screen before the program runs reaches it, in order', async () => {
+  await withProgramHeld({ width: 700, height: 560 }, {}, async (page, release) => {
+    // The canvas is not yet the program's size: the picture's place is the screen's.
+    const at = await page.evaluate(() => JSON.parse(JSON.stringify(document.querySelector('#start-screen img').getBoundingClientRect())));
+    const point = (x, y) => [at.x + ((x + 0.5) * at.width) / 640, at.y + ((y + 0.5) * at.height) / 480];
+    await page.mouse.click(...point(...swatch(Red)));
+    await page.mouse.click(...point(...SaveButton));
+    await page.keyboard.type('early\n');
+    await release();
+    await page.waitForFunction(() => Module.FS.analyzePath('/sets/EARLY.IDF').exists);
+    await settled(page);
+    await expectScreenOn(page, expected.early, 'after a colour, Save and a name given early');
+  });
 });
 
 test('F11 switches the canvas to sharp scaling, filling its height, and back', async () => {

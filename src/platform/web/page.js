@@ -84,10 +84,7 @@ Module.web = {
   hasCanvas: () => !!canvas,
 
   fitCanvas(heap32, widthPtr, heightPtr) {
-    const box = canvas.getBoundingClientRect();
-    const ratio = window.devicePixelRatio || 1;
-    const width = Math.max(640, Math.round(box.width * ratio));
-    const height = Math.max(480, Math.round(box.height * ratio));
+    const { width, height } = tesseraCanvas.size(canvas);
     const changed = canvas.width !== width || canvas.height !== height;
     if (changed) {
       canvas.width = width;
@@ -128,7 +125,7 @@ Module.web = {
     context.fillRect(right, top, canvas.width - right, height);
   },
 
-  askedSharp: () => new URLSearchParams(location.search).get('scale') === 'sharp',
+  askedSharp: tesseraCanvas.sharp,
 
   title(name) {
     document.title = name ? `Tessera \u2013 ${name}` : 'Tessera';
@@ -139,6 +136,10 @@ Module.web = {
   },
 
   presented() {
+    if (!tesseraTest.presents) {
+      hideStartScreen();
+      setTimeout(handOnEarlyInput);
+    }
     tesseraTest.presents++;
     tesseraTest.lastPresent = performance.now();
   },
@@ -265,12 +266,38 @@ canvas.addEventListener('contextmenu', event => event.preventDefault());
 // pointed at, at any zoom, and a quick stroke loses none of its samples. A finger or a pen's tip
 // is the left button.
 
+// What the user does while the start screen's picture is up, before the program listens, is kept
+// and handed on once the program has drawn its first frame: the picture looks ready, so nothing
+// done on it may be lost. A key on the canvas goes through the program's own handler then.
+let earlyInput = [];
+
+function toProgram(handOn) {
+  if (earlyInput) earlyInput.push(handOn);
+  else handOn();
+}
+
+function handOnEarlyInput() {
+  const kept = earlyInput;
+  earlyInput = null;
+  for (const handOn of kept) handOn();
+}
+
+canvas.addEventListener('keydown', event => {
+  if (!earlyInput) return;
+  // Not for the program's handler too, once it listens: it takes the copy.
+  event.stopImmediatePropagation();
+  event.preventDefault();
+  const { key, code, location, shiftKey, ctrlKey, altKey, metaKey } = event;
+  earlyInput.push(() => canvas.dispatchEvent(
+    new KeyboardEvent('keydown', { key, code, location, shiftKey, ctrlKey, altKey, metaKey, cancelable: true })));
+});
+
 const ButtonBits = [1, 2, 4]; // the driver's left, right and middle buttons in an event's buttons
 let buttonsDown = 0;
 
 function pointer(event) {
-  const relay = Module._tessera_pointer;
-  if (!relay || (event.pointerType === 'touch' && !event.isPrimary)) return;
+  if (event.pointerType === 'touch' && !event.isPrimary) return;
+  const relay = (...report) => toProgram(() => Module._tessera_pointer(...report));
   const reports = event.type === 'pointermove' && event.getCoalescedEvents ? event.getCoalescedEvents() : [];
   for (const report of reports.length ? reports : [event]) relay(0, 0, report.clientX, report.clientY);
   const buttons = event.type === 'pointercancel' ? 0 : event.buttons;
@@ -298,7 +325,7 @@ const NamedKeys = ['Enter', 'Backspace', 'Escape', 'Tab', 'ArrowLeft', 'ArrowRig
   'Delete', 'Home', 'End'];
 
 function relayKey(codePoint, named = -1) {
-  if (Module._tessera_key) Module._tessera_key(codePoint, named);
+  toProgram(() => Module._tessera_key(codePoint, named));
 }
 
 keyField.addEventListener('keydown', event => {
@@ -565,7 +592,14 @@ function openSets() {
   });
 }
 
+// The start screen's picture over the canvas (index.html), gone once the program draws.
+function hideStartScreen() {
+  const picture = document.getElementById('start-screen');
+  if (picture) picture.remove();
+}
+
 function ended(text) {
+  hideStartScreen();
   const shown = document.getElementById('ended');
   shown.textContent = (textScreen.length ? textScreen.join('\n') + '\n\n' : '') + text;
   canvas.style.display = 'none';
@@ -580,10 +614,11 @@ Object.assign(Module, {
   },
   print: line => textScreen.push(line),
   printErr: line => console.warn(line),
-  onRuntimeInitialized() {
+  async onRuntimeInitialized() {
     openSets();
     canvas.focus();
     programRunning = true;
+    await window.tesseraStartPainted;
     Module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true }).finally(() => {
       programRunning = false;
     }).then(

@@ -4,9 +4,10 @@
 set(TESSERA_HOST_BUILD "" CACHE PATH "The native build folder, with its font tables and TESSERA.IDF")
 set(FONT_TABLES ${TESSERA_HOST_BUILD}/generated/font_tables.cpp)
 set(INTERFACE_ICONS ${TESSERA_HOST_BUILD}/bin/TESSERA.IDF)
-if(NOT EXISTS "${FONT_TABLES}" OR NOT EXISTS "${INTERFACE_ICONS}")
-  message(FATAL_ERROR "TESSERA_HOST_BUILD must name a native build folder that has built its font tables and "
-                      "TESSERA.IDF (make web builds them first)")
+set(REPLAY ${TESSERA_HOST_BUILD}/bin/tessera-replay)
+if(NOT EXISTS "${FONT_TABLES}" OR NOT EXISTS "${INTERFACE_ICONS}" OR NOT EXISTS "${REPLAY}")
+  message(FATAL_ERROR "TESSERA_HOST_BUILD must name a native build folder that has built its font tables, "
+                      "TESSERA.IDF and tessera-replay (make web builds them first)")
 endif()
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 # The native build's warnings; clang's -Wconversion also takes in the sign changes GCC's leaves out,
@@ -40,7 +41,7 @@ target_link_options(tessera PRIVATE
   # and its ABI with it, which is most of the program. None of those is ever on the stack while the
   # program waits; left uninstrumented, the code is a quarter smaller and starts sooner.
   -sASYNCIFY_REMOVE=@${WEB_DIR}/asyncify_remove.json
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=8388608
   -sENVIRONMENT=web
   -sINVOKE_RUN=0 -sEXPORTED_RUNTIME_METHODS=ccall,FS,addRunDependency,removeRunDependency
   # What the page asks the editor (shell/tessera_web_main.cpp).
@@ -70,16 +71,29 @@ foreach(size 32 192 512)
   list(APPEND PAGE_ICONS ${icon})
 endforeach()
 
+# The start screen as the program first draws it, which the page shows while the program starts:
+# the replay's, run with no steps beside the interface icons.
+set(START_SCREEN ${CMAKE_BINARY_DIR}/start-screen.png)
+file(WRITE ${CMAKE_BINARY_DIR}/start-screen/no-steps "")
+add_custom_command(
+  OUTPUT ${START_SCREEN}
+  COMMAND ${CMAKE_COMMAND} -E copy ${INTERFACE_ICONS} TESSERA.IDF
+  COMMAND ${REPLAY} --screen ${START_SCREEN} no-steps
+  DEPENDS ${INTERFACE_ICONS} ${REPLAY}
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/start-screen
+  COMMENT "Drawing the start screen for the page"
+  VERBATIM)
+
 # The page and the service worker name the build by what it keeps, so that a new build replaces the
 # old one's files and cache.
 set(KEPT_FILES sets.js page.js tessera.js tessera.wasm manifest.webmanifest icon-32.png icon-192.png icon-512.png
-               ${WEB_DIR}/index.html ${WEB_DIR}/sw.js.in)
+               start-screen.png ${WEB_DIR}/index.html ${WEB_DIR}/sw.js.in)
 list(JOIN KEPT_FILES "|" kept_list)
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/sw.js
   COMMAND ${CMAKE_COMMAND} -DPAGE=${WEB_DIR}/index.html -DWORKER=${WEB_DIR}/sw.js.in -DDIR=${CMAKE_BINARY_DIR}
-          -DFILES=${kept_list} -P ${WEB_DIR}/stamp.cmake
-  DEPENDS tessera ${PAGE_ICONS} ${WEB_DIR}/sw.js.in ${WEB_DIR}/stamp.cmake ${WEB_DIR}/index.html ${WEB_DIR}/page.js
+          -DFILES=${kept_list} -DSTART_SCREEN=${START_SCREEN} -P ${WEB_DIR}/stamp.cmake
+  DEPENDS tessera ${PAGE_ICONS} ${START_SCREEN} ${WEB_DIR}/sw.js.in ${WEB_DIR}/stamp.cmake ${WEB_DIR}/index.html ${WEB_DIR}/page.js
           ${WEB_DIR}/sets.js ${WEB_DIR}/manifest.webmanifest
   COMMENT "Naming the build for the page and its service worker"
   VERBATIM)
