@@ -46,7 +46,7 @@ test('after one visit the page starts offline, and a new build comes with one re
   await browser.context.setOffline(false);
 
   // A new build: another page script, and the page and the service worker that name it.
-  fs.appendFileSync(path.join(copy, 'page.js'), '\nwindow.newBuild = true;\n');
+  fs.appendFileSync(path.join(copy, 'editor.js'), '\nwindow.newBuild = true;\n');
   const build = await page.evaluate(() => window.tesseraBuild);
   for (const file of ['index.html', 'sw.js']) {
     const named = path.join(copy, file);

@@ -165,7 +165,7 @@ test('a full storage, a storage held by another page and one that cannot be open
 
   // Held: another page keeps a write of the folder going for ever.
   const holder = await context.newPage();
-  await holder.goto(server.url + 'sets.js');
+  await holder.goto(server.url + 'manifest.webmanifest');
   await holder.evaluate(name => new Promise(resolve => {
     const request = indexedDB.open(name, 1);
     request.onsuccess = () => {
@@ -270,7 +270,7 @@ test('closing the tab asks only when a drawing is not kept or the set not saved'
 
 test('sets an earlier page kept come over once, on the first visit', async () => {
   const { context, page: earlierPage } = await browser();
-  await earlierPage.goto(server.url + 'sets.js');
+  await earlierPage.goto(server.url + 'manifest.webmanifest');
   // As emscripten's file system kept the folder: the whole path as the key, the file's mode.
   const earlier = Array.from({ length: 16577 }, (_, i) => (i * 7) & 255);
   await earlierPage.evaluate(earlier => new Promise(resolve => {

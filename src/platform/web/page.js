@@ -599,11 +599,7 @@ function hideStartScreen() {
 }
 
 function ended(text) {
-  hideStartScreen();
-  const shown = document.getElementById('ended');
-  shown.textContent = (textScreen.length ? textScreen.join('\n') + '\n\n' : '') + text;
-  canvas.style.display = 'none';
-  shown.style.display = 'block';
+  tesseraCanvas.ended((textScreen.length ? textScreen.join('\n') + '\n\n' : '') + text);
 }
 
 Object.assign(Module, {

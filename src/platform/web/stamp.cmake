@@ -1,6 +1,16 @@
-# Names the build by a hash of its files and writes the page and the service worker with the name.
+# Joins the page's scripts and the runtime into editor.js, names the build by a hash of its files
+# and writes the page and the service worker with the name.
 # The page also takes the start screen's picture, in base64 for its data URL.
-# cmake -DPAGE=index.html -DWORKER=sw.js.in -DDIR=build-web -DFILES="a|b|c" -DSTART_SCREEN=start.png -P stamp.cmake
+# cmake -DPAGE=index.html -DWORKER=sw.js.in -DDIR=build-web -DFILES="a|b|c" -DSTART_SCREEN=start.png
+#       -DSCRIPTS="sets.js|page.js|tessera.js" -P stamp.cmake
+string(REPLACE "|" ";" scripts "${SCRIPTS}")
+set(editor "")
+foreach(script ${scripts})
+  file(READ ${script} text)
+  string(APPEND editor "${text}\n")
+endforeach()
+file(WRITE ${DIR}/editor.js "${editor}")
+
 string(REPLACE "|" ";" files "${FILES}")
 set(hashes "")
 foreach(file ${files})

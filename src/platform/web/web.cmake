@@ -51,8 +51,6 @@ target_link_options(tessera PRIVATE
 set_property(TARGET tessera APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/library_web.js ${WEB_DIR}/asyncify_remove.json
                                                          ${INTERFACE_ICONS})
 
-configure_file(${WEB_DIR}/page.js ${CMAKE_BINARY_DIR}/page.js COPYONLY)
-configure_file(${WEB_DIR}/sets.js ${CMAKE_BINARY_DIR}/sets.js COPYONLY)
 configure_file(${WEB_DIR}/manifest.webmanifest ${CMAKE_BINARY_DIR}/manifest.webmanifest COPYONLY)
 
 # The page's icons: the about picture (slot 23 of the interface icons), by the native build's idf.
@@ -84,17 +82,19 @@ add_custom_command(
   COMMENT "Drawing the start screen for the page"
   VERBATIM)
 
-# The page and the service worker name the build by what it keeps, so that a new build replaces the
-# old one's files and cache.
-set(KEPT_FILES sets.js page.js tessera.js tessera.wasm manifest.webmanifest icon-32.png icon-192.png icon-512.png
+# The page's scripts and the runtime are one file, editor.js, fetched once; the page and the
+# service worker name the build by what it keeps, so that a new build replaces the old one's files
+# and cache.
+set(KEPT_FILES editor.js tessera.wasm manifest.webmanifest icon-32.png icon-192.png icon-512.png
                start-screen.png ${WEB_DIR}/index.html ${WEB_DIR}/sw.js.in)
 list(JOIN KEPT_FILES "|" kept_list)
 add_custom_command(
-  OUTPUT ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/sw.js
+  OUTPUT ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/sw.js ${CMAKE_BINARY_DIR}/editor.js
   COMMAND ${CMAKE_COMMAND} -DPAGE=${WEB_DIR}/index.html -DWORKER=${WEB_DIR}/sw.js.in -DDIR=${CMAKE_BINARY_DIR}
-          -DFILES=${kept_list} -DSTART_SCREEN=${START_SCREEN} -P ${WEB_DIR}/stamp.cmake
+          -DFILES=${kept_list} -DSTART_SCREEN=${START_SCREEN}
+          "-DSCRIPTS=${WEB_DIR}/sets.js|${WEB_DIR}/page.js|${CMAKE_BINARY_DIR}/tessera.js" -P ${WEB_DIR}/stamp.cmake
   DEPENDS tessera ${PAGE_ICONS} ${START_SCREEN} ${WEB_DIR}/sw.js.in ${WEB_DIR}/stamp.cmake ${WEB_DIR}/index.html ${WEB_DIR}/page.js
           ${WEB_DIR}/sets.js ${WEB_DIR}/manifest.webmanifest
-  COMMENT "Naming the build for the page and its service worker"
+  COMMENT "Making the page's script and naming the build for the page and its service worker"
   VERBATIM)
 add_custom_target(page_files ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/sw.js ${PAGE_ICONS})
