@@ -17,7 +17,7 @@ import { launch, layout, pagePoint, serve, settled, started } from '../tests/web
 const webBuild = path.resolve(process.argv[2] ?? 'build-web');
 const here = path.dirname(fileURLToPath(import.meta.url));
 const IdleSeconds = 10;
-const Reloads = 10;
+const Reloads = 20;
 const Clicks = 20;
 
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
