@@ -41,7 +41,7 @@ target_link_options(tessera PRIVATE
   # and its ABI with it, which is most of the program. None of those is ever on the stack while the
   # program waits; left uninstrumented, the code is a quarter smaller and starts sooner.
   -sASYNCIFY_REMOVE=@${WEB_DIR}/asyncify_remove.json
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=8388608
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16777216
   -sENVIRONMENT=web
   -sINVOKE_RUN=0 -sEXPORTED_RUNTIME_METHODS=ccall,FS,addRunDependency,removeRunDependency
   # What the page asks the editor (shell/tessera_web_main.cpp).
