@@ -8,3 +8,7 @@ target_include_directories(tessera_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
 # The about box shows the project's version.
 target_compile_definitions(tessera_core PRIVATE TESSERA_VERSION="${PROJECT_VERSION}")
 target_compile_options(tessera_core PRIVATE ${TESSERA_WARNINGS})
+
+# The about picture, the main screen's top left (slot 23 of the interface icons, as idf export names
+# it): the application's icon, on the desktop and on the page.
+set(ABOUT_PICTURE ICON23.png)

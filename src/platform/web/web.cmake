@@ -53,7 +53,7 @@ set_property(TARGET tessera APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/library_web.
 
 configure_file(${WEB_DIR}/manifest.webmanifest ${CMAKE_BINARY_DIR}/manifest.webmanifest COPYONLY)
 
-# The page's icons: the about picture (slot 23 of the interface icons), by the native build's idf.
+# The page's icons: the about picture, by the native build's idf.
 set(PAGE_ICONS)
 foreach(size 32 192 512)
   math(EXPR icon_scale "${size} / 32")
@@ -62,7 +62,7 @@ foreach(size 32 192 512)
     OUTPUT ${icon}
     COMMAND ${CMAKE_COMMAND} -E make_directory icons-${size}
     COMMAND ${TESSERA_HOST_BUILD}/bin/idf export ${INTERFACE_ICONS} --each icons-${size} --scale ${icon_scale}
-    COMMAND ${CMAKE_COMMAND} -E copy icons-${size}/ICON23.png ${icon}
+    COMMAND ${CMAKE_COMMAND} -E copy icons-${size}/${ABOUT_PICTURE} ${icon}
     DEPENDS ${INTERFACE_ICONS}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     COMMENT "Making the page's ${size} x ${size} icon")
