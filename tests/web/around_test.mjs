@@ -1,6 +1,7 @@
 // What the page around the canvas does: it works offline after one visit and takes a new build
 // with one reload, it is installable, it takes dropped sets, it gives every set as one ZIP and a
-// set as a PNG sheet that is idf's, and each control can be reached by keyboard and has a name.
+// set as a PNG sheet that is idf's, each control can be reached by keyboard and has a name, and it
+// asks for its storage to be kept and says how work is kept.
 //
 // usage: node around_test.mjs WEB_BUILD_DIR IDF BIN_DIR      (BIN_DIR holds TESSERA.IDF)
 import assert from 'node:assert/strict';
@@ -134,5 +135,26 @@ test('every control can be reached by keyboard and has a name', async () => {
       .filter(control => !(control.getAttribute('aria-label') || control.textContent.trim()))
       .map(control => control.id || control.tagName));
   assert.deepEqual(unnamed, []);
+  assert.deepEqual(page.problems, []);
+});
+
+test('the page asks the browser to keep its storage, and says how work is kept', async () => {
+  await page.addInitScript(() => {
+    const persist = StorageManager.prototype.persist;
+    StorageManager.prototype.persist = function () {
+      window.keepAsked = true;
+      return persist.call(this);
+    };
+  });
+  await page.reload();
+  await started(page);
+  await page.waitForFunction(() => window.keepAsked === true);
+
+  const help = page.locator('#help p');
+  assert.equal(await help.isVisible(), false);
+  await page.click('#help summary');
+  assert.equal(await help.isVisible(), true);
+  const words = await help.textContent();
+  for (const needed of ['Keep Icon', 'Save', 'C:\\SETS', 'Download all']) assert.ok(words.includes(needed), `no ${needed} in "${words}"`);
   assert.deepEqual(page.problems, []);
 });
