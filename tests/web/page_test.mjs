@@ -159,16 +159,19 @@ test('the first screen is the replay\'s start screen, at scale 1 and 2', async (
   await settled(page);
 });
 
-// A page of its own, whose program's code is held back until Work lets it go (release()): the page
-// shows the start screen's picture meanwhile.
-async function withProgramHeld(viewport, device, work) {
+// A page of its own, whose program's code (and with Script its page's script) is held back until
+// Work lets it go (release()): the page shows the start screen's picture meanwhile.
+async function withProgramHeld(viewport, device, work, { script = false } = {}) {
   const other = await launch(viewport, [], { device });
   try {
     const held = [];
     let release = null;
     const released = new Promise(resolve => { release = resolve; });
-    await other.page.route('**/tessera.wasm*', route => { held.push(released.then(() => route.continue())); });
-    await other.page.goto(server.url);
+    const hold = route => { held.push(released.then(() => route.continue())); };
+    await other.page.route('**/tessera.wasm*', hold);
+    if (script) await other.page.route('**/editor.js*', hold);
+    // The page does not load while its script is held.
+    await other.page.goto(server.url, { waitUntil: 'commit' });
     await other.page.waitForFunction(() => window.tesseraStartShown);
     await work(other.page, async () => {
       release();
@@ -220,18 +223,21 @@ test('until the program runs the page shows its start screen where the program d
 });
 
 test('what is done on the start screen before the program runs reaches it, in order', async () => {
-  await withProgramHeld({ width: 700, height: 560 }, {}, async (page, release) => {
-    // The canvas is not yet the program's size: the picture's place is the screen's.
-    const at = await page.evaluate(() => JSON.parse(JSON.stringify(document.querySelector('#start-screen img').getBoundingClientRect())));
-    const point = (x, y) => [at.x + ((x + 0.5) * at.width) / 640, at.y + ((y + 0.5) * at.height) / 480];
-    await page.mouse.click(...point(...swatch(Red)));
-    await page.mouse.click(...point(...SaveButton));
-    await page.keyboard.type('early\n');
-    await release();
-    await page.waitForFunction(() => Module.FS.analyzePath('/sets/EARLY.IDF').exists);
-    await settled(page);
-    await expectScreenOn(page, expected.early, 'after a colour, Save and a name given early');
-  });
+  for (const script of [false, true]) {
+    await withProgramHeld({ width: 700, height: 560 }, {}, async (page, release) => {
+      // The canvas is not yet the program's size: the picture's place is the screen's.
+      const at = await page.evaluate(() => JSON.parse(JSON.stringify(document.querySelector('#start-screen img').getBoundingClientRect())));
+      const point = (x, y) => [at.x + ((x + 0.5) * at.width) / 640, at.y + ((y + 0.5) * at.height) / 480];
+      await page.mouse.click(...point(...swatch(Red)));
+      await page.mouse.click(...point(...SaveButton));
+      await page.keyboard.type('early\n');
+      await release();
+      await page.waitForFunction(() => Module.FS.analyzePath('/sets/EARLY.IDF').exists);
+      await settled(page);
+      const what = script ? 'before the page\'s script came' : 'before the program ran';
+      await expectScreenOn(page, expected.early, `after a colour, Save and a name given ${what}`);
+    }, { script });
+  }
 });
 
 test('F11 switches the canvas to sharp scaling, filling its height, and back', async () => {

@@ -282,14 +282,18 @@ function handOnEarlyInput() {
   for (const handOn of kept) handOn();
 }
 
+function keepKey(event) {
+  const { key, code, location, shiftKey, ctrlKey, altKey, metaKey } = event;
+  earlyInput.push(() => canvas.dispatchEvent(
+    new KeyboardEvent('keydown', { key, code, location, shiftKey, ctrlKey, altKey, metaKey, cancelable: true })));
+}
+
 canvas.addEventListener('keydown', event => {
   if (!earlyInput) return;
   // Not for the program's handler too, once it listens: it takes the copy.
   event.stopImmediatePropagation();
   event.preventDefault();
-  const { key, code, location, shiftKey, ctrlKey, altKey, metaKey } = event;
-  earlyInput.push(() => canvas.dispatchEvent(
-    new KeyboardEvent('keydown', { key, code, location, shiftKey, ctrlKey, altKey, metaKey, cancelable: true })));
+  keepKey(event);
 });
 
 const ButtonBits = [1, 2, 4]; // the driver's left, right and middle buttons in an event's buttons
@@ -310,13 +314,30 @@ function pointer(event) {
   buttonsDown = buttons;
 }
 
-canvas.addEventListener('pointerdown', event => {
+function pressed(event, now = true) {
   canvas.focus();
   // A drag goes on outside the window too.
-  if (event.pointerType === 'mouse') canvas.setPointerCapture(event.pointerId);
+  if (now && event.pointerType === 'mouse') canvas.setPointerCapture(event.pointerId);
   pointer(event);
-});
+}
+
+canvas.addEventListener('pointerdown', pressed);
 for (const type of ['pointermove', 'pointerup', 'pointercancel']) addEventListener(type, pointer);
+
+// What was done on the start screen's picture before this script came (index.html): a key then
+// was for the editor, which takes the keyboard as it starts.
+if (window.tesseraEarly) {
+  tesseraEarly.stop();
+  for (const event of tesseraEarly.events) {
+    if (event.type === 'keydown') {
+      if (event.target === canvas || event.target === document.body) keepKey(event);
+    } else if (event.type !== 'pointerdown') {
+      pointer(event);
+    } else if (event.target === canvas) {
+      pressed(event, false);
+    }
+  }
+}
 
 // ---- an on-screen keyboard: a text field that hands each key on to the program
 
