@@ -273,7 +273,7 @@ let earlyInput = [];
 
 function toProgram(handOn) {
   if (earlyInput) earlyInput.push(handOn);
-  else handOn();
+  else if (programRunning) handOn();
 }
 
 function handOnEarlyInput() {
@@ -620,6 +620,7 @@ function hideStartScreen() {
 }
 
 function ended(text) {
+  earlyInput = null; // for no program
   tesseraCanvas.ended((textScreen.length ? textScreen.join('\n') + '\n\n' : '') + text);
 }
 
