@@ -16,7 +16,7 @@ fail() {
 
 # A PATH of the plain tools the script uses, and stand-ins for dpkg-query, apt-get and sudo.
 mkdir "$work/bin"
-for tool in bash env grep sort fold sed mktemp mkdir cat id stat tail dirname; do
+for tool in bash env grep sort fold sed mktemp mkdir cat id stat tail dirname timeout; do
   ln -s "$(command -v "$tool")" "$work/bin/$tool"
 done
 cat >"$work/bin/dpkg-query" <<'EOF'
