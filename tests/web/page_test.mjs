@@ -161,7 +161,7 @@ test('the first screen is the replay\'s start screen, at scale 1 and 2', async (
 
 // A page of its own, whose program's code (and with Script its page's script) is held back until
 // Work lets it go (release()): the page shows the start screen's picture meanwhile.
-async function withProgramHeld(viewport, device, work, { script = false } = {}) {
+async function withProgramHeld(viewport, device, work, { script = false, query = '' } = {}) {
   const other = await launch(viewport, [], { device });
   try {
     const held = [];
@@ -171,8 +171,8 @@ async function withProgramHeld(viewport, device, work, { script = false } = {}) 
     await other.page.route('**/tessera.wasm*', hold);
     if (script) await other.page.route('**/editor.js*', hold);
     // The page does not load while its script is held.
-    await other.page.goto(server.url, { waitUntil: 'commit' });
-    await other.page.waitForFunction(() => window.tesseraStartShown);
+    await other.page.goto(server.url + query, { waitUntil: 'commit' });
+    await other.page.waitForFunction(() => window.tesseraStartShown || window.tesseraCanvas && !document.getElementById('start-screen'));
     await work(other.page, async () => {
       release();
       await Promise.all(held);
@@ -219,6 +219,17 @@ test('until the program runs the page shows its start screen where the program d
       }
       assert.deepEqual(wrong, [], `at ratio ${ratio} the picture differs from the program's first frame at`);
     });
+  }
+});
+
+test('where the program draws no whole scale the page shows no picture, and the program\'s frame is the first', async () => {
+  for (const [what, viewport, query] of [['sharp scaling', { width: 1340, height: 1040 }, '?scale=sharp'],
+    ['a place smaller than the screen', { width: 500, height: 400 }, '']]) {
+    await withProgramHeld(viewport, {}, async (page, release) => {
+      assert.equal(await page.evaluate(() => !!document.getElementById('start-screen')), false, `a picture with ${what}`);
+      await release();
+      assert.equal(await page.evaluate(() => tesseraTest.presents > 0), true, `no frame with ${what}`);
+    }, { query });
   }
 });
 
