@@ -1,6 +1,7 @@
 // The browser build in Debian's Chromium: its screens against the headless replay's after the same
-// steps, the sets kept in the browser's storage across a reload, the page's upload and download
-// controls and the speaker.
+// steps, the start screen's picture before the program runs and what is done on it, the sets kept
+// in the browser's storage across a reload, the page's upload and download controls and the
+// speaker.
 //
 // usage: node page_test.mjs WEB_BUILD_DIR TESSERA_REPLAY BIN_DIR      (BIN_DIR holds TESSERA.IDF)
 import assert from 'node:assert/strict';
