@@ -66,11 +66,7 @@ const floorServer = await serve(floorRoot);
 // browser's next frame, whose work (style, layout, paint) the page's first frame takes: a task
 // after its animation frame callbacks.
 await page.addInitScript(() => {
-  const afterFrame = name => {
-    const at = performance.now();
-    requestAnimationFrame(() => setTimeout(() => { window[name] = performance.now(); }));
-    return at;
-  };
+  const afterFrame = name => requestAnimationFrame(() => setTimeout(() => { window[name] = performance.now(); }));
   let floor, picture;
   Object.defineProperty(window, 'tesseraTest', {
     configurable: true, get: () => floor,

@@ -137,7 +137,7 @@ Module.web = {
 
   presented() {
     if (!tesseraTest.presents) {
-      hideStartScreen();
+      tesseraCanvas.hidePicture();
       setTimeout(handOnEarlyInput);
     }
     tesseraTest.presents++;
@@ -314,14 +314,15 @@ function pointer(event) {
   buttonsDown = buttons;
 }
 
-function pressed(event, now = true) {
+// A press kept from before this script came has no pointer to capture any more.
+function pressed(event, { capture = true } = {}) {
   canvas.focus();
   // A drag goes on outside the window too.
-  if (now && event.pointerType === 'mouse') canvas.setPointerCapture(event.pointerId);
+  if (capture && event.pointerType === 'mouse') canvas.setPointerCapture(event.pointerId);
   pointer(event);
 }
 
-canvas.addEventListener('pointerdown', pressed);
+canvas.addEventListener('pointerdown', event => pressed(event));
 for (const type of ['pointermove', 'pointerup', 'pointercancel']) addEventListener(type, pointer);
 
 // What was done on the start screen's picture before this script came (index.html): a key then
@@ -334,7 +335,7 @@ if (window.tesseraEarly) {
     } else if (event.type !== 'pointerdown') {
       pointer(event);
     } else if (event.target === canvas) {
-      pressed(event, false);
+      pressed(event, { capture: false });
     }
   }
 }
@@ -611,12 +612,6 @@ function openSets() {
     }
     listSets();
   });
-}
-
-// The start screen's picture over the canvas (index.html), gone once the program draws.
-function hideStartScreen() {
-  const picture = document.getElementById('start-screen');
-  if (picture) picture.remove();
 }
 
 function ended(text) {

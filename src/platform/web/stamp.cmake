@@ -1,6 +1,6 @@
 # Joins the page's scripts and the runtime into editor.js, names the build by a hash of its files
 # and writes the page and the service worker with the name.
-# The page also takes the start screen's picture, in base64 for its data URL.
+# The page also takes the start screen's picture, as a data URL.
 # cmake -DPAGE=index.html -DWORKER=sw.js.in -DDIR=build-web -DFILES="a|b|c" -DSTART_SCREEN=start.png
 #       -DSCRIPTS="sets.js|page.js|tessera.js" -P stamp.cmake
 string(REPLACE "|" ";" scripts "${SCRIPTS}")
@@ -24,36 +24,8 @@ endforeach()
 string(SHA256 build "${hashes}")
 string(SUBSTRING ${build} 0 16 TESSERA_BUILD)
 
+# Every byte percent-encoded: a data URL needs no more.
 file(READ ${START_SCREEN} hex HEX)
-string(LENGTH "${hex}" digits)
-set(alphabet ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/)
-set(START_SCREEN "")
-# Three bytes (six hex digits) make four characters; a last one or two bytes are padded with =.
-set(padding "")
-foreach(at RANGE 0 ${digits} 6)
-  if(at EQUAL digits)
-    break()
-  endif()
-  string(SUBSTRING "${hex}" ${at} 6 group)
-  string(LENGTH "${group}" length)
-  if(length EQUAL 2)
-    set(group ${group}0000)
-    set(padding ==)
-  elseif(length EQUAL 4)
-    set(group ${group}00)
-    set(padding =)
-  endif()
-  math(EXPR value "0x${group}")
-  foreach(shift 18 12 6 0)
-    math(EXPR index "(${value} >> ${shift}) & 63")
-    string(SUBSTRING ${alphabet} ${index} 1 character)
-    string(APPEND START_SCREEN ${character})
-  endforeach()
-endforeach()
-string(LENGTH "${START_SCREEN}" kept)
-string(LENGTH "${padding}" padded)
-math(EXPR kept "${kept} - ${padded}")
-string(SUBSTRING "${START_SCREEN}" 0 ${kept} START_SCREEN)
-string(APPEND START_SCREEN "${padding}")
+string(REGEX REPLACE "(..)" "%\\1" START_SCREEN "${hex}")
 configure_file(${PAGE} ${DIR}/index.html @ONLY)
 configure_file(${WORKER} ${DIR}/sw.js @ONLY)
