@@ -82,6 +82,13 @@ void CheckFillable(const Set& set, int slot) {
                    "; the slots in use have no gaps");
 }
 
+// Puts picture in slot, one in use or the next free one, which then is in use.
+void Fill(Set& set, int slot, const IconPixels& picture) {
+  CheckFillable(set, slot);
+  set.Put(slot, picture);
+  if (slot > set.Count) set.SetCount(slot);
+}
+
 bool SameSet(const std::string& a, const std::string& b) {
   struct stat first, second;
   return a == b || (hostio::Identify(a, first) && hostio::Identify(b, second) && hostio::SameFile(first, second));
@@ -137,9 +144,7 @@ int CommandCopy(const Arguments& args) {
   CheckInUse(source, from.Slot);
   Set target = SameSet(from.Path, to.Path) ? source : ReadSet(to.Path);
   target.Path = to.Path;
-  CheckFillable(target, to.Slot);
-  target.Put(to.Slot, source.Picture(from.Slot));
-  if (to.Slot > target.Count) target.SetCount(to.Slot);
+  Fill(target, to.Slot, source.Picture(from.Slot));
   Write(target);
   return 0;
 }
@@ -161,9 +166,7 @@ int CommandMove(const Arguments& args) {
     return 0;
   }
   Set target = ReadSet(to.Path);
-  CheckFillable(target, to.Slot);
-  target.Put(to.Slot, source.Picture(from.Slot));
-  if (to.Slot > target.Count) target.SetCount(to.Slot);
+  Fill(target, to.Slot, source.Picture(from.Slot));
   Remove(source, {from.Slot});
   // The icon is in the target before it leaves the source, so that no failure loses it.
   Write(target);
