@@ -35,17 +35,24 @@ def close(w):
     x.XCloseDisplay(d)
 
 
-def title(w):
+# The window's property Name, at most Longs 32-bit units of it, of the type an atom's name or number
+# gives: its items' count and a pointer to them (None where it has none).
+def window_property(w, name, longs, kind):
     x.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
                                      ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
                                      ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
                                      ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
     d = x.XOpenDisplay(None)
-    kind, fmt, n, rest, data = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
-    x.XGetWindowProperty(d, w, x.XInternAtom(d, b'_NET_WM_NAME', 0), 0, 1024, 0,
-                         x.XInternAtom(d, b'UTF8_STRING', 0), ctypes.byref(kind), ctypes.byref(fmt), ctypes.byref(n),
-                         ctypes.byref(rest), ctypes.byref(data))
-    print(ctypes.string_at(data, n.value).decode('utf-8') if data.value else '')
+    wanted = x.XInternAtom(d, kind, 0) if isinstance(kind, bytes) else kind
+    got, fmt, n, rest, data = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+    x.XGetWindowProperty(d, w, x.XInternAtom(d, name, 0), 0, longs, 0, wanted, ctypes.byref(got), ctypes.byref(fmt),
+                         ctypes.byref(n), ctypes.byref(rest), ctypes.byref(data))
+    return n.value, data.value
+
+
+def title(w):
+    n, data = window_property(w, b'_NET_WM_NAME', 1024, b'UTF8_STRING')
+    print(ctypes.string_at(data, n).decode('utf-8') if data else '')
 
 
 def moves(w, bunch, pause_ms, *xy):
@@ -130,15 +137,8 @@ def cursor(w):
 
 
 def icon(w):
-    x.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
-                                     ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
-                                     ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
-                                     ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
-    d = x.XOpenDisplay(None)
-    kind, fmt, n, rest, data = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
-    x.XGetWindowProperty(d, w, x.XInternAtom(d, b'_NET_WM_ICON', 0), 0, 1 << 20, 0, 6,  # XA_CARDINAL
-                         ctypes.byref(kind), ctypes.byref(fmt), ctypes.byref(n), ctypes.byref(rest), ctypes.byref(data))
-    if not data.value or n.value < 2:
+    n, data = window_property(w, b'_NET_WM_ICON', 1 << 20, 6)  # XA_CARDINAL
+    if not data or n < 2:
         print('0 0')
         return
     longs = ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))
