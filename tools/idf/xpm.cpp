@@ -8,6 +8,7 @@
 #include "bytes.h"
 #include "formats.h"
 #include "hostio.h"
+#include "words.h"
 
 namespace {
 
@@ -43,18 +44,6 @@ std::vector<std::string_view> Strings(std::string_view text, const ByteReader& i
     }
   }
   return strings;
-}
-
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
-  size_t at = 0;
-  while (at < line.size()) {
-    while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at]))) ++at;
-    const size_t start = at;
-    while (at < line.size() && !std::isspace(static_cast<unsigned char>(line[at]))) ++at;
-    if (at > start) words.push_back(line.substr(start, at - start));
-  }
-  return words;
 }
 
 int HexValue(char c) {
