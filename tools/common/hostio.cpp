@@ -45,6 +45,8 @@ std::string Reason(int error) {
   }
 }
 
+std::string CannotWrite(const std::string& path, int error) { return Shown(path) + ": cannot write: " + Reason(error); }
+
 // The editor's own messages show names the same way.
 std::string ShownText(std::string_view text, size_t limit) { return platform::PrintableHostText(text, limit); }
 

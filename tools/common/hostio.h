@@ -25,6 +25,8 @@ int KindOf(mode_t mode);
 
 // The host's reason for a result ("Permission denied"), or what stands at the name.
 std::string Reason(int error);
+// "PATH: cannot write: REASON", for an error of WriteOutput's.
+std::string CannotWrite(const std::string& path, int error);
 
 // A path fit for a message: "an empty path" for an empty one, and bytes other than printable
 // ASCII as \xNN, so that no name can send control codes to the terminal.

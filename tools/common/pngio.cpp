@@ -157,7 +157,7 @@ bool WriteIndexed(const std::string& path, int width, int height, const uint8_t*
     return false;
   }
   if (const int code = hostio::WriteOutput(path, png.data(), png.size())) {
-    error = hostio::Shown(path) + ": cannot write: " + hostio::Reason(code);
+    error = hostio::CannotWrite(path, code);
     return false;
   }
   return true;

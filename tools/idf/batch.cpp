@@ -94,7 +94,7 @@ int RunEach(size_t count, int jobs, const std::string& verb, const std::function
   for (std::thread& t : pool) t.join();
   std::string failedDir;
   if (const int error = writes.Finish(failedDir)) {
-    std::cerr << "idf: " << hostio::Shown(failedDir) << ": cannot write: " << hostio::Reason(error) << "\n";
+    std::cerr << "idf: " << hostio::CannotWrite(failedDir, error) << "\n";
     return 1;
   }
   for (const FileResult& r : p.Results)

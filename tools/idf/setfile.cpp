@@ -74,13 +74,11 @@ void CheckNotAnInput(const std::string& path) {
 
 void WriteHostFile(const std::string& path, const void* data, size_t size) {
   CheckNotAnInput(path);
-  if (const int error = hostio::WriteOutput(path, data, size))
-    throw IdfError(hostio::Shown(path) + ": cannot write: " + hostio::Reason(error));
+  if (const int error = hostio::WriteOutput(path, data, size)) throw IdfError(hostio::CannotWrite(path, error));
 }
 
 void RewriteSetFile(const std::string& path, const void* data, size_t size) {
-  if (const int error = hostio::WriteOutput(path, data, size))
-    throw IdfError(hostio::Shown(path) + ": cannot write: " + hostio::Reason(error));
+  if (const int error = hostio::WriteOutput(path, data, size)) throw IdfError(hostio::CannotWrite(path, error));
 }
 
 void StartEmptySet() {

@@ -100,7 +100,7 @@ bool Animation::Write(const std::string& path, std::string& error) const {
     return false;
   }
   if (const int written = hostio::WriteOutput(path, bytes.data(), bytes.size())) {
-    error = hostio::Shown(path) + ": cannot write: " + hostio::Reason(written);
+    error = hostio::CannotWrite(path, written);
     return false;
   }
   return true;

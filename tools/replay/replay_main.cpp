@@ -167,7 +167,7 @@ bool WriteTones(const std::string& file) {
   const std::string text = out.str();
   const int error = hostio::WriteOutput(file, text.data(), text.size());
   if (error == 0) return true;
-  std::cerr << "tessera-replay: " << hostio::Shown(file) << ": cannot write: " << hostio::Reason(error) << "\n";
+  std::cerr << "tessera-replay: " << hostio::CannotWrite(file, error) << "\n";
   return false;
 }
 
