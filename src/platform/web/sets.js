@@ -129,7 +129,7 @@ const sets = (() => {
   }
 
   function same(a, b) {
-    if (!a || !b) return a === b || (!a && !b);
+    if (!a || !b) return !a && !b;
     if (a.length !== b.length) return false;
     for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
     return true;
